@@ -1,0 +1,34 @@
+# Shared by the scripts, which source it. Sets `root` to the project's folder.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+is_installed() {
+    dpkg-query -W -f '${db:Status-Status}\n' "$1" 2>/dev/null | grep -x installed >/dev/null
+}
+
+# install_packages GROUP...: installs what is missing of those groups in packages.txt.
+install_packages() {
+    local group package missing=()
+    for group in "$@"; do
+        for package in $(awk -v group="$group" '$1 == group { $1 = ""; print }' \
+                             "$root/scripts/packages.txt"); do
+            is_installed "$package" || missing+=("$package")
+        done
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# build PRESET [TARGET]: configures and builds into build/PRESET.
+build() {
+    cmake -S "$root" --preset "$1" --log-level=WARNING >/dev/null
+    cmake --build "$root/build/$1" --target "${2:-all}" --parallel "$(nproc)"
+}
