@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Geometry/VyrnAnchor.h"
+
+class VyrnMesh;
+class VyrnVertexArray;
+
+/// A joint that deforms parts of other meshes, into their deformed vertex buffers. Its own
+/// transform is translation, orientation and scale alone.
+///
+/// A rigid joint replaces 16-bit positions. A smooth one adds its weighted share to them, so the
+/// deformed positions must be zeroed before each pass.
+class VyrnJointCluster : public VyrnAnchor {
+public:
+    VyrnJointCluster();
+
+    /// All are borrowed. A cluster vertex stands for a run of coincident mesh vertices. Per cluster
+    /// vertex, `counts` holds the length of the run in `vertexIndices` as an unsigned byte,
+    /// `weights` a weight with 65535 meaning 1, and `joints` the cluster vertex whose transform it
+    /// takes; these and the indices are unsigned 16-bit values. A smooth joint needs no `joints`.
+    /// False, adding nothing, when the arrays do not fit the mesh or each other.
+    bool addNode(VyrnMesh* mesh, VyrnVertexArray* weights, VyrnVertexArray* joints,
+                 VyrnVertexArray* vertexIndices, VyrnVertexArray* counts);
+
+    /// Once only, offsets the vertices of this joint and those below it by where `node` lies.
+    virtual void initJointCluster(VyrnNode* node);
+
+    /// The joints below this one go first.
+    void applyDeformation() override;
+    virtual void applyRigidDeformation();
+    virtual void applySmoothDeformation();
+
+    void getCompositeTransform(VyrnTransform* out) override;
+    void updateWorldTransform() override;
+    void draw(VyrnVisitor*, VyrnTransform*) override {}
+
+    bool loadMy(VyrnMyLoader* loader) override;
+    VyrnObject3D* createDuplicate() override { return nullptr; }
+
+private:
+    struct Entry {
+        VyrnMesh* mesh;
+        VyrnVertexArray* weights;
+        VyrnVertexArray* joints;
+        VyrnVertexArray* vertexIndices;
+        VyrnVertexArray* counts;
+    };
+
+    /// A weighted quaternion is normalised again, so all rigid vertices share two transforms.
+    struct JointTransforms {
+        VyrnTransform unweighted; ///< The translation alone.
+        VyrnTransform weighted;   ///< The translation and the orientation.
+    };
+
+    bool isSound(const Entry& entry) const;
+    void deformRigidly(const Entry& entry) const;
+    void deformSmoothly(const Entry& entry);
+
+    VyrnStl_Vector<Entry> mEntries;
+    float mOffset[3] = {};
+    JointTransforms mLocalJoints;
+    JointTransforms mWorldJoints;
+    bool mInitialised = false;
+    bool mRigid = true;
+};
