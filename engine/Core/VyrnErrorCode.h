@@ -16,6 +16,9 @@ enum VyrnErrorCode : int32_t {
     // Backgrounds
 
     // Cameras
+    kErrUnknownProjection = 0x000508,
+    kErrBadFieldOfView = 0x010503,
+    kErrBadViewVolume = 0x010504,
     kErrUndefinedProjection = 0x040501,
 
     // Compositing modes
@@ -24,12 +27,20 @@ enum VyrnErrorCode : int32_t {
     kErrSingularCamera = 0x04080A,
 
     // Groups
+    kErrChildMakesCycle = 0x010901,
+    kErrChildIsBone = 0x010909,
+    kErrCameraInOtherTree = 0x05090B,
 
     // Images
 
     // Keyframe sequences
 
     // Lights
+    kErrNegativeAttenuation = 0x010C00,
+    kErrZeroAttenuation = 0x010C01,
+    kErrUnknownLightMode = 0x010C02,
+    kErrBadSpotAngle = 0x010C03,
+    kErrBadSpotExponent = 0x010C04,
 
     // Loaders and streams
     kErrMalformedData = 0x060D03,
@@ -45,6 +56,12 @@ enum VyrnErrorCode : int32_t {
     kErrIndexBeyondVertices = 0x050F0A,
 
     // Nodes
+    kErrAlignedToItself = 0x011101,
+    kErrBadAlignmentTarget = 0x011102,
+    kErrEqualAlignments = 0x011103,
+    kErrAlignmentInOtherTree = 0x011106,
+    kErrAlignmentWithoutParent = 0x021100,
+    kErrBadAlignmentReference = 0x051107,
 
     // 3D objects
     kErrDuplicateTrack = 0x011204,
@@ -58,6 +75,9 @@ enum VyrnErrorCode : int32_t {
     // Textures
 
     // Transforms and transformables
+    kErrZeroRotationAxis = 0x011900,
+    kErrTransformNotAffine = 0x011902,
+    kErrLoadedTransformNotAffine = 0x021909,
     kErrSingularMatrix = 0x041809,
 
     // Files; these go to the status word
