@@ -1,0 +1,95 @@
+#include "Core/VyrnMemory.h"
+
+#include <new>
+#include <utility>
+
+#include "Core/VyrnMemoryUnit.h"
+#include "Heap/tlsf.h"
+#include "VyrnPorting.h"
+
+namespace {
+
+VyrnMemoryUnit* gCurrentUnit = nullptr;
+VyrnMemoryUnit* gEngineUnit = nullptr;
+bool gEngineHeap = true;
+
+template <void* (VyrnMemoryUnit::*FromUnit)(size_t)>
+void* allocate(uint64_t size) {
+    if (size == 0 || size >= kTlsfSizeLimit) {
+        return nullptr;
+    }
+    if (gEngineHeap) {
+        return gCurrentUnit ? (gCurrentUnit->*FromUnit)(static_cast<size_t>(size)) : nullptr;
+    }
+    return pVyrnPorting ? pVyrnPorting->malloc(static_cast<size_t>(size)) : nullptr;
+}
+
+template <void (VyrnMemoryUnit::*ToUnit)(void*)>
+void deallocate(void* block) {
+    if (gEngineHeap && gCurrentUnit) {
+        (gCurrentUnit->*ToUnit)(block);
+    } else if (!gEngineHeap && pVyrnPorting && block) {
+        pVyrnPorting->free(block);
+    }
+}
+
+} // namespace
+
+void* VyrnMalloc(uint64_t size) {
+    return allocate<&VyrnMemoryUnit::malloc>(size);
+}
+
+void VyrnFree(void* block) {
+    deallocate<&VyrnMemoryUnit::free>(block);
+}
+
+void* VyrnImageMalloc(uint64_t size) {
+    return allocate<&VyrnMemoryUnit::imageMalloc>(size);
+}
+
+void VyrnImageFree(void* block) {
+    deallocate<&VyrnMemoryUnit::imageFree>(block);
+}
+
+VyrnMemoryUnit* startMemoryUnit(VyrnMemoryUnit* unit) {
+    gCurrentUnit = unit;
+    return unit;
+}
+
+VyrnMemoryUnit* endMemoryUnit() {
+    return std::exchange(gCurrentUnit, gEngineUnit);
+}
+
+VyrnMemoryUnit* currentMemoryUnit() {
+    return gCurrentUnit;
+}
+
+VyrnMemoryUnit* createMemoryUnit(int32_t poolBytes, int32_t imagePoolBytes, int32_t slots) {
+    auto* imageUnit = new (std::nothrow) VyrnMemoryUnit(imagePoolBytes, slots);
+    if (!imageUnit) {
+        return nullptr;
+    }
+    auto* unit = new (std::nothrow) VyrnMemoryUnit(poolBytes, slots, imageUnit);
+    if (!unit) {
+        delete imageUnit;
+    }
+    return unit;
+}
+
+void releaseMemoryUnit(VyrnMemoryUnit* unit) {
+    delete unit;
+    endMemoryUnit();
+}
+
+void initVyrnMemoryManager(int32_t poolBytes, int32_t imagePoolBytes, int32_t slots,
+                           bool engineHeap) {
+    gEngineHeap = engineHeap;
+    if (!gEngineUnit) {
+        gEngineUnit = createMemoryUnit(poolBytes, imagePoolBytes, slots);
+    }
+    endMemoryUnit();
+}
+
+void releaseVyrnMemoryManager() {
+    releaseMemoryUnit(std::exchange(gEngineUnit, nullptr));
+}

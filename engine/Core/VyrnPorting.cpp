@@ -1,0 +1,3 @@
+#include "VyrnPorting.h"
+
+VYRN_Porting_api* pVyrnPorting = nullptr;
