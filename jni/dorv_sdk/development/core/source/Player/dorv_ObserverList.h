@@ -43,7 +43,7 @@ public:
     void EraseMarked() {
         for (vexo_uint32 i = size(); i-- > 0;) {
             if (mEntries[i].marked) {
-                mEntries.remove(i);
+                mEntries.removeAt(i);
             }
         }
     }

@@ -9,13 +9,13 @@ class dorv_Singleton {
 public:
     static T* Instance() {
         if (sInstance == nullptr) {
-            sInstance = new (*vexo_NativeAllocator::Instance()) T;
+            sInstance = NativeNew<T>();
         }
         return sInstance;
     }
 
     static void ReleaseInstance() {
-        AllocDelete(sInstance, *vexo_NativeAllocator::Instance());
+        NativeDelete(sInstance);
         sInstance = nullptr;
     }
 

@@ -18,5 +18,5 @@ public:
     void StopAllSounds() {}
 
 private:
-    void* mOutput;
+    vexo_SoundHandle mOutput;
 };

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "Player/dorv_Result.h"
-#include "vexo_OldVector.h"
 #include "vexo_String.h"
 
 class vexo_IxNode;
 
-/// A missing attribute, or one that is no number, reads as 0.
-int dorv_ReadInt(const vexo_IxNode* node, const char* attribute);
-float dorv_ReadFloat(const vexo_IxNode* node, const char* attribute);
-/// As dorv_ReadInt, but a missing or empty attribute gives `fallback`.
-int dorv_ReadIntOr(const vexo_IxNode* node, const char* attribute, int fallback);
 /// True only for the number 1.
 bool dorv_ReadFlag(const vexo_IxNode* node, const char* attribute);
 
@@ -20,9 +14,6 @@ dorv_Result dorv_ReadRequired(const vexo_IxNode* node, const char* attribute, co
                               const char* typeName, vexo_String& value);
 dorv_Result dorv_ReadRequired(const vexo_IxNode* node, const char* attribute, const char* nodeName,
                               const char* typeName, int& value);
-
-/// The numbers of a ';'-separated list, in order. Empty pieces are left out.
-vexo_OldVector<int> dorv_ParseIntList(const vexo_String& text);
 
 /// Scene files count time in frames, 24 to the second. Truncates, and saturates at 32 bits.
 vexo_int32 dorv_FramesToMs(long long frames);
