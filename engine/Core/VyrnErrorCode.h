@@ -10,6 +10,7 @@ enum VyrnErrorCode : int32_t {
     kErrOutOfMemory = 0x000505,
 
     // Animation tracks
+    kErrIncompatibleTrack = 0x010202,
 
     // Appearances
 
@@ -34,6 +35,10 @@ enum VyrnErrorCode : int32_t {
     // Images
 
     // Keyframe sequences
+    kErrBadInterpolation = 0x010B02,
+    kErrBadRepeatMode = 0x010B06,
+    kErrBadDuration = 0x030B05,
+    kErrBadValidRange = 0x030B07,
 
     // Lights
     kErrNegativeAttenuation = 0x010C00,
@@ -43,6 +48,13 @@ enum VyrnErrorCode : int32_t {
     kErrBadSpotExponent = 0x010C04,
 
     // Loaders and streams
+    kErrReferenceAhead = 0x000D06,
+    kErrNoData = 0x020D00,
+    kErrNoFileName = 0x020D01,
+    kErrStartOutsideData = 0x030D09,
+    kErrReservedObjectType = 0x030D0A,
+    kErrNotM3G = 0x060D05,
+    kErrMisplacedExternal = 0x060D0A,
     kErrMalformedData = 0x060D03,
     kErrPastEndOfData = 0x060D08,
     kErrBadPng = 0x060D09,
