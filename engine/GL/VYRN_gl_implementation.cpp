@@ -49,8 +49,8 @@ uint64_t blocksAlong(int32_t pixels) {
 
 VYRN_gl_implementation* pGL_impl = &idleTable;
 
-void deactivateGLTable(const VYRN_gl_implementation* table) {
-    if (pGL_impl == table) {
+VYRN_gl_implementation::~VYRN_gl_implementation() {
+    if (pGL_impl == this) {
         pGL_impl = &idleTable;
     }
 }

@@ -27,6 +27,8 @@ public:
     static constexpr uint32_t kProgrammable = 2;
 
     VYRN_gl_implementation() : VYRN_gl_implementation(nullptr, 0) {}
+    /// If this is the active table, one that does nothing takes its place.
+    ~VYRN_gl_implementation() override;
 
     virtual void resetContext() {}
     virtual void applyDeviceProperties() {}
@@ -64,6 +66,3 @@ private:
 /// The active table, never null. The visitor chooses it; while there is none, no entry does
 /// anything.
 extern VYRN_gl_implementation* pGL_impl;
-
-/// To be called before a table is destroyed, in case it is the active one.
-void deactivateGLTable(const VYRN_gl_implementation* table);

@@ -83,7 +83,7 @@ public:
     void updateDeviceViewport();
 
     /// A singular transform records kErrSingularCamera and changes nothing.
-    void setCamera(VyrnCamera* camera, VyrnTransform* transform);
+    void setCamera(VyrnCamera* camera, const VyrnTransform* transform);
     /// For a camera that is being destroyed.
     void forgetCamera(const VyrnCamera* camera);
 
@@ -91,9 +91,9 @@ public:
     /// Failures are left in the error register.
     void render(VyrnWorld* world);
     /// These two use the current camera and lights, and clear nothing.
-    void render(VyrnNode* node, VyrnTransform* transform);
+    void render(VyrnNode* node, const VyrnTransform* transform);
     void render(VyrnVertexBuffer* vertices, VyrnIndexBuffer* indices, VyrnAppearance* appearance,
-                VyrnTransform* transform, int32_t scope);
+                const VyrnTransform* transform, int32_t scope);
     void render(VyrnBackground* background);
     /// Null stands for the default background.
     void clear(VyrnBackground* background);

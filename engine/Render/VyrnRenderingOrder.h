@@ -29,8 +29,8 @@ public:
 
         /// Makes the scope when it is missing; null when memory runs out.
         VyrnScope* getScope(int32_t mask);
-        void addNode(VyrnNode* node, VyrnTransform* transform);
-        void updateNode(VyrnNode* node, VyrnTransform* transform);
+        void addNode(VyrnNode* node, const VyrnTransform* transform);
+        void updateNode(VyrnNode* node, const VyrnTransform* transform);
         void removeNode(VyrnNode* node);
         void clear();
         /// Leaves the scopes to whoever else holds them.
@@ -47,10 +47,10 @@ public:
     virtual ~VyrnRenderingOrder();
 
     /// Files a node once in each layer that its appearances use; false when there is none.
-    bool addRenderObject(VyrnNode* node, VyrnTransform* transform);
-    void updateRenderObject(VyrnNode* node, VyrnTransform* transform);
+    bool addRenderObject(VyrnNode* node, const VyrnTransform* transform);
+    void updateRenderObject(VyrnNode* node, const VyrnTransform* transform);
     void removeRenderObject(VyrnNode* node);
-    void addNodeToLayer(VyrnNode* node, VyrnTransform* transform, int32_t layer);
+    void addNodeToLayer(VyrnNode* node, const VyrnTransform* transform, int32_t layer);
 
     /// Forgets every node, so that the next frame files them anew. Called from a draw callback, it
     /// ends the pass.
@@ -81,11 +81,11 @@ public:
 private:
     using LayerList = VyrnStl_Vector<VyrnLayer*>;
 
-    bool addMesh(VyrnNode* node, VyrnTransform* transform);
+    bool addMesh(VyrnNode* node, const VyrnTransform* transform);
     VyrnLayer* getLayer(int32_t number);
     template <typename Function>
     void forEachLayer(Function function);
-    void updateNodeInAllLayers(VyrnNode* node, VyrnTransform* transform);
+    void updateNodeInAllLayers(VyrnNode* node, const VyrnTransform* transform);
     void removeNodeFromAllLayers(VyrnNode* node);
 
     VyrnStl_Vector<VyrnLight*> mLights;

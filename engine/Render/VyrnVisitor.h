@@ -51,15 +51,15 @@ public:
     /// arrays are not drawn and record an error.
     virtual void drawTriangleStripArray(VyrnTriangleStripArray* strips, VyrnVertexBuffer* vertices,
                                         VyrnAppearanceBase* appearance) = 0;
-    virtual void drawGroup(VyrnGroup* group, VyrnTransform* transform) = 0;
+    virtual void drawGroup(VyrnGroup* group, const VyrnTransform* transform) = 0;
     /// Multiplies the model-view matrix by the transform.
-    virtual void drawNode(VyrnNode* node, VyrnTransform* transform) = 0;
+    virtual void drawNode(VyrnNode* node, const VyrnTransform* transform) = 0;
     /// Sets up the GL light with that index.
-    virtual void drawLight(VyrnLight* light, VyrnTransform* transform, uint32_t index) = 0;
+    virtual void drawLight(VyrnLight* light, const VyrnTransform* transform, uint32_t index) = 0;
     /// Clears the frame. Null stands for the default background.
     virtual void drawBackground(VyrnBackground* background) = 0;
-    virtual void drawCamera(VyrnCamera* camera, VyrnTransform* transform) = 0;
-    virtual void drawSprite3D(VyrnSprite3D* sprite, VyrnTransform* transform) = 0;
+    virtual void drawCamera(VyrnCamera* camera, const VyrnTransform* transform) = 0;
+    virtual void drawSprite3D(VyrnSprite3D* sprite, const VyrnTransform* transform) = 0;
     /// Switches off all GL lights but the last, and the ambient light.
     virtual void resetLights() = 0;
 
@@ -102,12 +102,12 @@ public:
     virtual void applyFog(VyrnFog* fog) = 0;
 
     /// Sets the camera and the model transform for an immediate draw.
-    virtual void preRender(VyrnTransform* transform, VyrnVertexBuffer* vertices) = 0;
+    virtual void preRender(const VyrnTransform* transform, VyrnVertexBuffer* vertices) = 0;
     /// Pushes the model-view matrix and multiplies it by the transform; the other pops it.
-    virtual void preTransformRender(VyrnTransform* transform) = 0;
+    virtual void preTransformRender(const VyrnTransform* transform) = 0;
     virtual void postTransformRender() = 0;
     /// Draws one node of the rendering order; without a transform, at its world transform.
-    virtual void render(VyrnNode* node, VyrnTransform* transform, int32_t layer,
+    virtual void render(VyrnNode* node, const VyrnTransform* transform, int32_t layer,
                         eRenderFilter pass) = 0;
 
     virtual void deleteVertexBufferObject(uint32_t name) = 0;
@@ -159,7 +159,7 @@ public:
     virtual bool bindFrameBufferObject(VyrnImage2D* image) = 0;
 
     /// Null draws every emitter.
-    virtual void drawParticle(VyrnParticleEmitter* emitter, VyrnTransform* transform) = 0;
+    virtual void drawParticle(VyrnParticleEmitter* emitter, const VyrnTransform* transform) = 0;
     /// Uploads every registered image again, after the GL context was lost.
     virtual void refreshTextures() {}
 

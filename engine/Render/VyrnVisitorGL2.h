@@ -54,7 +54,7 @@ public:
     bool deleteFrameBufferObject(uint32_t frameBuffer, uint32_t depthBuffer) override;
     bool bindFrameBufferObject(VyrnImage2D* image) override;
 
-    void drawParticle(VyrnParticleEmitter* emitter, VyrnTransform* transform) override;
+    void drawParticle(VyrnParticleEmitter* emitter, const VyrnTransform* transform) override;
     /// `now` is the particle server's time.
     void drawParticleEmitter(float now, VyrnParticleEmitter* emitter);
 
