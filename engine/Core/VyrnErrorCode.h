@@ -13,8 +13,14 @@ enum VyrnErrorCode : int32_t {
     kErrIncompatibleTrack = 0x010202,
 
     // Appearances
+    kErrBadLayer = 0x030303,
 
     // Backgrounds
+    kErrBadBackgroundCropWidth = 0x010400,
+    kErrBadBackgroundCropHeight = 0x010401,
+    kErrBackgroundNotAnImage = kErrBadBackgroundCropHeight,
+    kErrBadBackgroundFormat = 0x010402,
+    kErrBadBackgroundMode = 0x010403,
 
     // Cameras
     kErrUnknownProjection = 0x000508,
@@ -23,6 +29,7 @@ enum VyrnErrorCode : int32_t {
     kErrUndefinedProjection = 0x040501,
 
     // Compositing modes
+    kErrBadBlending = 0x010601,
 
     // The graphics context
     kErrSingularCamera = 0x04080A,
@@ -33,6 +40,7 @@ enum VyrnErrorCode : int32_t {
     kErrCameraInOtherTree = 0x05090B,
 
     // Images
+    kErrImageNotLoaded = 0x020A03,
 
     // Keyframe sequences
     kErrBadInterpolation = 0x010B02,
@@ -61,6 +69,7 @@ enum VyrnErrorCode : int32_t {
     kErrBadCompression = 0x060D0B,
 
     // Materials
+    kErrBadShininess = 0x010E01,
 
     // Mesh drawing
     kErrNoPositions = 0x050F08,
@@ -81,10 +90,17 @@ enum VyrnErrorCode : int32_t {
     kErrInvalidSequence = 0x051207,
 
     // Polygon modes
+    kErrBadCulling = 0x001300,
+    kErrBadShading = 0x001301,
+    kErrBadWinding = 0x001302,
 
     // Skinned meshes
 
     // Textures
+    kErrBadTexture2DFilter = 0x011702,
+    kErrBadTextureWrapping = 0x011703,
+    kErrBadTextureBlending = 0x011704,
+    kErrBadTextureFilter = 0x011E00,
 
     // Transforms and transformables
     kErrZeroRotationAxis = 0x011900,

@@ -87,6 +87,16 @@ public:
         return nullptr;
     }
 
+    /// The same for the very key that was inserted, even if an equal text hides it.
+    V removeIdentical(const K& key) {
+        for (Node** link = &mBuckets[hashFunction(key)]; *link; link = &(*link)->next) {
+            if ((*link)->key == key) {
+                return unlink(*link);
+            }
+        }
+        return nullptr;
+    }
+
     /// Leaves the values alone.
     void clear() {
         drain([](V) {});

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Effects/VyrnEffect.h"
+#include "Shader/VyrnOwnedProgram.h"
+
+/// Shows the frame through a surface of water that random drops and touches disturb. The frame is
+/// drawn off screen; the waves run on the GPU, at a quarter of its size each way.
+class VyrnWaterEffect : public VyrnEffect {
+public:
+    VyrnWaterEffect();
+    ~VyrnWaterEffect() override;
+
+    /// Needs the renderer to be set up.
+    bool init(int32_t width, int32_t height) override;
+    /// Moves the water one step on and sends the frame to the off-screen target.
+    void preRender(int32_t time) override;
+    /// Draws that frame into the window.
+    void postRender(int32_t time) override;
+    /// A touch, counted from the top left, makes a drop; a drag scrolls the water sideways.
+    void handleEvent(int32_t type, int32_t x, int32_t y) override;
+    void handleEvent(int32_t) override {}
+    void destroy() override { DeleteEffectFBO(); }
+
+private:
+    /// Frame buffer and renderbuffer names are 0 for none.
+    struct Target {
+        uint32_t frameBuffer = 0;
+        uint32_t depthBuffer = 0;
+        int32_t texture = -1;
+    };
+
+    struct ShaderParams {
+        bool initShaders();
+
+        VyrnOwnedProgram copy;
+        VyrnOwnedProgram composite;
+        VyrnOwnedProgram drop;
+        VyrnOwnedProgram step;
+        VyrnOwnedProgram normalMap;
+    };
+
+    static constexpr float kNoTouch = -1.0f;
+
+    bool setupEffectGraphics(int32_t width, int32_t height);
+    void InitEffectFBO(int32_t halfWidth, int32_t halfHeight);
+    bool InitWaterShaders(int32_t halfWidth, int32_t halfHeight);
+    void DeleteEffectFBO();
+    void BindPrimaryFBO();
+    static bool checkFBOStatus();
+    static Target makeTarget(int32_t width, int32_t height, uint32_t format, uint32_t type,
+                             bool withDepth);
+    static void bindTarget(const Target& target);
+    static void deleteTarget(Target& target);
+
+    bool isReady() const { return mPrimary.frameBuffer != 0; }
+    void simulate(const VyrnOwnedProgram& program, const Target& target);
+    void renderDrops();
+    void renderRandomDrop();
+    void RenderDrop(float x, float y, float strength);
+
+    /// The index of the height field that this frame reads; the other one, and the other normal
+    /// map, are written.
+    uint32_t mSource = 0;
+    Target mPrimary;
+    Target mHeightFields[2];
+    Target mNormalMaps[2];
+    ShaderParams mShaders;
+    float mTouchX = kNoTouch;
+    float mTouchY = kNoTouch;
+    float mScrollOffset = 0;
+    float mScrollStep = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mHalfWidth = 0;
+    int32_t mHalfHeight = 0;
+    uint32_t mLastDropTime;
+    uint32_t mFrameCount = 0;
+};
