@@ -12,6 +12,6 @@ enum {
     ANDROID_LOG_FATAL = 7,
 };
 
-/// Gives the length of the line.
+/// Gives the length of the line, 0 for one that is dropped.
 extern "C" int __android_log_print(int priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

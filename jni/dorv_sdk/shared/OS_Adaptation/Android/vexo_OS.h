@@ -31,9 +31,9 @@ VEXO_EXPORT vexo_FileHandle vexo_OpenFile(const char* path, vexo_OpenMode mode);
 VEXO_EXPORT vexo_FileHandle vexo_OpenFileW(const char* path, vexo_OpenMode mode);
 VEXO_EXPORT void vexo_CloseFile(vexo_FileHandle file);
 /// The number of bytes read.
-VEXO_EXPORT size_t vexo_Read(vexo_FileHandle file, void* buffer, size_t count);
+VEXO_EXPORT vexo_uint32 vexo_Read(vexo_FileHandle file, void* buffer, vexo_uint32 count);
 /// The number of bytes that reached the file.
-VEXO_EXPORT size_t vexo_Write(vexo_FileHandle file, const void* data, size_t count);
+VEXO_EXPORT vexo_uint32 vexo_Write(vexo_FileHandle file, const void* data, vexo_uint32 count);
 /// Leaves the file at its start. 0 for anything but a regular file of at most INT32_MAX bytes.
 VEXO_EXPORT vexo_uint32 vexo_GetFileSize(vexo_FileHandle file);
 /// 0 on success, -1 on failure.
@@ -49,9 +49,9 @@ VEXO_EXPORT char* vexo_strcpy(char* destination, const char* source);
 VEXO_EXPORT char* vexo_strncpy(char* destination, const char* source, size_t count);
 VEXO_EXPORT char* vexo_strcat(char* destination, const char* source);
 VEXO_EXPORT char* vexo_strncat(char* destination, const char* source, size_t count);
-VEXO_EXPORT char* vexo_strchr(const char* text, int character);
-VEXO_EXPORT char* vexo_strrchr(const char* text, int character);
-VEXO_EXPORT char* vexo_strstr(const char* text, const char* pattern);
+VEXO_EXPORT const char* vexo_strchr(const char* text, int character);
+VEXO_EXPORT const char* vexo_strrchr(const char* text, int character);
+VEXO_EXPORT const char* vexo_strstr(const char* text, const char* pattern);
 VEXO_EXPORT char* vexo_strtok(char* text, const char* delimiters);
 /// `strncpy`, skipped for a null destination; gives the larger of the source's length and `count`.
 VEXO_EXPORT size_t vexo_mbscpy(char* destination, const char* source, size_t count);
@@ -81,9 +81,9 @@ VEXO_EXPORT wchar_t* vexo_wcscpy(wchar_t* destination, const wchar_t* source);
 VEXO_EXPORT wchar_t* vexo_wcsncpy(wchar_t* destination, const wchar_t* source, size_t count);
 VEXO_EXPORT wchar_t* vexo_wcscat(wchar_t* destination, const wchar_t* source);
 VEXO_EXPORT wchar_t* vexo_wcsncat(wchar_t* destination, const wchar_t* source, size_t count);
-VEXO_EXPORT wchar_t* vexo_wcschr(const wchar_t* text, wchar_t character);
-VEXO_EXPORT wchar_t* vexo_wcsrchr(const wchar_t* text, wchar_t character);
-VEXO_EXPORT wchar_t* vexo_wcsstr(const wchar_t* text, const wchar_t* pattern);
+VEXO_EXPORT const wchar_t* vexo_wcschr(const wchar_t* text, wchar_t character);
+VEXO_EXPORT const wchar_t* vexo_wcsrchr(const wchar_t* text, wchar_t character);
+VEXO_EXPORT const wchar_t* vexo_wcsstr(const wchar_t* text, const wchar_t* pattern);
 VEXO_EXPORT double vexo_wcstod(const wchar_t* text, wchar_t** end);
 
 /// This platform converts and formats no wide text: these touch nothing and give 0 or null, the
@@ -105,7 +105,7 @@ VEXO_EXPORT void vexo_free(void* block);
 VEXO_EXPORT void* vexo_memcpy(void* destination, const void* source, size_t count);
 VEXO_EXPORT void* vexo_memmove(void* destination, const void* source, size_t count);
 VEXO_EXPORT int vexo_memcmp(const void* left, const void* right, size_t count);
-VEXO_EXPORT void* vexo_memchr(const void* block, int value, size_t count);
+VEXO_EXPORT const void* vexo_memchr(const void* block, int value, size_t count);
 VEXO_EXPORT void* vexo_memset(void* block, int value, size_t count);
 /// The same as `vexo_memset`: `count` is in bytes and only the value's low byte is used.
 VEXO_EXPORT void* vexo_memset16(void* block, int value, size_t count);

@@ -31,6 +31,6 @@ void vexo_ConcatPath(vexo_String& path, const vexo_String& name);
 vexo_String vexo_CreatePath(const vexo_String& folder, const vexo_String& name);
 
 /// Removes each "." segment, and each ".." segment together with the name before it. The path's
-/// first segment and its last, unless a separator ends it, always stay; so do the "." segments
-/// before the first name, unless `includeLeading` is set.
+/// first segment, a final "." and a final ".." or "../" always stay. The "." segments before the
+/// first name go only with `includeLeading`, or when something else does.
 vexo_String vexo_NormalizePath(const vexo_String& path, bool includeLeading);

@@ -30,20 +30,22 @@ public:
     static void ReleaseIdleBuffers();
 
 private:
-    /// How deep scopes nest before they are left out of the pool and of the time accounting.
+    /// Scopes nested deeper are still logged, but left out of the time accounting.
     static constexpr int kMaxDepth = 100;
 
     static void Init();
+    static void AssertDepth();
 
-    vexo_time_t Open();
-    void FinishOpening(vexo_time_t openedAt);
+    void Open(const char* argumentFormat, va_list* arguments);
     void Close() const;
+    void PrintExit(vexo_time_t elapsed) const;
     bool InitMessage(bool entry) const;
     void PrintMessage() const;
     void ReturnBuffer() const;
 
     static int mDepth;
     static vexo_time_t mPrintThreshold_ms;
+    /// The idle line buffers. One in use belongs to its scope.
     static char* mMessageEmptyStack[kMaxDepth];
     static int mMessageEmptyStackCounter;
     static char mHyphenLine[kLogLineSize];

@@ -4,6 +4,14 @@
 
 class VyrnImage2D;
 
+struct dorv_PickResult {
+    /// Of several hits, the smallest is in front.
+    float distance = 0.0f;
+    /// Where a mesh was hit, in the coordinates of its first texture; 0 for other objects.
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
 /// Something in a scene that shows the images of faces and that gestures can hit. The scene's
 /// memory unit must be current whenever it is initialised, given an image or released.
 class dorv_IGeometryObject : public dorv_ISerializable {
@@ -22,9 +30,9 @@ public:
     virtual bool IsVisible() const = 0;
     virtual long GetId() const = 0;
 
-    /// Whether a point, in pixels from the display's top-left corner, hits the object. Of several
-    /// hits, the smallest distance is in front.
-    virtual bool Pick(vexo_int32 x, vexo_int32 y, float* distance) = 0;
+    /// Whether a point, in pixels from the display's top-left corner, hits the object. A miss
+    /// leaves the result alone.
+    virtual bool Pick(vexo_int32 x, vexo_int32 y, dorv_PickResult* result) = 0;
     /// In pixels from the display's bottom-left corner; an "image2d" counts from the top-left.
     virtual bool GetObjectBoundingBox2D(vexo_Rect* rect) = 0;
 
