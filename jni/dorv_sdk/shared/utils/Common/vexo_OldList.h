@@ -51,6 +51,17 @@ public:
         return true;
     }
 
+    bool push_front(const T& value) {
+        Node* node = new (*mAllocator) Node{value, nullptr, mHead};
+        if (node == nullptr) {
+            return false;
+        }
+        (mHead != nullptr ? mHead->previous : mTail) = node;
+        mHead = node;
+        ++mCount;
+        return true;
+    }
+
     /// Both do nothing to an empty list.
     void pop_front() { destroyNode(mHead); }
     void pop_back() { destroyNode(mTail); }

@@ -21,14 +21,15 @@ public:
         }
     }
 
-    /// Marks the observer's latest unmarked entry, if it has one.
-    void Mark(const Observer* observer) {
+    /// Marks the observer's latest unmarked entry; false when it has none.
+    bool Mark(const Observer* observer) {
         for (vexo_uint32 i = size(); i-- > 0;) {
             if (mEntries[i].observer == observer && !mEntries[i].marked) {
                 mEntries[i].marked = true;
-                return;
+                return true;
             }
         }
+        return false;
     }
 
     bool IsMarked(const Observer* observer) const {

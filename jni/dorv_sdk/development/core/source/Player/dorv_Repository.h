@@ -3,7 +3,6 @@
 #include "Player/dorv_DataIds.h"
 #include "Player/dorv_RepositoryNode.h"
 #include "Player/dorv_Singleton.h"
-#include "vexo_OldVector.h"
 
 /// Where the objects of a player find each other: a tree of branches that mirrors ownership, each
 /// holding borrowed pointers by data id. A look-up climbs from the asker's branch to the root, so
@@ -55,5 +54,5 @@ private:
     dorv_RepositoryNode* mCurrent = &mRoot;
     vexo_OldHash<vexo_uint32, dorv_RepositoryNode*> mBranches;
     vexo_uint32 mLastBranchId = 0;
-    vexo_OldVector<dorv_RepositoryNode*> mSavedBranches;
+    vexo_OldList<dorv_RepositoryNode*> mSavedBranches;
 };

@@ -2,6 +2,7 @@
 
 #include "Content/dorv_ProgressMatrix.h"
 #include "Player/dorv_Branch.h"
+#include "Player/dorv_Event_s.h"
 #include "Player/dorv_GLContextNAObserver.h"
 #include "Player/dorv_ISerializable.h"
 #include "Player/dorv_MathVector3D.h"
@@ -25,7 +26,13 @@ class dorv_SceneModel;
 /// makes that unit current and puts the caller's back, since one scene may load another.
 class dorv_Scene : public dorv_ISerializable {
 public:
-    enum EEvent { ONLOAD = 0, ONUNLOAD = 1, ONSUSPEND = 2, ONRESUME = 3, kUnknownEvent = 4 };
+    enum EEvent : vexo_int32 {
+        ONLOAD = 0,
+        ONUNLOAD = 1,
+        ONSUSPEND = 2,
+        ONRESUME = 3,
+        kUnknownEvent = 4
+    };
 
     dorv_Scene() = default;
     ~dorv_Scene() override;
@@ -69,7 +76,7 @@ public:
     /// The uptime in milliseconds, read once for the whole frame.
     vexo_time_t GetCurrentTickTime() const { return mTickTime; }
     /// The event last taken from the queue.
-    const dorv_Event& GetCurrentEvent() const { return mCurrentEvent; }
+    const dorv_Event& GetCurrentEvent() const { return mCurrentEvent.GetEvent(); }
     /// The geometry object that the current event hit; 0 for none.
     int GetLastPressedMeshId() const { return mLastPressedMeshId; }
     /// Writes the texture coordinates of that hit, where asked, and returns the same id.
@@ -118,8 +125,12 @@ private:
         /// The objects through which those elements can be hit, borrowed from the model.
         dorv_GeometryTable geometry;
     };
+
+    static constexpr vexo_int32 kBytesPerKB = 1024;
+
     using TriggerReader = void (dorv_Scene::*)(vexo_IxNode* trigger);
 
+    dorv_Result ReadContents(vexo_IxNode* root);
     dorv_Result ReadMemoryBudgets(const vexo_IxNode* sceneNode);
     void ReadTriggers(vexo_IxNode* root, const char* section, TriggerReader read);
     void ReadEventTrigger(vexo_IxNode* trigger);
@@ -127,6 +138,7 @@ private:
     dorv_Result ReadItemsLayout(const vexo_String& file);
 
     bool EnsureMemoryUnit();
+    void ReleaseMemoryUnit();
     dorv_Result InitContents();
     void InitActions();
     void InitElements();
@@ -134,8 +146,9 @@ private:
     void FillMeshes2GesturesMap();
 
     void DefineTickTime();
+    void RenewTickTime();
     void TickHandleGesture();
-    void PickNearest(const dorv_GeometryTable* geometry);
+    void PickNearest(const dorv_GeometryTable& geometry);
     bool OfferEvent(const ElementsList& list);
 
     dorv_SceneModel* mModel = nullptr;
@@ -163,11 +176,9 @@ private:
     bool mInterruptOnTick = false;
 
     dorv_Controller* mController = nullptr;
-    dorv_Event mCurrentEvent;
-    dorv_ProgressMatrix mCurrentEventProgress;
+    dorv_Event_s mCurrentEvent;
     int mLastPressedMeshId = 0;
-    float mLastPressedU = 0.0f;
-    float mLastPressedV = 0.0f;
+    vexo_Point2d<float> mLastPressedPoint;
 
     std::array<dorv_ProgressMatrix, 2> mProgress;
     int mCurrentProgress = 0;

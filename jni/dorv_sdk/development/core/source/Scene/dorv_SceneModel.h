@@ -4,19 +4,18 @@
 #include "Player/dorv_DisplayStateObserver.h"
 #include "Player/dorv_ISerializable.h"
 #include "Player/dorv_MathVector3D.h"
+#include "Player/dorv_RenderCallbackList.h"
+#include "Scene/VyrnObject3D.h"
 #include "Scene/dorv_IGLChangesObserver.h"
 #include "Scene/dorv_Theme.h"
-#include "vexo_OldList.h"
 #include "vexo_String.h"
 
-class VyrnBackground;
 class VyrnCamera;
 class VyrnGraphics3D;
 class VyrnGroup;
 class VyrnImage2D;
 class VyrnModelInfo;
 class VyrnNode;
-class VyrnObject3D;
 class dorv_AnimationPlayer;
 
 /// The 3D side of a scene: it loads the model, sets up camera and background, publishes the tables
@@ -104,8 +103,10 @@ private:
     vexo_String GetModelFilePath() const;
     dorv_Result LoadModel();
     dorv_Result LoadM3G();
-    dorv_Result SetUpBackground();
     dorv_Result SetUpCamera();
+    VyrnCamera* FindModelCamera() const;
+    template <typename T>
+    T* MakeOwned();
     void HoldImages();
     void FreeHeldImages();
     void FreeModel();
@@ -114,7 +115,9 @@ private:
     void CollectMeshes(VyrnGroup& group);
     void DrawFrame(vexo_time_t now);
     VyrnCamera* GetCamera() const;
+    void FitCamera(float aspect);
     VyrnNode* FindUpdatedNode(int id);
+    void OnObjectMoved();
 
     vexo_String mModelFolder;
     vexo_String mModelFile;
@@ -131,29 +134,29 @@ private:
 
     VyrnGraphics3D* mGraphics = nullptr;
     VyrnModelInfo* mModelInfo = nullptr;
-    /// Owned, unless it is one of the objects of an "m3g" file.
+    /// What is neither in the model record nor a held image: the world, background and camera made
+    /// here, or everything in an "m3g" file.
+    VyrnObjectList mOwnedObjects;
     VyrnWorld* mWorld = nullptr;
-    bool mOwnsWorld = false;
-    VyrnBackground* mBackground = nullptr;
-    VyrnCamera* mDynamicCamera = nullptr;
     /// The camera's settings as the model gave them.
     float mCameraAspect = 0.0f;
     float mCameraFOVY = 0.0f;
     vexo_OldHash<vexo_String, VyrnImage2D*> mHeldImages;
 
     dorv_AnimationPlayer* mPlayer = nullptr;
-    bool mTablesBuilt = false;
     dorv_MeshTable mMeshes;
     dorv_GeometryTable mExtraGeometry;
     dorv_GeometryTable mMeshWrappers;
     /// Borrows the objects of both tables above.
     dorv_GeometryTable mGeometry;
     dorv_TransformStateTable mTransformStates;
-    vexo_OldList<DORV_RenderCallback> mRenderCallbacks;
+    dorv_RenderCallbackList mRenderCallbacks;
 
     dorv_Theme mTheme;
     dorv_Branch mBranch;
     int mFramesToRender = kFramesAfterChange;
     bool mTransformsStale = false;
     TextureHit mLastHit;
+    /// Kept as a string, so that reporting a frame's time allocates nothing.
+    const vexo_String mRenderTraceName = "void dorv_SceneModel::RenderScene(bool)";
 };

@@ -25,6 +25,7 @@ public:
     /// Takes one holder of the state away, if it has any.
     void ReleaseState(ESceneState state);
     ESceneState GetState() const;
+    bool AcceptsInput() const { return GetState() < kInterruptible; }
 
 private:
     std::array<vexo_uint32, kBlocking + 1> mHolders{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Image/VyrnImageType.h"
+#include "IO/VyrnMyLoader.h"
 #include "Player/dorv_Branch.h"
 #include "vexo_String.h"
 

@@ -9,6 +9,7 @@ class VyrnGroup;
 class VyrnMesh;
 class VyrnNode;
 class VyrnShaderAppearance;
+class VyrnShaderUniforms;
 class VyrnTexture2D;
 class VyrnTransform;
 class VyrnTransformable;
@@ -20,7 +21,7 @@ class VyrnTransformable;
 /// false or 0 and changes nothing.
 class dorv_VYRN_Utils {
 public:
-    enum EMaterialType { kAmbient = 0, kDiffuse = 1, kEmissive = 2, kSpecular = 3 };
+    enum EMaterialType : vexo_int32 { kAmbient = 0, kDiffuse = 1, kEmissive = 2, kSpecular = 3 };
 
     dorv_VYRN_Utils() = delete;
 
@@ -48,6 +49,7 @@ public:
     /// A shader appearance's texture is that of its uniform "tex_0", whatever the unit.
     static VyrnTexture2D* GetTexture2d(VyrnAppearanceBase* appearance, int unit);
     static VyrnTexture2D* GetTexture2d(VyrnMesh* mesh, int index, int unit);
+    static VyrnTexture2D* GetTexture2d(const VyrnShaderUniforms& uniforms);
     static void SetTexture2d(VyrnAppearanceBase* appearance, VyrnTexture2D* texture, int unit);
     static void SetTexture2d(VyrnMesh* mesh, VyrnTexture2D* texture, int index, int unit);
     /// Returns the texture that was scaled.
