@@ -4,8 +4,7 @@
 #include "Scene/dorv_TickObserver.h"
 #include "vexo_OldHash.h"
 
-class VyrnAnimInfo;
-class VyrnAnimationPlayer;
+class VyrnAnimationController;
 class VyrnWorld;
 class dorv_AnimationConnectOptimization;
 
@@ -52,6 +51,8 @@ private:
     static dorv_ClipTime GetClipDuration(VyrnAnimationPlayer* player, const vexo_String& clip);
 
     dorv_AnimationState* LoadState(const vexo_String& clip);
+    void FindContradictions(dorv_AnimationState* state);
+    void Connect(dorv_AnimationState& state, bool relative) const;
     dorv_Scene* GetScene() const;
     StartedClip* FindStarted(const dorv_AnimationState* state);
     void PinMovedClips(vexo_time_t now);
@@ -61,7 +62,7 @@ private:
     VyrnWorld* mWorld = nullptr;
     vexo_OldHash<vexo_String, dorv_AnimationState*> mStates;
     vexo_OldVector<StartedClip> mStarted;
-    /// The clips whose position was set since the last Tick.
-    vexo_OldVector<VyrnAnimInfo*> mMoved;
+    /// The controllers of the clips whose position was set since the last Tick.
+    vexo_OldVector<VyrnAnimationController*> mMoved;
     dorv_AnimationConnectOptimization* mConnectOptimization = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Animation/VyrnAnimationPlayer.h"
+
 namespace {
 
 /// A whole number of laps forward ends on the duration, and backward on 0.
@@ -14,6 +16,10 @@ dorv_ClipTime wrap(dorv_ClipTime position, dorv_ClipTime duration) {
 }
 
 } // namespace
+
+VyrnAnimInfo* dorv_AnimationState::GetAnimationInfo() const {
+    return mPlayer ? mPlayer->getCache().getAnimInfo(mClipFileName.c_mbstr()) : nullptr;
+}
 
 void dorv_AnimationState::SetPosition(vexo_time_t time, dorv_ClipTime position) {
     if (mSpeedCalculation) {

@@ -3,6 +3,7 @@
 #include "vexo_OldVector.h"
 #include "vexo_String.h"
 
+class VyrnAnimInfo;
 class VyrnAnimationPlayer;
 
 /// A position or a distance in a clip, in milliseconds. It is wide enough for a clip that loops for
@@ -19,6 +20,8 @@ public:
     /// Borrowed: dorv_AnimationPlayer owns it.
     VyrnAnimationPlayer* GetAnimationPlayer() const { return mPlayer; }
     void SetAnimationPlayer(VyrnAnimationPlayer* player) { mPlayer = player; }
+    /// The clip as that player has loaded it, or null.
+    VyrnAnimInfo* GetAnimationInfo() const;
 
     /// From 0 to the duration, both included.
     dorv_ClipTime GetPosition() const { return mPosition; }

@@ -12,3 +12,7 @@ public:
 };
 
 using dorv_OwnedInterpolator = dorv_Owned<dorv_InterpolatorFactory>;
+
+/// Reads the required child "interpolator" of an action. `actionType` goes into the error texts.
+dorv_Result dorv_ReadInterpolator(const vexo_IxNode* action, const char* actionType,
+                                  dorv_OwnedInterpolator& interpolator);

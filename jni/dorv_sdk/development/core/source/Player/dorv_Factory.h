@@ -50,6 +50,12 @@ protected:
         return New<T>();
     }
 
+    /// For a class that names its own type.
+    template <typename T>
+    static constexpr Type TypeOf() {
+        return {T::kType, Create<T>};
+    }
+
     template <size_t kCount>
     static Product* CreateByName(const Type (&types)[kCount], const vexo_String& name) {
         for (const Type& type : types) {
