@@ -4,7 +4,6 @@
 #include "Animation/VyrnAnimationPause.h"
 #include "IO/VyrnFileName.h"
 
-class VyrnKeyframeSequence;
 class VyrnModelInfo;
 
 /// In milliseconds.
@@ -22,6 +21,10 @@ struct VyrnClipInfo {
 /// first.
 class VyrnAnimInfo : public VyrnAllocated {
 public:
+    /// A new record, the caller's, loaded from the loader's base directory. Null alone reports a
+    /// failure: a code left in the error register would stop all drawing.
+    static VyrnAnimInfo* createFromFile(const char* name);
+
     VyrnAnimInfo() = default;
     ~VyrnAnimInfo() { free(); }
 
@@ -44,6 +47,9 @@ public:
     /// Not 0 asks the clip player for a blended start.
     int32_t getBlendState() const { return mBlendState; }
     void setBlendState(int32_t state) { mBlendState = state; }
+    bool startsBlended(bool useBlendState, int32_t blendTime) const {
+        return (useBlendState ? mBlendState : blendTime) != 0;
+    }
 
     /// As given to the connect that made the clip current, or to play().
     bool isLooping() const { return mLoop; }
@@ -80,6 +86,7 @@ private:
     friend class VyrnMyLoader;
 
     void measureDuration();
+    int32_t getEndTime(int32_t startTime, float speed) const;
     void schedule(int32_t worldTime, bool loop, float speed);
     void scheduleAfterBlend(int32_t worldTime, int32_t blendTime, bool loop, float speed);
     void idleBlendController(float speed);
@@ -94,8 +101,8 @@ private:
     VyrnObjectList mObjects;
     /// In a duplicate, how many objects at the end of the list belong to its source.
     uint32_t mSharedCount = 0;
-    /// What the blend tracks play, each at the index of the track that it leads in.
-    VyrnStl_Vector<VyrnKeyframeSequence*> mOpeningPoses;
+    /// The sequences that the blend tracks play, each at the index of the track that it leads in.
+    VyrnObjectList mOpeningPoses;
     VyrnAnimationController mPlayController;
     VyrnAnimationController mBlendController;
     VyrnClipInfo mClip;

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-/// What an animation track can drive, as files store it. The gaps are ids that no class acts on.
+/// What an animation track can drive, as files store it. Tracks take the spare ids, but no class
+/// acts on them.
 enum VyrnAnimatedProperty : int32_t {
     kAnimAlpha = 256,
     kAnimAmbientColor = 257,
@@ -25,10 +26,18 @@ enum VyrnAnimatedProperty : int32_t {
     kAnimSpotExponent = 274,
     kAnimTranslation = 275,
     kAnimVisibility = 276, ///< The last that M3G knows.
+    kAnimSpare277 = 277,
+    kAnimSpare278 = 278,
+    kAnimSpare279 = 279,
+    kAnimSpare280 = 280,
+    kAnimSpare281 = 281,
+    kAnimSpare282 = 282,
     kAnimDepthClear = 283,
+    kAnimSpare284 = 284,
     kAnimStencilClear = 285,
     kAnimOrientationAndTranslation = 286, ///< Seven values. No track takes it.
     kAnimTransform = 287,                 ///< Marks the composite stale. No track takes it.
+    kAnimSpare288 = 288,
     kAnimTranslationX = 292,
     kAnimTranslationY = 293,
     kAnimTranslationZ = 294,

@@ -48,11 +48,13 @@ public:
     bool freeAnimation(const char* name);
     bool freeAnimations();
 
-    /// Adds a duplicate of each of the source's clips. False when memory runs out.
+    /// Takes a duplicate of each of the source's clips, and its current clip name. False when
+    /// memory runs out.
     bool duplicateClipsOf(const VyrnAnimationsCache& source);
 
 private:
     bool adopt(VyrnAnimInfo* clip);
+    bool stop(VyrnAnimInfo* clip);
     void deleteClips();
 
     VyrnModelInfo* mModel = nullptr;

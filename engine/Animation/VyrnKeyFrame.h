@@ -3,6 +3,7 @@
 #include "Core/VyrnBuffer.h"
 
 class VyrnLoader;
+class VyrnMyLoader;
 
 /// How a sequence fills the time between keyframes. All but the last are M3G's.
 enum VyrnInterpolation : uint32_t {
@@ -13,6 +14,8 @@ enum VyrnInterpolation : uint32_t {
     kInterpolateStep = 180,
     kInterpolateCubic = 181, ///< A Bezier curve with slopes of each keyframe's own.
 };
+
+constexpr uint32_t kQuaternionComponents = 4;
 
 constexpr bool interpolatesQuaternions(uint32_t interpolation) {
     return interpolation == kInterpolateSlerp || interpolation == kInterpolateSquad;
@@ -49,6 +52,9 @@ public:
 
     /// False when memory runs out.
     bool copy(const VyrnKeyFrame& source);
+
+    /// Reads the time, `count` values and, for kInterpolateCubic, as many slopes of either kind.
+    bool loadMy(VyrnMyLoader* loader, uint32_t count, uint32_t interpolation);
 
     /// Quantised values are spread between bias and bias + scale. The two tables, which floats do
     /// not need, repeat when there are more values than entries.

@@ -3,8 +3,8 @@
 #include "Animation/VyrnKeyFrame.h"
 #include "Scene/VyrnObject3D.h"
 
-class VyrnQuat;
-class VyrnStreamIterator;
+class VyrnRecordReader;
+struct VyrnQuat;
 
 enum VyrnRepeatMode : uint32_t {
     kRepeatConstant = 192, ///< The first and the last value hold beyond their keyframes.
@@ -94,9 +94,6 @@ public:
     VyrnObject3D* createDuplicate() override;
 
 private:
-    static constexpr uint32_t kQuaternionComponents = 4;
-    static constexpr uint32_t kMaxCubicComponents = 4;
-
     int32_t timeOf(int32_t index) const { return mKeyframes[index]->getTime(); }
     const float* valuesOf(int32_t index) const { return mKeyframes[index]->getValues().data(); }
     VyrnQuat quaternionOf(int32_t index) const;
@@ -104,16 +101,20 @@ private:
     int32_t next(int32_t index) const;
     int32_t previous(int32_t index) const;
 
-    int32_t sampleConstant(float time, float* out) const;
+    int32_t sampleConstant(double time, float* out) const;
     int32_t sampleLooping(float time, float* out) const;
-    int32_t sampleWithinRange(float time, float* out) const;
+    int32_t sampleWithinRange(double time, float* out) const;
     int32_t interpolate(float* out, float s, int32_t a, int32_t b) const;
     float tangentScale(int32_t index, int32_t segment) const;
 
     bool hasUsableComponentCount() const;
+    bool rangeLiesWithin(uint32_t keyframeCount) const;
+    /// Owns the keyframe from here on. One that is null or lacks its values is refused.
     bool append(VyrnKeyFrame* keyframe);
     void deleteKeyframes();
-    bool readKeyframes(VyrnStreamIterator& stream, uint32_t count);
+    /// `read(keyframe)` fills each in.
+    template <typename Read>
+    bool readKeyframes(VyrnRecordReader* reader, uint32_t count, Read read);
     bool readM3GKeyframes(VyrnLoader* loader, VyrnKeyFrame::Encoding encoding, uint32_t count);
 
     int32_t mFirst = 0;

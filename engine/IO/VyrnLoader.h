@@ -42,7 +42,8 @@ public:
     bool load(const uint8_t* data, uint32_t offset, uint32_t length, VyrnObjectList* objects,
               const VyrnExtReferenceTable* externals = nullptr);
 
-    /// The objects that nothing refers to. The others go with their memory unit.
+    /// The objects that nothing refers to. The others go with their memory unit. Empty after a
+    /// failure.
     VyrnObjectList loadRoots(const char* name);
 
     /// Enters a copy of the data, unless the table has that URI already.
@@ -80,8 +81,11 @@ private:
         uint8_t lastObjectType = 0;
     };
 
+    class StreamScope;
+
     void beginLoad(const VyrnExtReferenceTable* externals);
-    bool loadFile(const char* name, VyrnErrorCode unreadable);
+    /// Deletes the objects that were not taken.
+    void endLoad();
     bool loadObjects(const uint8_t* data, uint32_t length, uint32_t position);
     bool loadPng(const uint8_t* data, uint32_t length);
     bool readSections(VyrnStreamIterator& file);

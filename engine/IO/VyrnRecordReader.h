@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/VyrnError.h"
 #include "IO/VyrnStreamIterator.h"
 #include "Scene/VyrnObject3D.h"
 
@@ -55,6 +56,20 @@ protected:
 
     VyrnStreamIterator* currentStream() const { return mStream; }
     void setCurrentStream(VyrnStreamIterator* stream) { mStream = stream; }
+
+    /// Runs a record body and gives whether it succeeded and recorded nothing. A failure always
+    /// leaves a code; success leaves the error register as it was.
+    template <typename Body>
+    bool judge(Body body) {
+        const int32_t earlierError = getLastError();
+        setLastError(kErrNone);
+        const bool succeeded = body() && ok();
+        if (isErrorPending()) {
+            return false;
+        }
+        setLastError(succeeded ? earlierError : kErrMalformedData);
+        return succeeded;
+    }
 
 private:
     VyrnStreamIterator* mStream = nullptr;

@@ -12,6 +12,9 @@ class VyrnObject3D;
 
 using VyrnObjectList = VyrnStl_Vector<VyrnObject3D*>;
 
+/// Empties a list that owns its objects, last first, so that each goes before those it refers to.
+void deleteObjects(VyrnObjectList& objects);
+
 enum VYRN_EVENT_FUNCTION_TYPES : int32_t {
     kEventUnused = 1, ///< Stored, but never raised.
     kEventBeforeDraw = 2,
@@ -47,6 +50,11 @@ public:
     void* getUserObject() const { return mUserObject; }
     void setUserObject(void* object) { mUserObject = object; }
 
+    /// The parameter section of an M3G object as it is stored, from its count on, or null. A copy
+    /// borrows it and has a length of 0.
+    const uint8_t* getUserParameters() const { return mUserParameters; }
+    uint32_t getUserParametersLength() const { return mOwnedUserParameters.size(); }
+
     /// An inactive object is not animated.
     bool isActive() const { return mActive; }
     void setActive(bool active) { mActive = active; }
@@ -63,7 +71,7 @@ public:
     virtual bool load(VyrnLoader* loader);
 
     /// A copy that the caller owns, or null when memory runs out. References within a copied tree
-    /// lead to the copies; tracks are shared.
+    /// lead to the copies; tracks are shared, but for those to delete on removal.
     virtual VyrnObject3D* duplicate();
     virtual VyrnObject3D* createDuplicate() = 0;
     /// `source` is of this object's class.
@@ -92,7 +100,8 @@ public:
     virtual void updateProperty(int32_t /*property*/, const float* /*values*/, int32_t /*count*/,
                                 bool /*flag*/) {}
 
-    /// A track that is present already records kErrDuplicateTrack.
+    /// A track that is present already records kErrDuplicateTrack, one without a property
+    /// kErrIncompatibleTrack.
     virtual void addAnimationTrack(VyrnAnimationTrack* track);
     /// Also starts the track's sequence at `worldTime`; returns when it will end.
     int32_t addAnimationTrackWorldTime(VyrnAnimationTrack* track, int32_t worldTime);
@@ -160,11 +169,26 @@ private:
         void* userData = nullptr;
     };
 
+    TrackList* trackListOf(int32_t property) const;
+    TrackList* makeTrackList(int32_t property);
+    /// Calls `visit(track)` in the order of getAnimationTrack.
+    template <typename Visit>
+    void forEachTrack(Visit visit) const;
+    template <typename Predicate>
+    void removeTracksIf(Predicate matches);
+    bool applyTracks(int32_t property, const TrackList& tracks, int32_t worldTime,
+                     int32_t& validity);
+    bool loadTracks(VyrnLoader* loader);
+    bool loadUserParameters(VyrnLoader* loader);
+
     void* mUserObject = nullptr;
     EventCallback mCallbacks[kEventAfterDraw];
     int32_t mUserID = 0;
     bool mActive = true;
+    /// By property; null for one that never had a track.
     VyrnStl_Vector<TrackList*> mTracks;
+    /// Those to delete on removal, listed apart since the others may be gone before this object.
+    TrackList mOwnedTracks;
     uint32_t mTrackCount = 0;
     const uint8_t* mUserParameters = nullptr;
     VyrnBuffer<uint8_t> mOwnedUserParameters;
