@@ -34,9 +34,9 @@ public:
     virtual VyrnBoundingSphere* getMeshVolume() { return nullptr; }
     virtual bool isRenderable() { return true; }
 
-    void draw(VyrnVisitor* visitor, VyrnTransform* transform) override;
-    bool isTransparent() override { return false; }
-    bool isOpaque() override { return false; }
+    void draw(VyrnVisitor* visitor, const VyrnTransform* transform) override;
+    bool isTransparent() const override { return false; }
+    bool isOpaque() const override { return false; }
 
     bool loadMy(VyrnMyLoader* loader) override;
     /// Shares the buffers and copies nothing else.

@@ -65,9 +65,9 @@ public:
     void setActiveAppearance(uint32_t slot, int32_t poolIndex);
 
     /// A mesh with submeshes of both kinds is both opaque and transparent.
-    virtual bool isSubMeshOpaque(uint32_t submesh);
-    bool isOpaque() override;
-    bool isTransparent() override;
+    virtual bool isSubMeshOpaque(uint32_t submesh) const;
+    bool isOpaque() const override;
+    bool isTransparent() const override;
 
     /// A batched mesh is drawn by its batch and draws nothing itself.
     virtual bool isBatched() { return mBatched; }
@@ -99,8 +99,8 @@ public:
     void updatePositions();
     /// Without vertices the minimum stays huge and the maximum its negative.
     void calculateAABB(float (&min)[3], float (&max)[3]) const;
-    void getCenter(float (&center)[3]) override;
-    const float* getCenter() override;
+    void getCenter(float (&center)[3]) const override;
+    const float* getCenter() const override;
     void updateWorldBoundingVolume() override;
 
     /// Tests against the render state's frustum, false for outside. `world` is the mesh's world
@@ -112,7 +112,7 @@ public:
     uint32_t getFrustumPlaneMask() const { return mFrustumPlaneMask; }
     bool isFrustumMaskValid() const { return mFrustumMaskValid; }
 
-    void draw(VyrnVisitor* visitor, VyrnTransform* transform) override;
+    void draw(VyrnVisitor* visitor, const VyrnTransform* transform) override;
     VyrnMesh* getMeshObject() override { return this; }
 
     bool loadMy(VyrnMyLoader* loader) override;

@@ -56,7 +56,7 @@ public:
     /// Stores what doMorph computed last, without telling the array's observers.
     void setMorphResult(VyrnVertexArray* array) const;
 
-    void draw(VyrnVisitor* visitor, VyrnTransform* transform) override;
+    void draw(VyrnVisitor* visitor, const VyrnTransform* transform) override;
 
     bool loadMy(VyrnMyLoader* loader) override;
     bool load(VyrnLoader* loader) override;

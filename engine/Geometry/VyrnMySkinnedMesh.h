@@ -18,11 +18,11 @@ public:
     virtual void update(int32_t /*worldTime*/) {}
 
     void setRenderingEnable(bool enable) override;
-    void getCenter(float (&center)[3]) override;
+    void getCenter(float (&center)[3]) const override;
     using VyrnNode::getCenter;
-    bool isTransparent() override;
-    bool isOpaque() override;
-    void draw(VyrnVisitor*, VyrnTransform*) override {}
+    bool isTransparent() const override;
+    bool isOpaque() const override;
+    void draw(VyrnVisitor*, const VyrnTransform*) override {}
 
     bool loadMy(VyrnMyLoader* loader) override;
     VyrnObject3D* createDuplicate() override { return nullptr; }

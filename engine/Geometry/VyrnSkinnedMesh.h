@@ -64,8 +64,8 @@ public:
     static void addSkinned4Attributes(VyrnVertexBuffer* vertices);
     VyrnShaderUniforms* addSkinnedUniforms(VyrnShaderAppearance* target, VyrnAppearance* source);
 
-    void draw(VyrnVisitor* visitor, VyrnTransform* transform) override;
-    void preRender(bool visible, VyrnTransform* transform, float alpha) override;
+    void draw(VyrnVisitor* visitor, const VyrnTransform* transform) override;
+    void preRender(bool visible, const VyrnTransform* transform, float alpha) override;
     void updateWorldTransform() override;
     void updateDuplicateReferences() override;
     void clearDuplicateReferences() override;
