@@ -5,6 +5,41 @@
 class VyrnMesh;
 class VyrnVertexArray;
 
+/// The 16-bit positions that a deformer reads from a mesh's vertex buffer and those of its deformed
+/// vertex buffer that it writes. Empty unless both exist with three components of that type, the
+/// same vertex count and a position scale other than 0.
+class VyrnDeformedPositions {
+public:
+    explicit VyrnDeformedPositions(VyrnMesh* mesh);
+
+    bool isEmpty() const { return mTarget == nullptr; }
+    uint32_t getVertexCount() const { return mVertexCount; }
+    /// Of the deformed buffer, which the written values are divided by.
+    float getScale() const { return mScale; }
+
+    const int16_t* source(uint32_t vertex) const { return mSource + size_t{3} * vertex; }
+    int16_t* target(uint32_t vertex) const { return mTarget + size_t{3} * vertex; }
+    /// The source position times the scale.
+    void scaledSource(uint32_t vertex, float* out) const;
+    /// Divides by the scale and stores, stopping at the limits of 16 bits.
+    void store(uint32_t vertex, const float* position) const;
+
+    /// A stored value as the unsigned 16-bit number that deformers read, or 0 past the end.
+    static uint32_t unsignedAt(const VyrnVertexArray* array, uint32_t index);
+    /// Whether the array holds `count` or more single unsigned values of that size.
+    static bool holdsValues(const VyrnVertexArray* array, uint32_t count, uint32_t size);
+    /// Whether each of the first `count` 16-bit values lies below `limit`.
+    static bool valuesBelow(const VyrnVertexArray* array, uint32_t count, uint32_t limit);
+    /// The upper three rows of `m` times (p, 1).
+    static void transformPoint(const VyrnTransform& m, const float* p, float* out);
+
+private:
+    const int16_t* mSource = nullptr;
+    int16_t* mTarget = nullptr;
+    uint32_t mVertexCount = 0;
+    float mScale = 0;
+};
+
 /// A group that moves listed vertices of other meshes by its world transform. The meshes have
 /// 16-bit positions, and the results go to their deformed vertex buffers.
 class VyrnCluster : public VyrnGroup {
@@ -12,19 +47,23 @@ public:
     VyrnCluster();
 
     /// All three are borrowed. Both arrays hold one unsigned 16-bit value per listed vertex, and a
-    /// weight of 65535 means 1. False, adding nothing, when they do not fit the mesh or each other.
+    /// weight of 65535 means 1. False, adding nothing, when they do not fit the mesh or each other,
+    /// or the mesh has no deformed vertex buffer.
     bool addNode(VyrnMesh* mesh, VyrnVertexArray* weights, VyrnVertexArray* vertexIndices);
+    uint32_t getNodeCount() const { return mEntries.size(); }
 
     void applyDeformation() override;
 
     /// These move the vertices directly, in the units of the stored positions: by the weighted
     /// translation, or by the quaternion (x, y, z, w) and the cluster's own translation and pivot.
+    /// The second leaves the cached composite transform as it made it, neither valid nor stale.
     void updateTranslationCluster(const float* translation);
     void updateOrientationCluster(const float* quaternion);
     void updateScaleCluster(const float*) {}
 
-    void draw(VyrnVisitor*, VyrnTransform*) override {}
+    void draw(VyrnVisitor*, const VyrnTransform*) override {}
 
+    /// An entry that names no mesh or arrays that do not fit it fail the record.
     bool loadMy(VyrnMyLoader* loader) override;
     VyrnObject3D* createDuplicate() override { return nullptr; }
 
@@ -34,6 +73,8 @@ private:
         VyrnVertexArray* weights;
         VyrnVertexArray* vertexIndices;
     };
+
+    bool loadEntry(VyrnMyLoader* loader);
 
     VyrnStl_Vector<Entry> mEntries;
 };

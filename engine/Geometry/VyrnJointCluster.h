@@ -22,6 +22,9 @@ public:
     bool addNode(VyrnMesh* mesh, VyrnVertexArray* weights, VyrnVertexArray* joints,
                  VyrnVertexArray* vertexIndices, VyrnVertexArray* counts);
 
+    bool isRigid() const { return mRigid; }
+    uint32_t getNodeCount() const { return mEntries.size(); }
+
     /// Once only, offsets the vertices of this joint and those below it by where `node` lies.
     virtual void initJointCluster(VyrnNode* node);
 
@@ -32,7 +35,7 @@ public:
 
     void getCompositeTransform(VyrnTransform* out) override;
     void updateWorldTransform() override;
-    void draw(VyrnVisitor*, VyrnTransform*) override {}
+    void draw(VyrnVisitor*, const VyrnTransform*) override {}
 
     bool loadMy(VyrnMyLoader* loader) override;
     VyrnObject3D* createDuplicate() override { return nullptr; }
@@ -52,9 +55,11 @@ private:
         VyrnTransform weighted;   ///< The translation and the orientation.
     };
 
+    /// Whether the arrays fit each other and the mesh.
     bool isSound(const Entry& entry) const;
     void deformRigidly(const Entry& entry) const;
-    void deformSmoothly(const Entry& entry);
+    void deformSmoothly(const Entry& entry) const;
+    bool loadEntry(VyrnMyLoader* loader);
 
     VyrnStl_Vector<Entry> mEntries;
     float mOffset[3] = {};
