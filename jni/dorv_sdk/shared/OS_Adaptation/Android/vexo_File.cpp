@@ -2,17 +2,28 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
 #include "vexo_OS.h"
 
+/// What a file handle stands for. The path is kept for diagnostics.
+struct vexo_File {
+    FILE* stream;
+    char path[kMaxPathSize];
+};
+
 namespace {
 
 wchar_t tempPath[kMaxPathSize];
 
+vexo_File* recordOf(vexo_FileHandle file) {
+    return static_cast<vexo_File*>(file);
+}
+
 FILE* streamOf(vexo_FileHandle file) {
-    return static_cast<FILE*>(file);
+    return recordOf(file)->stream;
 }
 
 const char* streamMode(vexo_OpenMode mode) {
@@ -31,27 +42,39 @@ vexo_FileHandle vexo_OpenFile(const char* path, vexo_OpenMode mode) {
     if (path == nullptr || std::strlen(path) >= kMaxPathSize || letters == nullptr) {
         return nullptr;
     }
-    FILE* stream = std::fopen(path, letters);
-    if (stream == nullptr) {
+    auto* file = static_cast<vexo_File*>(std::malloc(sizeof(vexo_File)));
+    if (file == nullptr) {
+        return nullptr;
+    }
+    std::strcpy(file->path, path);
+    file->stream = std::fopen(path, letters);
+    if (file->stream == nullptr) {
         vexo_LogEx(__FILE__, __LINE__, "FS", "DBG", "Open File %s Error", path);
+        std::free(file);
         return nullptr;
     }
     vexo_LogEx(__FILE__, __LINE__, "FS", "DBG", "Open File %s Succeeded", path);
     if (mode != kOpenRead) {
         // Closing reports nothing, so a full disk has to show in the write itself.
-        std::setvbuf(stream, nullptr, _IONBF, 0);
+        std::setvbuf(file->stream, nullptr, _IONBF, 0);
     }
-    return stream;
+    return file;
 }
 
 vexo_FileHandle vexo_OpenFileW(const char* path, vexo_OpenMode mode) {
     return vexo_OpenFile(path, mode);
 }
 
-void vexo_CloseFile(vexo_FileHandle file) {
-    if (file != nullptr) {
-        std::fclose(streamOf(file));
+void vexo_CloseFile(vexo_FileHandle handle) {
+    vexo_File* file = recordOf(handle);
+    if (file == nullptr) {
+        return;
     }
+    if (file->stream != nullptr) {
+        std::fclose(file->stream);
+        file->stream = nullptr;
+    }
+    std::free(file);
 }
 
 vexo_uint32 vexo_Read(vexo_FileHandle file, void* buffer, vexo_uint32 count) {

@@ -8,6 +8,7 @@
 #define VEXO_ASSERT(condition) \
     vexo_assert_msg(__FILE__, __LINE__, (condition) ? 1 : 0, "%s", #condition)
 
+/// Opaque to callers: made by `vexo_OpenFile`, released by `vexo_CloseFile`.
 using vexo_FileHandle = void*;
 using vexo_SoundHandle = void*;
 

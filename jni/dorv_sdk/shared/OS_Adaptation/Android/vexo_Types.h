@@ -11,6 +11,7 @@
     __attribute__((format(printf, formatPosition, argumentPosition)))
 
 using vexo_uint8 = uint8_t;
+using vexo_uint16 = uint16_t;
 using vexo_int32 = int32_t;
 using vexo_uint32 = uint32_t;
 using vexo_bool = bool;

@@ -22,6 +22,8 @@ vexo_uint32 vexo_DefaultHashFunctor::operator()(const vexo_String& key) const {
 vexo_uint32 vexo_DefaultHashFunctor::operator()(const void* key) const {
     constexpr double s_dHashMultiplier = 0.6180339887498949;
 
-    const auto remainder = static_cast<double>(reinterpret_cast<uintptr_t>(key) % mBucketCount);
+    // The low 32 bits of the address, so that 32- and 64-bit builds agree.
+    const auto address = static_cast<vexo_uint32>(reinterpret_cast<uintptr_t>(key));
+    const auto remainder = static_cast<double>(address % mBucketCount);
     return static_cast<vexo_uint32>(std::fmod(remainder * s_dHashMultiplier, 1.0) * mBucketCount);
 }

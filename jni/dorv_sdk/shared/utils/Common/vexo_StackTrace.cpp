@@ -21,8 +21,10 @@ vexo_time_t elapsedBetween(vexo_time_t start, vexo_time_t end) {
 
 int vexo_StackTrace::mDepth = 0;
 vexo_time_t vexo_StackTrace::mPrintThreshold_ms = 0;
+char* vexo_StackTrace::mMessageBusyStack[kMaxDepth];
 char* vexo_StackTrace::mMessageEmptyStack[kMaxDepth];
-int vexo_StackTrace::mMessageEmptyStackCounter = 0;
+vexo_uint16 vexo_StackTrace::mMessageBusyStackCounter = 0;
+vexo_uint16 vexo_StackTrace::mMessageEmptyStackCounter = 0;
 char vexo_StackTrace::mHyphenLine[kLogLineSize];
 vexo_time_t vexo_StackTrace::mInternalTicksByDepth[kMaxDepth];
 const vexo_StackTrace* vexo_StackTrace::mspLastObject = nullptr;
@@ -119,10 +121,7 @@ void vexo_StackTrace::PrintExit(vexo_time_t elapsed) const {
 }
 
 bool vexo_StackTrace::InitMessage(bool entry) const {
-    if (mMessage == nullptr) {
-        mMessage = mMessageEmptyStackCounter > 0 ? mMessageEmptyStack[--mMessageEmptyStackCounter]
-                                                 : static_cast<char*>(vexo_malloc(kLogLineSize));
-    }
+    TakeBuffer();
     if (mMessage == nullptr) {
         return false;
     }
@@ -149,8 +148,31 @@ void vexo_StackTrace::PrintMessage() const {
     mEntryPrinted = true;
 }
 
+void vexo_StackTrace::TakeBuffer() const {
+    if (mMessage != nullptr) {
+        return;
+    }
+    mMessage = mMessageEmptyStackCounter > 0 ? mMessageEmptyStack[--mMessageEmptyStackCounter]
+                                             : static_cast<char*>(vexo_malloc(kLogLineSize));
+    if (mMessage != nullptr && mMessageBusyStackCounter < kMaxDepth) {
+        mMessageBusyStack[mMessageBusyStackCounter++] = mMessage;
+    }
+}
+
 void vexo_StackTrace::ReturnBuffer() const {
-    if (mMessage != nullptr && mMessageEmptyStackCounter < kMaxDepth) {
+    if (mMessage == nullptr) {
+        return;
+    }
+    char** const busyEnd = mMessageBusyStack + mMessageBusyStackCounter;
+    char** const held = std::find(mMessageBusyStack, busyEnd, mMessage);
+    const bool pooled = held != busyEnd;
+    // Scopes close in the reverse order of their opening, so a held buffer is always the top one.
+    vexo_assert_msg(__FILE__, __LINE__, !pooled || held + 1 == busyEnd ? 1 : 0, "%s", "");
+    if (pooled) {
+        std::copy(held + 1, busyEnd, held);
+        --mMessageBusyStackCounter;
+    }
+    if (pooled && mMessageEmptyStackCounter < kMaxDepth) {
         mMessageEmptyStack[mMessageEmptyStackCounter++] = mMessage;
     } else {
         vexo_free(mMessage);

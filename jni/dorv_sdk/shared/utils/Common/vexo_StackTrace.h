@@ -41,13 +41,17 @@ private:
     void PrintExit(vexo_time_t elapsed) const;
     bool InitMessage(bool entry) const;
     void PrintMessage() const;
+    void TakeBuffer() const;
     void ReturnBuffer() const;
 
     static int mDepth;
     static vexo_time_t mPrintThreshold_ms;
-    /// The idle line buffers. One in use belongs to its scope.
+    /// The line buffers held by open scopes, innermost on top, and the idle ones. A scope that
+    /// finds the held stack full gets a buffer of its own, freed when it is done.
+    static char* mMessageBusyStack[kMaxDepth];
     static char* mMessageEmptyStack[kMaxDepth];
-    static int mMessageEmptyStackCounter;
+    static vexo_uint16 mMessageBusyStackCounter;
+    static vexo_uint16 mMessageEmptyStackCounter;
     static char mHyphenLine[kLogLineSize];
     /// By depth, the milliseconds that the tracers nested in the open scope have cost.
     static vexo_time_t mInternalTicksByDepth[kMaxDepth];
