@@ -94,3 +94,6 @@ private:
 
 /// A comparison for sorting slots of node pointers so that the null ones come last.
 int VyrnGroup_compareNULL(const void* first, const void* second);
+
+/// Exchanges two slots of node pointers.
+void swap(VyrnNode*& first, VyrnNode*& second);

@@ -195,6 +195,10 @@ private:
     bool mAnimationTranslationDisabled = false;
     mutable bool mAngleAxisStale = false;
     bool mConstrained = false;
+    /// Set while a value passes to the constraints, which must not lead back here.
+    bool mPassingToConstraints = false;
     VyrnStl_Vector<VyrnConstraint*> mConstraints;
+    /// The largest value that reaches the constraints, an orientation and a translation.
+    float mConstraintScratch[7] = {};
     VyrnSkinnedMesh* mObserver = nullptr;
 };
