@@ -100,16 +100,24 @@ private:
         float farEnd;
     };
 
+    /// Where the rectangle lands, in normalised device coordinates.
+    struct Placement {
+        float corners[8];
+        double depth;
+    };
+
     void init();
     void initAppearance();
     void clean();
     void calcCenterPosition();
     float calcLinearAlpha(float depth) const;
     float calcCenterAlpha(const VyrnTransform& world) const;
-    void project(VyrnCamera* camera, const VyrnTransform& view, const VyrnTransform& world,
-                 float (&corners)[8]);
-    bool isOnScreen(const float (&corners)[8]) const;
-    void storeCorners(const float (&corners)[8]);
+    /// Projects the centre through `view`, false when the viewport is empty. Records
+    /// kErrUndefinedProjection, and goes on without a projection, for a camera that has none.
+    bool place(const VyrnCamera* camera, const VyrnTransform& view, const VyrnTransform& world,
+               Placement& placement) const;
+    static bool isOnScreen(const Placement& placement);
+    void storePlacement(const Placement& placement);
 
     VyrnStl_Vector<Point3D<float>> mAnchorPoints;
     Point3D<float> mAnchor;

@@ -43,7 +43,6 @@ private:
     bool hasImage() const;
     void load();
     void rebuild();
-    void applySettings(VyrnWidget& widget) const;
     void loadFixSize();
     void loadMultiSize(int32_t x, int32_t y, int32_t width, int32_t height);
     void createWidget(int32_t x, int32_t y, int32_t tileWidth, int32_t tileHeight);

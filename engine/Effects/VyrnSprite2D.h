@@ -17,6 +17,8 @@ public:
 
     VyrnSprite2D();
     VyrnSprite2D(VyrnImage2D* image, int32_t x, int32_t y);
+    /// Leaves the overlay list.
+    ~VyrnSprite2D() override;
 
     void draw(VyrnVisitor* visitor) override;
 
