@@ -75,6 +75,7 @@ enum VyrnErrorCode : int32_t {
     kErrNoPositions = 0x050F08,
     kErrStripBeyondVertices = 0x050F09,
     kErrIndexBeyondVertices = 0x050F0A,
+    kErrFirstIndexTooLarge = 0x030F04,
 
     // Nodes
     kErrAlignedToItself = 0x011101,
@@ -95,6 +96,13 @@ enum VyrnErrorCode : int32_t {
     kErrBadWinding = 0x001302,
 
     // Skinned meshes
+    kErrSkeletonTaken = 0x000001,
+    kErrNoSkeleton = 0x000002,
+    kErrUnresolvedBone = 0x021503,
+    kErrBadBoneWeight = 0x011504,
+    kErrBadBoneVertexCount = 0x011505,
+    kErrBadBoneFirstVertex = 0x031506,
+    kErrBoneVerticesBeyondLimit = 0x031507,
 
     // Textures
     kErrBadTexture2DFilter = 0x011702,

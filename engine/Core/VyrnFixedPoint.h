@@ -25,8 +25,9 @@ extern FIXEDPOINT_Porting_api* pFixedPointPorting;
 
 void FixedPointSetPorting(FIXEDPOINT_Porting_api* porting);
 
-inline void initFixedPoint(FIXEDPOINT_Porting_api*) {}
-inline void destroyFixedPoint(FIXEDPOINT_Porting_api*) {}
+/// The arithmetic is in floating point and needs no set-up: both return their argument.
+FIXEDPOINT_Porting_api* initFixedPoint(FIXEDPOINT_Porting_api* api);
+FIXEDPOINT_Porting_api* destroyFixedPoint(FIXEDPOINT_Porting_api* api);
 
 const char* getFXMathVersion();
 const char* getFXMathReleaseDate();

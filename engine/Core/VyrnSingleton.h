@@ -14,13 +14,16 @@ public:
     /// Null when the service does not exist. For destructors, which may run during shut-down.
     static T* existing() { return sInstance; }
 
+    /// Runs Destroy, then deletes the service unless Destroy already did.
     static void release() {
         if (!sInstance) {
             return;
         }
         EngineUnitScope engineUnit;
         static_cast<VyrnSingleton*>(sInstance)->Destroy();
-        delete static_cast<VyrnSingleton*>(sInstance);
+        if (sInstance) {
+            delete static_cast<VyrnSingleton*>(sInstance);
+        }
     }
 
     VyrnSingleton(const VyrnSingleton&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/VyrnFixedPoint.h"
 #include "Core/VyrnNumeric.h"
 
 namespace {

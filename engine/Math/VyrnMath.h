@@ -2,8 +2,6 @@
 
 #include "Math/Point3D.h"
 
-struct FIXEDPOINT_Porting_api;
-
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 // The FX functions compute in double precision and work in radians unless their name says "Deg".
@@ -31,10 +29,6 @@ int FXNearestInt(float value);
 int FXInverseNot0(int value);
 /// The divisor must not be 0.
 long long FXDiv64(long long dividend, long long divisor);
-
-/// The arithmetic is in floating point and needs no set-up: both return their argument.
-FIXEDPOINT_Porting_api* initFixedPoint(FIXEDPOINT_Porting_api* api);
-FIXEDPOINT_Porting_api* destroyFixedPoint(FIXEDPOINT_Porting_api* api);
 
 /// The square root to within about 1.
 unsigned sqrt_integer(unsigned value);

@@ -30,8 +30,8 @@ void mult_meR(const float* m, Point3D<float>& point) {
 }
 
 float det4x4(const float* m) {
-    return (m[0] * minor3x3(m, 4, 8, 12, 1, 2, 3) - m[4] * minor3x3(m, 0, 8, 12, 1, 2, 3)) +
-           (m[8] * minor3x3(m, 0, 4, 12, 1, 2, 3) - m[12] * minor3x3(m, 0, 4, 8, 1, 2, 3));
+    return m[0] * minor3x3(m, 4, 8, 12, 1, 2, 3) - m[4] * minor3x3(m, 0, 8, 12, 1, 2, 3) +
+           m[8] * minor3x3(m, 0, 4, 12, 1, 2, 3) - m[12] * minor3x3(m, 0, 4, 8, 1, 2, 3);
 }
 
 void adjugate4x4(const float* m, float* out) {

@@ -180,7 +180,8 @@ void VyrnQuat::exp(const VyrnQuat& q) {
 void VyrnQuat::log(const VyrnQuat& q) {
     const float sine = FXSqrt(q.vectorPart().squaredLength());
     if (sine > FLT_EPSILON) {
-        *this = fromParts(q.vectorPart() * (FXATan2(sine, q.w) / sine), 0.0f);
+        const double angle = std::atan2(double{sine}, double{q.w});
+        *this = fromParts(q.vectorPart() * static_cast<float>(angle / sine), 0.0f);
     } else {
         set(0, 0, 0, 0);
     }
@@ -220,7 +221,9 @@ void VyrnQuat::setRotation(const VyrnVec4& from, const VyrnVec4& to, VyrnVec4& u
             removeComponent(*direction, axis);
         }
     }
-    if (!scaleToUnitLength(start) || !scaleToUnitLength(end)) {
+    // A direction that nothing is left of gives no rotation.
+    if (start.dot(start) < FLT_EPSILON || end.dot(end) < FLT_EPSILON || !scaleToUnitLength(start) ||
+        !scaleToUnitLength(end)) {
         setIdentity();
         return;
     }

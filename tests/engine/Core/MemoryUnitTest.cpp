@@ -99,7 +99,8 @@ TEST_F(MemoryUnitTest, TheSanitizerSeesOverrunsAndUseAfterFreeInsideAPool) {
     void* neighbour = VyrnMalloc(20);
     auto* bytes = static_cast<volatile uint8_t*>(block);
     bytes[19] = 1;
-    EXPECT_DEATH(bytes[20] = 1, "use-after-poison");
+    // The first bytes behind the block share its last granule, which ASan calls unknown.
+    EXPECT_DEATH(bytes[20] = 1, "AddressSanitizer: (use-after-poison|unknown-crash)");
     VyrnFree(block);
     EXPECT_DEATH(bytes[19] = 1, "use-after-poison");
     VyrnFree(neighbour);
