@@ -61,10 +61,17 @@ public:
     void setTexture(const char* path) { mTexture.load(path); }
     VyrnTexture2D* getTexture() const { return mTexture.get(); }
 
-    void draw(VyrnVisitor* visitor, VyrnTransform* transform) override;
+    /// Hands the emitter, placed by its own matrix, to the renderer's particle pass.
+    void draw(VyrnVisitor* visitor, const VyrnTransform* transform) override;
     void render(float) {}
-    bool isTransparent() override { return true; }
-    bool isOpaque() override { return false; }
+    bool isTransparent() const override { return true; }
+    bool isOpaque() const override { return false; }
+
+    /// Column by column, with the translation in elements 12 to 14.
+    const float* getMatrix() const { return mMatrix; }
+    bool isLocalSpace() const { return mLocalSpace; }
+    float getParticleScale() const { return mParticleScale; }
+    const VyrnVec3EnvelopeCurve& getColors() const { return mColors; }
 
     /// A default emitter that the server does not list.
     VyrnObject3D* createDuplicate() override { return new VyrnParticleEmitter; }
@@ -84,6 +91,7 @@ private:
     VyrnObjectList findMeshes() const;
     void useMesh(VyrnMesh* mesh);
     void dropModel();
+    void returnParticles();
 
     static inline VyrnParticleBatch* sBatch = nullptr;
 

@@ -67,7 +67,9 @@ public:
     /// Null when all are in use.
     VyrnParticle* takeParticle();
     void returnParticle(VyrnParticle* particle);
-    uint32_t getNumParticles() const { return mPool.size() - mFreeParticles.size(); }
+    uint32_t getNumParticles() const {
+        return mInitialised ? kPoolSize - mFreeParticles.size() : 0;
+    }
 
     /// Table look-ups by an emitter's running counter, valid while there is a pool. The integer is
     /// not negative, and the value lies between -1 and 1.
@@ -98,7 +100,7 @@ private:
     VyrnBuffer<uint32_t> mRandomIntegers;
     VyrnBuffer<float> mRandomValues;
     bool mClockStarted = false;
-    int32_t mClockStart = 0;
+    uint64_t mClockStart = 0;
     double mTime = 0;
     float mInverseView[16] = {};
     VyrnParticleTexture mTexture;

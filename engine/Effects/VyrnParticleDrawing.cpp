@@ -1,0 +1,195 @@
+// The particle pass of the programmable renderer. It lives with the particles, whose layout it
+// knows, and draws them as camera-facing quads that the vertex shader sizes and turns.
+
+#include "Core/VyrnError.h"
+#include "Effects/VyrnParticle.h"
+#include "Effects/VyrnParticleBatch.h"
+#include "Effects/VyrnParticleEmitter.h"
+#include "Effects/VyrnParticleServer.h"
+#include "Image/VyrnTexture2D.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Render/VyrnVisitorGL2.h"
+#include "Scene/VyrnCamera.h"
+#include "Shader/VyrnShaderProgram.h"
+
+namespace {
+
+/// Column-major products and inverses, as GL takes its matrices.
+void multiply(const float* a, const float* b, float* out) {
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                sum += a[k * 4 + row] * b[column * 4 + k];
+            }
+            out[column * 4 + row] = sum;
+        }
+    }
+}
+
+/// By cofactors; a singular matrix gives the identity.
+void invert(const float* m, float* out) {
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
+             m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
+             m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] +
+             m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
+              m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
+             m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] +
+             m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] -
+             m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
+              m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
+             m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
+              m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] -
+              m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
+             m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    const float determinant = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    const VyrnTransform identity;
+    for (int i = 0; i < 16; ++i) {
+        out[i] = determinant != 0 ? inv[i] / determinant : identity[i];
+    }
+}
+
+/// The camera's projection column by column, or the identity with kErrUndefinedProjection.
+void projectionOf(const VyrnCamera* camera, float* out) {
+    VyrnTransform projection;
+    if (camera && (camera->getProjectionKind() == VyrnCamera::kGeneric ||
+                   camera->getNear() != camera->getFar())) {
+        projection = camera->getProjectionTransform();
+    } else {
+        setLastError(kErrUndefinedProjection);
+    }
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            out[column * 4 + row] = projection[row * 4 + column];
+        }
+    }
+}
+
+/// Binds the texture to unit 0, clamped and filtered linearly, when it has a GL texture.
+void bindParticleTexture(VyrnGLRenderState& state, const VyrnTexture2D* texture) {
+    const int32_t name = texture ? texture->getTextureNumber() : -1;
+    if (name == -1) {
+        return;
+    }
+    pGL_impl->glActiveTexture(GL_TEXTURE0);
+    state.setBindTexture(name);
+    pGL_impl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    pGL_impl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pGL_impl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    pGL_impl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void drawBatch(VyrnParticleBatch& batch) {
+    if (batch.vertexCount > 0) {
+        pGL_impl->glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertexCount));
+    }
+    batch.vertexCount = 0;
+}
+
+} // namespace
+
+void VyrnVisitorGL2::drawParticle(VyrnParticleEmitter* emitter, const VyrnTransform*) {
+    VyrnParticleServer* server = VyrnParticleServer::Instance();
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    const VyrnShaderProgram* program = server ? server->getProgram() : nullptr;
+    if (!program || !graphics) {
+        return;
+    }
+    float projection[16];
+    projectionOf(graphics->getCamera(), projection);
+    const float* view = renderState().getGLView().elements();
+    float viewProjection[16];
+    multiply(projection, view, viewProjection);
+    float inverseView[16];
+    invert(view, inverseView);
+    server->setInverseView(inverseView);
+
+    renderState().setDepthMask(false);
+    renderState().enableState(VyrnRenderState::BLEND);
+    pGL_impl->glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+    GLint previousProgram = 0;
+    pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+    pGL_impl->glUseProgram(static_cast<GLuint>(program->getProgramID()));
+    const VyrnParticleServer::Locations locations = server->getLocations();
+    pGL_impl->glUniformMatrix4fv(locations.viewProjection, 1, GL_FALSE, viewProjection);
+    pGL_impl->glUniformMatrix4fv(locations.inverseView, 1, GL_FALSE, inverseView);
+    bindParticleTexture(renderState(), server->getTexture());
+
+    const float now = static_cast<float>(server->getTime());
+    if (emitter) {
+        drawParticleEmitter(now, emitter);
+    } else {
+        const VyrnStl_Vector<VyrnParticleEmitter*>& emitters = server->getEmitters();
+        for (uint32_t i = 0; i < emitters.size(); ++i) {
+            drawParticleEmitter(now, emitters[i]);
+        }
+    }
+
+    pGL_impl->glUseProgram(static_cast<GLuint>(previousProgram));
+    renderState().disableState(VyrnRenderState::BLEND);
+    renderState().setDepthMask(true);
+}
+
+void VyrnVisitorGL2::drawParticleEmitter(float now, VyrnParticleEmitter* emitter) {
+    VyrnParticleServer* server = VyrnParticleServer::Instance();
+    VyrnParticleBatch* batch = VyrnParticleEmitter::getBatch();
+    if (!server || !server->isEnabled() || !emitter || !batch) {
+        return;
+    }
+    bindParticleTexture(renderState(), emitter->getTexture());
+
+    const VyrnParticleServer::Locations locations = server->getLocations();
+    const GLint attributes[4] = {locations.position, locations.texCoord, locations.data,
+                                 locations.color};
+    const GLint sizes[4] = {3, 2, 4, 4};
+    const void* arrays[4] = {batch->positions, batch->texCoords, batch->data, batch->colors};
+    for (int i = 0; i < 4; ++i) {
+        if (attributes[i] < 0) {
+            continue;
+        }
+        const GLuint location = static_cast<GLuint>(attributes[i]);
+        pGL_impl->glVertexAttribPointer(location, sizes[i], GL_FLOAT, GL_FALSE, 0, arrays[i]);
+        pGL_impl->glEnableVertexAttribArray(location);
+    }
+
+    batch->vertexCount = 0;
+    const uint32_t count = emitter->getParticleCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t index = emitter->drawsOldestFirst() ? i : count - 1 - i;
+        const VyrnParticle& particle = emitter->getParticle(index);
+        if (particle.state != VyrnParticle::State::kAlive) {
+            continue;
+        }
+        if (batch->isFull()) {
+            drawBatch(*batch);
+        }
+        emitter->addToBatch(*batch, particle, now);
+    }
+    drawBatch(*batch);
+
+    for (const GLint attribute : attributes) {
+        if (attribute >= 0) {
+            pGL_impl->glDisableVertexAttribArray(static_cast<GLuint>(attribute));
+        }
+    }
+}
