@@ -13,10 +13,9 @@ constexpr size_t kEntrySize = 1024;
 
 DesktopLogSink currentSink = nullptr;
 
+/// Asked at every line, so that a running program can be told to say more.
 int lowestPrintedPriority() {
-    static const int priority =
-        std::getenv("DORV_LOG_ALL") != nullptr ? ANDROID_LOG_VERBOSE : ANDROID_LOG_WARN;
-    return priority;
+    return std::getenv("DORV_LOG_ALL") != nullptr ? ANDROID_LOG_VERBOSE : ANDROID_LOG_WARN;
 }
 
 void printToStandardError(int priority, const char* tag, const char* text) {
