@@ -7,4 +7,9 @@ class VyrnBMPImage : public VyrnFormatedImage {
 public:
     using VyrnFormatedImage::load;
     bool load(const uint8_t* data, uint32_t size) override;
+
+private:
+    /// The file header and two more bytes, and the information header, as read.
+    uint8_t mFileHeader[16] = {};
+    uint8_t mInfoHeader[40] = {};
 };

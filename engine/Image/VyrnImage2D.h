@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "Image/TextureData.h"
 #include "Image/VyrnImageBase.h"
 
@@ -112,6 +114,10 @@ protected:
     void setFromFile(bool fromFile) { mFromFile = fromFile; }
     /// Logs and records that the file could not be read again, and gives false.
     bool failToReload() const;
+    /// Swaps the record pointer alone, so that a decoder can fill pixels of the image's own.
+    TextureData* exchangeRecord(TextureData* record) { return std::exchange(mRecord, record); }
+    /// The format and size of the record.
+    void takeLayoutOf(const TextureData& record);
 
 private:
     friend class VyrnTextureLoader;

@@ -20,9 +20,14 @@ public:
     int32_t getNumPalette() const { return static_cast<int32_t>(mPalette.size()); }
 
 private:
-    bool decodeGuarded(png_struct_def* png, png_info_def* info, uint32_t fileSize);
-    bool decode(png_struct_def* png, png_info_def* info, uint32_t fileSize);
-    bool keepPalette(png_struct_def* png, png_info_def* info);
+    /// What decoding holds while the library may jump back, which must not need a destructor.
+    struct Scratch;
+
+    bool decodeGuarded(png_struct_def* png, png_info_def* info, Scratch& scratch);
+    bool decode(png_struct_def* png, png_info_def* info, Scratch& scratch);
+    bool keepPalette(png_struct_def* png, png_info_def* info, const Scratch& scratch);
+    bool expandIndices(const Scratch& scratch);
+    void finishSamples(const Scratch& scratch);
 
     VyrnBuffer<uint8_t> mPalette;
     bool mFlip = true;

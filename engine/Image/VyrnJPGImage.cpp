@@ -1,0 +1,91 @@
+#include "Image/VyrnJPGImage.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "Core/VyrnError.h"
+
+namespace {
+
+/// The library's error manager, and where its errors return to.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+[[noreturn]] void exitWithError(j_common_ptr jpeg) {
+    (*jpeg->err->output_message)(jpeg);
+    setStatus(kErrUndecodableImage);
+    longjmp(reinterpret_cast<JpegErrors*>(jpeg->err)->jump, 1);
+}
+
+/// Grey stays grey and any colour that is not CMYK becomes RGB; false for CMYK.
+bool chooseOutput(jpeg_decompress_struct& jpeg) {
+    switch (jpeg.jpeg_color_space) {
+        case JCS_GRAYSCALE: jpeg.out_color_space = JCS_GRAYSCALE; return true;
+        case JCS_RGB:
+        case JCS_YCbCr: jpeg.out_color_space = JCS_RGB; return true;
+        default: return false;
+    }
+}
+
+} // namespace
+
+bool VyrnJPGImage::load(const uint8_t* data, uint32_t size) {
+    jpeg_decompress_struct jpeg{};
+    JpegErrors errors{};
+    jpeg.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = exitWithError;
+    const bool decoded = data && size > 0 && decodeGuarded(jpeg, data, size);
+    jpeg_destroy_decompress(&jpeg);
+    if (!decoded) {
+        discardPixels();
+        setStatus(kErrUndecodableImage);
+        return false;
+    }
+    flipVertical();
+    return true;
+}
+
+bool VyrnJPGImage::decodeGuarded(jpeg_decompress_struct& jpeg, const uint8_t* data, uint32_t size) {
+    // Nothing between here and the library's errors may need a destructor.
+    if (setjmp(reinterpret_cast<JpegErrors*>(jpeg.err)->jump)) {
+        return false;
+    }
+    return decode(jpeg, data, size);
+}
+
+bool VyrnJPGImage::decode(jpeg_decompress_struct& jpeg, const uint8_t* data, uint32_t size) {
+    jpeg_create_decompress(&jpeg);
+    jpeg_mem_src(&jpeg, data, size);
+    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK || !chooseOutput(jpeg)) {
+        return false;
+    }
+    jpeg_start_decompress(&jpeg);
+    const int components = jpeg.output_components;
+    if ((components != 1 && components != 3) || jpeg.output_width > INT32_MAX ||
+        jpeg.output_height > INT32_MAX) {
+        return false;
+    }
+    uint8_t* pixels =
+        allocatePixels(components == 3 ? kRGB : kLuminance, static_cast<int32_t>(jpeg.output_width),
+                       static_cast<int32_t>(jpeg.output_height));
+    if (!pixels) {
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(jpeg.output_width) * components;
+    JSAMPARRAY line = (*jpeg.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&jpeg), JPOOL_IMAGE,
+                                                static_cast<JDIMENSION>(rowBytes), 1);
+    while (jpeg.output_scanline < jpeg.output_height) {
+        const JDIMENSION row = jpeg.output_scanline;
+        if (jpeg_read_scanlines(&jpeg, line, 1) != 1) {
+            return false;
+        }
+        std::memcpy(pixels + row * rowBytes, line[0], rowBytes);
+    }
+    jpeg_finish_decompress(&jpeg);
+    return true;
+}

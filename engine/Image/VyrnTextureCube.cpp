@@ -1,0 +1,41 @@
+#include "Image/VyrnTextureCube.h"
+
+#include "Image/VyrnImage2D.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Render/VyrnVisitor.h"
+
+VyrnTextureCube::~VyrnTextureCube() {
+    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    VyrnVisitor* visitor = graphics ? graphics->getVisitor() : nullptr;
+    if (visitor && mTextureNumber != -1) {
+        visitor->deleteTexture(mTextureNumber);
+    }
+}
+
+bool VyrnTextureCube::setFaces(const Faces& faces) {
+    const VyrnImage2D* first = faces[0];
+    if (!first || first->getWidth() <= 0 || first->getWidth() != first->getHeight()) {
+        return false;
+    }
+    for (const VyrnImage2D* face : faces) {
+        if (!face || face->getWidth() != first->getWidth() ||
+            face->getHeight() != first->getHeight() || face->getFormat() != first->getFormat()) {
+            return false;
+        }
+    }
+    mFaces = faces;
+    mUploaded = false;
+    return true;
+}
+
+VyrnObject3D* VyrnTextureCube::createDuplicate() {
+    auto* cube = new VyrnTextureCube;
+    if (!cube) {
+        return nullptr;
+    }
+    cube->copy(this);
+    cube->setFiltering(getLevelFilter(), getImageFilter());
+    // The duplicate makes a GL texture of its own on first use.
+    cube->mFaces = mFaces;
+    return cube;
+}
