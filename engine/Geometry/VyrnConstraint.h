@@ -13,6 +13,7 @@ struct VyrnConstraint : VyrnAllocated {
         : translationWeights{tx, ty, tz},
           orientationWeights{ox, oy, oz},
           scaleWeights{sx, sy, sz} {}
+    virtual ~VyrnConstraint() = default;
 
     VyrnTransformable* target = nullptr; ///< Borrowed.
     float translationWeights[3] = {};
