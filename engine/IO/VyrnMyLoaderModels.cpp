@@ -16,7 +16,7 @@ constexpr int32_t kBoundClipEnd = 100000000;
 bool addTopNodes(VyrnGroup& root, const VyrnObjectList& objects) {
     for (VyrnObject3D* object : objects) {
         VyrnNode* node = object->getNodeObject();
-        if (node && !node->getParent() && !root.addChild(node)) {
+        if (node && !node->isHeld() && !root.addChild(node)) {
             return false;
         }
     }

@@ -52,6 +52,16 @@ VyrnNode::~VyrnNode() {
 void VyrnNode::setParent(VyrnNode* parent) {
     mHolder = parent;
     mUpToDate = false;
+    if (parent) {
+        parent->growHeight(this);
+    }
+}
+
+void VyrnNode::growHeight(const VyrnNode* child) {
+    uint32_t height = child->mHeight + 1;
+    for (VyrnNode* node = this; node && node->mHeight < height; node = node->mHolder, ++height) {
+        node->mHeight = height;
+    }
 }
 
 void VyrnNode::leaveParent() {
@@ -84,10 +94,7 @@ bool VyrnNode::adopt(VyrnNode* child) {
     child->leaveParent();
     child->mHolder = this;
     child->mUpToDate = false;
-    uint32_t height = child->mHeight + 1;
-    for (VyrnNode* node = this; node && node->mHeight < height; node = node->mHolder, ++height) {
-        node->mHeight = height;
-    }
+    growHeight(child);
     return true;
 }
 

@@ -32,8 +32,12 @@ public:
 
     /// The group that holds the node or, for a skeleton, its skinned mesh. A world has none.
     VyrnNode* getParent() const { return getType() == Object3DType::kWorld ? nullptr : mHolder; }
-    /// Only stores the link: it is for the parent to call, which clears it before it goes.
+    /// Only stores the link: it is for the parent to call, which clears it before it goes. A
+    /// holder that reads its node from a record checks its nesting afterwards.
     void setParent(VyrnNode* parent);
+    /// Whether a group or a skinned mesh holds the node; unlike getParent, true for a world that
+    /// is a child.
+    bool isHeld() const { return mHolder != nullptr; }
     VyrnNode* getRoot();
     int32_t getDepth() const;
     /// These two look at all ancestors, but not at the node itself.
@@ -145,7 +149,8 @@ protected:
     /// Takes `child` from whatever holds it and becomes its parent. Refuses this node and its
     /// ancestors, recording kErrChildMakesCycle.
     bool adopt(VyrnNode* child);
-    /// For a record body that has adopted nodes: fails it beyond kMaxNesting. Gives its ok().
+    /// For a record body that has adopted or held nodes: fails it beyond kMaxNesting. Gives its
+    /// ok().
     bool checkNesting(VyrnRecordReader* reader) const;
     /// Whether this node holds `node`; unlike the parent link, true for a world as well.
     bool holds(const VyrnNode* node) const { return node->mHolder == this; }
@@ -183,6 +188,8 @@ private:
     };
 
     void leaveParent();
+    /// Records that `child`, now held here, hangs its levels below this node and its holders.
+    void growHeight(const VyrnNode* child);
     bool addChildTransform(VyrnNode* follower) { return mTransformChildren.push_back(follower); }
     void animateVisibility(bool visible);
     const Alignment* findAlignment(int32_t axis) const;
