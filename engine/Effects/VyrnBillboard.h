@@ -94,6 +94,9 @@ public:
     /// Copies the node's values only.
     VyrnObject3D* createDuplicate() override { return duplicateOf(this); }
 
+    /// Its layer places the billboard in the rendering order.
+    const VyrnShaderAppearance& getShaderAppearance() const { return mAppearance; }
+
 private:
     struct Range {
         float nearEnd;

@@ -22,7 +22,7 @@ public:
     void destroy() override { DeleteEffectFBO(); }
 
 private:
-    /// Frame buffer and renderbuffer names are 0 for none.
+    /// Frame buffer and renderbuffer names are 0 for none, a texture -1.
     struct Target {
         uint32_t frameBuffer = 0;
         uint32_t depthBuffer = 0;
@@ -31,6 +31,7 @@ private:
 
     struct ShaderParams {
         bool initShaders();
+        void reset();
 
         VyrnOwnedProgram copy;
         VyrnOwnedProgram composite;
@@ -47,14 +48,17 @@ private:
     void DeleteEffectFBO();
     void BindPrimaryFBO();
     static bool checkFBOStatus();
-    static Target makeTarget(int32_t width, int32_t height, uint32_t format, uint32_t type,
-                             bool withDepth);
+    /// A texture of that size and format, clamped and filtered linearly, bound to the active unit.
+    static int32_t makeTexture(int32_t width, int32_t height, uint32_t format, uint32_t type);
+    /// A water target at rest: its texture attached, and cleared to the level of still water.
+    static Target makeTarget(int32_t width, int32_t height, bool withDepth);
     static void bindTarget(const Target& target);
     static void deleteTarget(Target& target);
 
-    bool isReady() const { return mPrimary.frameBuffer != 0; }
+    bool isReady() const { return mPrimary.frameBuffer != 0 && mPrimary.depthBuffer != 0; }
+    /// Draws the centre triangles into a quarter-size target through a program that reads the
+    /// height field of this frame.
     void simulate(const VyrnOwnedProgram& program, const Target& target);
-    void renderDrops();
     void renderRandomDrop();
     void RenderDrop(float x, float y, float strength);
 
@@ -73,6 +77,11 @@ private:
     int32_t mHeight = 0;
     int32_t mHalfWidth = 0;
     int32_t mHalfHeight = 0;
-    uint32_t mLastDropTime;
+    int32_t mQuarterWidth = 0;
+    int32_t mQuarterHeight = 0;
+    float mHalfTexelX = 0;
+    float mHalfTexelY = 0;
+    uint64_t mLastDropTime;
     uint32_t mFrameCount = 0;
+    float mLastDrop[3] = {};
 };
