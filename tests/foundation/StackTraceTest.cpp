@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DesktopLog.h"
 #include "support/LogCapture.h"
 #include "support/SteppedClock.h"
 #include "vexo_Logger.h"
@@ -103,6 +104,28 @@ TEST_F(StackTraceTest, AScopeThatTheLoggerFiltersOutLeavesNoTrace) {
     }
     EXPECT_THAT(traces(), ElementsAre("->void outer()", "-->void inner()",
                                       "--<void inner()(0 ms 0 B)", "-<void outer()(0 ms 0 B)"));
+}
+
+TEST_F(StackTraceTest, TheTracersOwnWorkIsLeftOutOfTheTimes) {
+    // Every line written costs 10 ms here, and the scopes themselves cost nothing.
+    static std::vector<std::string> lines;
+    lines.clear();
+    setDesktopLogSink([](int, const char*, const char* text) {
+        lines.emplace_back(text);
+        SteppedClock::advance(10);
+    });
+    {
+        const vexo_StackTrace outer(kCategory, "void outer()");
+        {
+            const vexo_StackTrace first(kCategory, "void first()");
+            const vexo_StackTrace second(kCategory, "void second()");
+        }
+        SteppedClock::advance(5);
+    }
+    setDesktopLogSink(nullptr);
+    EXPECT_THAT(lines, ElementsAre("->void outer()", "-->void first()", "--->void second()",
+                                   "---<void second()(0 ms 0 B)", "--<void first()(0 ms 0 B)",
+                                   "-<void outer()(5 ms 0 B)"));
 }
 
 TEST_F(StackTraceTest, ElapsedTimesNeverGoBelowZero) {
