@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 ByteWriter& ByteWriter::u8(uint32_t value) {
@@ -69,11 +69,9 @@ Bytes packBytes(const Bytes& bytes) {
 }
 
 void saveBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!file || std::fclose(file) != 0 || !written) {
         throw std::runtime_error("cannot write " + path);
     }
 }
