@@ -130,6 +130,12 @@ TEST(OsLayerTest, TextFunctionsKeepTheirOddResults) {
     EXPECT_EQ(vexo_wcstok(nullptr, L" "), nullptr);
 
     EXPECT_DOUBLE_EQ(vexo_atof("0.5"), 0.5);
+    char* end = nullptr;
+    EXPECT_DOUBLE_EQ(vexo_strtod("1.25x", &end), 1.25);
+    EXPECT_EQ(*end, 'x');
+    wchar_t* wideEnd = nullptr;
+    EXPECT_DOUBLE_EQ(vexo_wcstod(L"2.5", &wideEnd), 2.5);
+    EXPECT_EQ(vexo_strtol("ff", nullptr, 16), 255);
     EXPECT_EQ(vexo_atoi(" -17x"), -17);
     EXPECT_EQ(vexo_atoi("99999999999"), INT32_MAX);
     EXPECT_EQ(vexo_atoi(""), 0);

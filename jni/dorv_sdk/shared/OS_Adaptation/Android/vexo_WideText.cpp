@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cwchar>
 
 #include "vexo_OS.h"
@@ -43,7 +44,9 @@ const wchar_t* vexo_wcsstr(const wchar_t* text, const wchar_t* pattern) {
 }
 
 double vexo_wcstod(const wchar_t* text, wchar_t** end) {
-    return std::wcstod(text, end);
+    // As for `vexo_strtod`: a '.' is the decimal point whatever the host's locale says.
+    static const locale_t plainLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return wcstod_l(text, end, plainLocale);
 }
 
 size_t vexo_wcstombs(char* /*destination*/, const wchar_t* /*source*/, size_t /*count*/) {
