@@ -44,6 +44,8 @@ public:
     size_t bytesInUse() const { return mBytesInUse; }
     int32_t blocksInUse() const { return mBlocksInUse; }
     int32_t poolCount() const { return mPoolCount; }
+    int32_t slotCount() const { return mSlotCount; }
+    int32_t basicPoolSize() const { return mBasicPoolSize; }
     const Pool& pool(int32_t index) const { return mPools[index]; }
     const VyrnMemoryUnit* imageUnit() const { return mImageUnit; }
 
