@@ -345,8 +345,14 @@ size_t tlsf_request_size(size_t size) {
         return 0;
     }
     const size_t with_header = (size + block_header_overhead + kAlignment - 1) / kAlignment;
-    return size < block_size_min ? block_size_min
-                                 : with_header * kAlignment - block_header_overhead;
+    const size_t adjusted =
+        size < block_size_min ? block_size_min : with_header * kAlignment - block_header_overhead;
+    if (adjusted < kSecondLevels) {
+        return adjusted;
+    }
+    // The search rounds up by as much as 1/32, and must still find a list.
+    const uint32_t step = 1U << (highest_bit(static_cast<uint32_t>(adjusted)) - kSecondLevelBits);
+    return adjusted + step - 1 < kTlsfSizeLimit ? adjusted : 0;
 }
 
 void* tlsf_malloc(tlsf_pool pool, size_t size) {

@@ -63,7 +63,7 @@ TEST_F(MemoryUnitTest, ImpossibleRequestsFailAtOnce) {
         EXPECT_EQ(VyrnMalloc(size), nullptr) << size;
         EXPECT_EQ(VyrnImageMalloc(size), nullptr) << size;
     }
-    EXPECT_LE(mPorting.allocations - before, 4);
+    EXPECT_EQ(mPorting.allocations - before, 2) << "only the two 2 MiB requests ask for a pool";
     EXPECT_EQ(mUnit->poolCount(), 0);
 
     startMemoryUnit(nullptr);
