@@ -1,3 +1,4 @@
+#include <cstring>
 #include <functional>
 
 #include "IO/VyrnStreamIterator.h"
@@ -91,6 +92,38 @@ TEST_F(StreamTest, ANegativeCountIsEmptyExceptForSignedArrays) {
     EXPECT_TRUE(stream.loadByteArrayValid().empty());
     EXPECT_EQ(takeError(), 0);
     EXPECT_TRUE(stream.loadInt32ArrayValid().empty());
+    EXPECT_EQ(takeError(), 0x060D08);
+}
+
+TEST_F(StreamTest, MatricesTellWhetherTheyAreTheIdentity) {
+    Bytes bytes(64 + 63);
+    for (int i = 0; i < 16; i += 5) {
+        const float one = 1.0F;
+        std::memcpy(bytes.data() + 4 * i, &one, 4);
+    }
+    Stream stream = over(bytes);
+    float m[16];
+    EXPECT_TRUE(stream.loadMatrixValid(m));
+    EXPECT_EQ(stream.getPosition(), 64U);
+    EXPECT_FALSE(stream.loadMatrixValid(m));
+    EXPECT_EQ(stream.getPosition(), 64U);
+    EXPECT_EQ(takeError(), 0x060D08);
+    EXPECT_FALSE(over(Bytes(64)).loadMatrix(m));
+}
+
+TEST_F(StreamTest, AnArrayMayTakeExactlyTheBytesLeft) {
+    for (const uint8_t extra : {0, 1}) {
+        Bytes bytes = {static_cast<uint8_t>(3 + extra), 0, 0, 0, 7, 8, 9};
+        Stream stream = over(bytes);
+        const VyrnBuffer<uint8_t> array = stream.loadByteArrayValid();
+        EXPECT_EQ(array.size(), extra ? 0U : 3U);
+        EXPECT_EQ(stream.failed(), extra == 1);
+        EXPECT_EQ(takeError(), extra ? 0x060D08 : 0);
+    }
+    Stream stream = over(Bytes(4));
+    EXPECT_TRUE(stream.setPosition(4));
+    EXPECT_TRUE(stream.isEnd());
+    EXPECT_FALSE(stream.setPosition(5));
     EXPECT_EQ(takeError(), 0x060D08);
 }
 
