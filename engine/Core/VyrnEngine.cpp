@@ -66,6 +66,9 @@ void release() {
 } // namespace
 
 void vyrnSetPorting(VYRN_Porting_api* porting, const int32_t* list) {
+    if (!porting) {
+        return;
+    }
     const EngineOptions options = readOptions(list);
     pVyrnPorting = porting;
     initVyrnMemoryManager(options.objectPoolBytes, options.imagePoolBytes, options.poolSlots,

@@ -166,5 +166,11 @@ bool VyrnFileHandeler::copyPlain(uint32_t bytes, uint8_t*& destination, uint32_t
 
 uint8_t* VyrnReadBinaryFileFunc(const char* path, int32_t& size, uint32_t limit,
                                 uint8_t*& destination, uint32_t& capacity) {
-    return VyrnFileHandeler::Instance()->readVyrnFile(path, size, limit, destination, capacity);
+    VyrnFileHandeler* handler = VyrnFileHandeler::Instance();
+    if (!handler) {
+        size = 0;
+        setStatus(kErrUnreadableFile);
+        return nullptr;
+    }
+    return handler->readVyrnFile(path, size, limit, destination, capacity);
 }

@@ -44,6 +44,7 @@ private:
     uint32_t mPackedCapacity = 0;
 };
 
-/// VyrnFileHandeler::readVyrnFile of the one handler.
+/// VyrnFileHandeler::readVyrnFile of the one handler; an unreadable file while the engine is not
+/// installed.
 uint8_t* VyrnReadBinaryFileFunc(const char* path, int32_t& size, uint32_t limit,
                                 uint8_t*& destination, uint32_t& capacity);

@@ -64,9 +64,11 @@ enum VyrnOption : int32_t {
 /// The installed table, or null.
 extern VYRN_Porting_api* pVyrnPorting;
 
-/// Starts the engine. The table must outlive the installation; `options` may be null. Unknown keys
-/// are skipped with their values. Installing again keeps the engine's memory and singletons.
+/// Starts the engine; a null table is ignored. The table must outlive the installation; `options`
+/// may be null. Unknown keys are skipped with their values. Installing again keeps the engine's
+/// memory and singletons.
 void vyrnSetPorting(VYRN_Porting_api* porting, const int32_t* options);
 
-/// Stops the engine. Memory units of the caller's own must have been released before.
+/// Stops the engine; nothing happens while it is not installed. Memory units of the caller's own
+/// must have been released before.
 void vyrnUnsetPorting();
