@@ -72,6 +72,20 @@ TEST_F(FileHandelerTest, FailuresGiveTheirStatusWords) {
     EXPECT_EQ(takeError(), 0);
 }
 
+TEST_F(FileHandelerTest, TheHandlersOwnBufferIsReusedWhileItFits) {
+    int32_t size = 0;
+    const uint8_t* first = mHandler->readFileData(mFolder.write("a", contents(2000)).c_str(), size);
+    const uint8_t* second =
+        mHandler->readFileData(mFolder.write("b", contents(2900)).c_str(), size);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(size, 2900);
+    const uint8_t* limited =
+        mHandler->readFileData(mFolder.write("c", contents(9000)).c_str(), size, 100);
+    EXPECT_EQ(limited, first);
+    EXPECT_EQ(size, 9000);
+    EXPECT_EQ(Bytes(limited, limited + 100), contents(100));
+}
+
 TEST_F(FileHandelerTest, OnlyTheCallersBufferComesFromTheCallersUnit) {
     VyrnMemoryUnit* unit = startMemoryUnit(createMemoryUnit(4096, 4096, 2));
     readBack(contents(1000));
