@@ -78,7 +78,7 @@ private:
 
     void morphPositions();
     void morphArray(morpheEntity entity);
-    void bindMorphedArray(morpheEntity entity, VyrnVertexArray* array);
+    void bindMorphedArray(morpheEntity entity, VyrnVertexArray* array, bool fresh);
     void morphDefaultColor();
 
     VyrnBuffer<VyrnVertexBuffer*> mTargets;

@@ -19,7 +19,7 @@ public:
     VyrnSkinnedMesh(int32_t unused, uint32_t submeshCount, VyrnGroup* skeleton);
     ~VyrnSkinnedMesh() override;
 
-    /// Records kErrNoSkeleton, or kErrUnusableSkeleton for a world or a group with a parent.
+    /// Records kErrNoSkeleton, or kErrSkeletonTaken for a world or a group with a parent.
     bool init(uint32_t submeshCount, uint32_t appearanceSlots, VyrnGroup* skeleton);
     using VyrnMesh::init;
 
@@ -87,7 +87,7 @@ private:
     VyrnNode* findCounterpart(VyrnNode* bone) const;
     void skinPoint(uint32_t vertex, const float* point, float* out) const;
 
-    bool readSkeleton(VyrnRecordReader& reader);
+    bool readSkeleton(VyrnRecordReader& reader, bool required);
     bool readInfluenceSets(VyrnRecordReader& reader);
     bool readBones(VyrnRecordReader& reader);
     bool readTransformReferences(VyrnRecordReader& reader);
@@ -102,6 +102,8 @@ private:
     bool mDeformationPending = false;
     bool mValid = false;
     bool mFinalized = false;
+    /// The influence arrays of the first set were made by the M3G record, and go with the mesh.
+    bool mOwnsFirstSet = false;
     VyrnVertexArray* mBoneWeights[kInfluenceSets] = {};
     VyrnVertexArray* mBoneIndices[kInfluenceSets] = {};
 };

@@ -101,6 +101,7 @@ private:
     using Observers = VyrnStl_Vector<VyrnVertexBuffer*>;
 
     static bool isValidLayout(uint32_t componentCount, uint32_t componentSize);
+    void initEmpty();
     static bool add(Observers& observers, VyrnVertexBuffer* buffer) {
         return buffer && observers.push_back(buffer);
     }

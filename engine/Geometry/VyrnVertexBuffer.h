@@ -164,7 +164,10 @@ private:
     };
     Roles roles() const;
 
-    bool bind(Binding& binding, VyrnVertexArray* array, const Observation& observation);
+    /// Lets go of the role's array, deleting it when owned, and takes `array`, observing it when
+    /// asked to.
+    void bind(Binding& binding, VyrnVertexArray* array, const Observation& observation,
+              bool observe = true);
     void dropFloats(Binding& binding);
     bool prepareFloats(Binding& binding);
     void copyBinding(Binding& binding, const Binding& source);

@@ -9,6 +9,8 @@ public:
     enum ProjectionKind : int32_t { kGeneric = 48, kParallel, kPerspective, kScreen };
 
     VyrnCamera();
+    /// The rendering context forgets a camera that goes.
+    ~VyrnCamera() override;
 
     /// With equal clipping distances these two leave the projection invalid, and nothing is drawn
     /// until one with different distances is set.

@@ -59,7 +59,7 @@ public:
     int32_t getTextureUnitCount() const { return mTextureUnitCount; }
     const Triangle& getTriangle() const { return mTriangle; }
 
-    /// Gives a normal of moderate length unit length, and scales the distance by what it had.
+    /// Gives the normal of the hit unit length; a zero normal stays.
     void normalizeHit();
 
     /// Tests one mesh or billboard or, with `sprites`, one sprite. Other nodes, and those whose

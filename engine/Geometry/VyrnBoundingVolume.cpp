@@ -1,0 +1,107 @@
+#include "Geometry/VyrnBoundingVolume.h"
+
+#include <algorithm>
+#include "Geometry/VyrnVertexArray.h"
+#include "Math/VyrnMath.h"
+#include "Math/VyrnTransform.h"
+
+template <typename T>
+void VyrnBoundingVolume::addPoint(const T (&point)[3], T* min, T* max) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (point[axis] > max[axis]) {
+            max[axis] = point[axis];
+        }
+        if (point[axis] < min[axis]) {
+            min[axis] = point[axis];
+        }
+    }
+    ++mBounds.pointCount;
+    mBounds.active = true;
+    mBounds.finalized = false;
+}
+
+void VyrnBoundingVolume::clear() {
+    mBounds = Bounds();
+}
+
+void VyrnBoundingVolume::copy(const VyrnBoundingVolume* other) {
+    if (other) {
+        mBounds = other->mBounds;
+        mComponentSize = other->mComponentSize;
+    }
+}
+
+void VyrnBoundingVolume::merge(VyrnBoundingVolume* other) {
+    if (!other || !other->isActive()) {
+        return;
+    }
+    if (!isActive()) {
+        copy(other);
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        mBounds.max[axis] = std::max(mBounds.max[axis], other->mBounds.max[axis]);
+        mBounds.min[axis] = std::min(mBounds.min[axis], other->mBounds.min[axis]);
+    }
+    mBounds.pointCount += other->mBounds.pointCount;
+    mBounds.finalized = false;
+    finalize();
+}
+
+void VyrnBoundingVolume::add(float x, float y, float z) {
+    const float point[3] = {x, y, z};
+    addPoint(point, mBounds.min, mBounds.max);
+}
+
+void VyrnBoundingVolume::add(int16_t x, int16_t y, int16_t z) {
+    const int16_t point[3] = {x, y, z};
+    addPoint(point, mBounds.shortMin, mBounds.shortMax);
+}
+
+void VyrnBoundingVolume::add(int8_t x, int8_t y, int8_t z) {
+    const int8_t point[3] = {x, y, z};
+    addPoint(point, mBounds.byteMin, mBounds.byteMax);
+}
+
+void VyrnBoundingVolume::add(const VyrnVertexArray* array) {
+    add(array, 0, array->getVertexCount());
+    mBounds.active = true;
+}
+
+void VyrnBoundingVolume::calc(const VyrnVertexArray* array) {
+    calc(array, 0, array->getVertexCount());
+    mBounds.active = true;
+}
+
+void VyrnBoundingVolume::update(const VyrnTransform* transform) {
+    if (!mBounds.finalized) {
+        setCenter(nullptr);
+    }
+    transform->multiplyVec(mBounds.min);
+    transform->multiplyVec(mBounds.max);
+    transform->multiplyVec(mBounds.center);
+    mBounds.active = true;
+}
+
+void VyrnBoundingVolume::finalize() {
+    if (mBounds.finalized || !mBounds.active) {
+        return;
+    }
+    float offset[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        mBounds.center[axis] = (mBounds.min[axis] + mBounds.max[axis]) * 0.5f;
+        offset[axis] = mBounds.center[axis] - mBounds.min[axis];
+    }
+    mBounds.radius = VYRNUMVector3_length_BIG(offset);
+    mBounds.finalized = true;
+}
+
+const float* VyrnBoundingVolume::getCenter() {
+    finalize();
+    return mBounds.center;
+}
+
+float VyrnBoundingVolume::getVolumeRadius() {
+    finalize();
+    return mBounds.radius;
+}
