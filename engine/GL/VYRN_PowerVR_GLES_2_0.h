@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iterator>
+
 #include "GL/VYRN_gl_implementation.h"
 
 /// The OpenGL ES 2.0 back end: the platform's functions, with the fixed-function entries emulated.
@@ -24,6 +26,8 @@ bool VYRN_IsEnabled(eRendererMethod kind);
 
 /// The switch is only stored. Returns its argument.
 bool setCompressionEnable(bool enable);
+/// The built-in program's set-up clears the switch.
+void resetCompressionEnable();
 
 /// Functions of the back end that are in no entry. The first three are the platform's.
 GLint glGetAttribLocation_2_0(GLuint program, const GLchar* name);

@@ -90,6 +90,8 @@ public:
     bool setCompositingMode(VyrnCompositingMode* mode);
     /// For whoever calls glFrontFace or glCullFace directly.
     void forgetPolygonMode() { mCache.polygonMode.reset(); }
+    /// For whoever calls glDepthFunc directly.
+    void forgetDepthFunc() { mCache.depthFunction.reset(); }
 
     /// Takes the matrices that the camera marks as changed; false when there is none.
     virtual bool setCamera(VyrnCamera* camera, const VyrnTransform* transform) = 0;

@@ -59,6 +59,7 @@ public:
     uint32_t getResetCount() const { return mResetCount; }
     void destroy();
     void cameraChanged() { mChanged = true; }
+    bool isChanged() const { return mChanged; }
     VyrnScope* getDefaultScope();
 
     /// Draws the scopes that share a bit with the camera's. A pending error stops each layer.
@@ -91,8 +92,13 @@ private:
     VyrnStl_Vector<VyrnLight*> mLights;
     /// Owned, and kept from frame to frame: there may be more of them than lights.
     VyrnStl_Vector<VyrnTransform*> mLightTransforms;
+    static constexpr uint32_t kLightSlots = 8;
+    uint32_t mLightsToSwitchOff = kLightSlots;
     bool mAllLightsOff = false;
     bool mChanged = false;
+    /// While a pass walks the lists a reset only ends it; the lists go afterwards.
+    bool mRendering = false;
+    bool mResetPending = false;
     uint32_t mResetCount = 0;
     VyrnLayer mDefaultLayer;
     LayerList mNegativeLayers;

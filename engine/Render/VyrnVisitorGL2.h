@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "GL/VYRN_Kwil.h"
 #include "Render/VyrnGLRenderState.h"
 #include "Render/VyrnVisitor.h"
@@ -117,6 +119,20 @@ protected:
                     GLenum primitive = GL_TRIANGLE_STRIP);
     /// Undoes what the last mesh may have left in the way of a flat quad.
     static void prepareFlatDrawing();
+    /// Blends by source alpha, or not at all.
+    static void setFlatBlending(bool blend);
+    /// Tells whether 2D drawing has set the front face since the last polygon mode.
+    bool takeFrontFaceFlag() { return std::exchange(m2DFrontFaceSet, false); }
+    float getMaxAnisotropy() const { return mMaxAnisotropy; }
+
+    // Engine codes to GL values. Unknown codes get the usual defaults.
+    static GLenum minifyingFilter(int32_t imageFilter, int32_t levelFilter);
+    static GLenum magnifyingFilter(int32_t imageFilter);
+    static GLenum wrapping(int32_t code);
+    static GLenum glFormatOf(int32_t format);
+    static GLenum glPixelTypeOf(int32_t format);
+    /// Only the four PVRTC formats are uploaded as compressed.
+    static bool isCompressedFormat(int32_t format);
 
 private:
     struct QuadLocations {
@@ -129,6 +145,7 @@ private:
     void uploadCubeFaces(VyrnTextureCube& cube);
 
     void useQuadProgram(const VyrnShaderProgram* program);
+    void releaseQuadAttributes();
     void drawQuad(const float* positions, GLint components, const float* texcoords) const;
     void delete2DPrograms();
 
@@ -146,7 +163,8 @@ private:
     /// Of the 2D or conversion program, whichever is in use.
     QuadLocations mQuadLocations;
     QuadLocations mLocationsBeforeYCrCb;
-    GLint mProgramBeforeYCrCb = 0;
+    bool mInYCrCb = false;
+    bool m2DFrontFaceSet = false;
 
     VYRN_gl_implementation* mGLTable = nullptr;
     VYRN_Kwil mPlaceholder;

@@ -39,6 +39,8 @@ protected:
 private:
     bool setSource(const void* source, uint32_t length);
     VyrnShaderKey cacheKey() const;
+    /// Gives back the reference on the cache record, when it still holds one.
+    void releaseCacheEntry();
 
     VyrnBuffer<char> mSource;
     VyrnBuffer<uint8_t> mPrecompiled;
@@ -46,4 +48,5 @@ private:
     int32_t mShaderID = -1;
     int32_t mSourceLength = 0;
     bool mCached = false;
+    uint32_t mCacheGeneration = 0;
 };

@@ -5,6 +5,8 @@
 #include "Core/VyrnStl_Hash.h"
 #include "Scene/Object3DType.h"
 
+#include <utility>
+
 /// What makes two shaders the same.
 struct VyrnShaderKey {
     /// The lengths of the source and of the binary form, in decimal with nothing between them.
@@ -41,6 +43,8 @@ public:
     void refreshShaders();
 
     uint32_t getRecordCount() const { return mRecordCount; }
+    /// Changes whenever refreshShaders has forgotten every record, and with it every reference.
+    uint32_t getGeneration() const { return mGeneration; }
 
 private:
     ShaderData* find(const VyrnShaderKey& key) const;
@@ -48,4 +52,5 @@ private:
 
     VyrnStl_Hash<uint32_t, ShaderData*> mChains;
     uint32_t mRecordCount = 0;
+    uint32_t mGeneration = 0;
 };

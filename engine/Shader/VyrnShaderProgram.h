@@ -80,6 +80,8 @@ private:
     VyrnStl_Vector<Constant> mConstants;
     VyrnStl_Vector<Name> mStructNames;
     VyrnStl_Vector<StructMember> mStructMembers;
+    /// The text being parsed, in which array sizes are looked up.
+    const char* mSource = nullptr;
     char* mLog = nullptr;
     int32_t mProgramID = kNotLinked;
 };

@@ -126,15 +126,24 @@ private:
     };
 
     static bool allocUniformValue(Record& record, VyrnShaderVariable::Type type, int32_t count);
-    static void traverseDescendants(VyrnObject3D* object);
+    static void traverseDescendants(VyrnObject3D* object, uint32_t depth);
 
     Record* recordAt(int32_t index) const;
     uint64_t valuesIn(int32_t index, int32_t elements) const;
     void setWords(int32_t index, const void* words, uint64_t count, uint64_t first = 0);
+    /// Converts to the uniform's storage: floats, integers, or booleans as 0 and 1.
+    void storeNumbers(int32_t index, const double* values, uint64_t count, uint64_t first);
     template <typename T, size_t N>
     void setValues(int32_t index, const T (&values)[N]) {
-        setWords(index, values, N);
+        double numbers[N];
+        for (size_t i = 0; i < N; ++i) {
+            numbers[i] = static_cast<double>(values[i]);
+        }
+        storeNumbers(index, numbers, N, 0);
     }
+    /// One element of a bound value; false when the objects lack the property.
+    bool computeValue(int32_t code, VyrnObject3D* source, VyrnObject3D* target, VyrnNode* drawn,
+                      bool perDraw, float* out, uint32_t& count) const;
     void setMatrix(int32_t index, int32_t element, const VyrnTransform* transform);
     void bindNodes(int32_t index, VyrnBindCode code, VyrnNode* const* from, int32_t fromCount,
                    VyrnNode* const* to, int32_t toCount);
@@ -142,4 +151,6 @@ private:
 
     VyrnStl_Vector<VyrnShaderVariable*> mVariables;
     VyrnStl_Vector<Record*> mRecords;
+    /// Whether the value being computed goes to a mat3, which takes rotations as matrices.
+    mutable bool orientationAsMatrix = false;
 };

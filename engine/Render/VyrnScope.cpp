@@ -1,0 +1,317 @@
+#include "Render/VyrnScope.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Appearance/VyrnAppearance.h"
+#include "Core/VyrnError.h"
+#include "Geometry/VyrnBoundingSphere.h"
+#include "Geometry/VyrnMesh.h"
+#include "Image/VyrnTexture2D.h"
+#include "Render/VyrnGLRenderState.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Render/VyrnVisitor.h"
+
+namespace {
+
+constexpr float kWholeDistance = 255.0f;
+
+bool isMesh(const VyrnNode* node) {
+    const Object3DType type = node->getType();
+    return type == Object3DType::kMesh || type == Object3DType::kMorphingMesh ||
+           type == Object3DType::kSkinnedMesh;
+}
+
+/// The texture of unit 0 of the last fixed-function appearance in the layer that has one.
+void takeTextureKey(VyrnSortedNode& entry, int32_t layer) {
+    if (!isMesh(entry.mNode)) {
+        entry.mTextureKey = 0;
+        return;
+    }
+    VyrnMesh* mesh = entry.mNode->getMeshObject();
+    for (uint32_t i = 0; mesh && i < mesh->getAppearanceCount(); ++i) {
+        VyrnAppearanceBase* base = mesh->getAppearance(i);
+        if (!base || base->getType() != Object3DType::kAppearance || base->getLayer() != layer) {
+            continue;
+        }
+        if (VyrnTexture2D* texture = static_cast<VyrnAppearance*>(base)->getTexture(0)) {
+            entry.mTextureKey = texture->getTextureNumber();
+        }
+    }
+}
+
+} // namespace
+
+void VyrnSortedNode::draw(int32_t, VyrnVisitor* visitor, int32_t pass) {
+    visitor->render(mNode, mTransform, static_cast<int32_t>(pass), kRenderAll);
+}
+
+VyrnScope::VyrnScope(int32_t mask) : mMask(mask), mContext(VyrnGraphics3D::Instance()) {
+    (void)mVisibleTransparent.reserveFirstBlock();
+    (void)mVisibleOpaque.reserveFirstBlock();
+    (void)mAllOpaque.reserveFirstBlock();
+    (void)mAllTransparent.reserveFirstBlock();
+}
+
+VyrnScope::~VyrnScope() {
+    for (VyrnSortedNode* entry : mAllOpaque) {
+        entry->mNode->setInRenderList(false);
+        delete entry;
+    }
+    for (VyrnSortedNode* entry : mAllTransparent) {
+        entry->mNode->setInRenderList(false);
+        delete entry;
+    }
+}
+
+void VyrnScope::addRenderObject(VyrnNode* node, const VyrnTransform* transform) {
+    if (!node || !node->isRenderable()) {
+        return;
+    }
+    const auto add = [&](Entries& entries, bool& changed) {
+        VyrnSortedNode* entry = new VyrnSortedNode(node, transform);
+        if (entry && !entries.push_back(entry)) {
+            delete entry;
+        }
+        changed = true;
+    };
+    if (node->isTransparent()) {
+        add(mAllTransparent, mTransparentChanged);
+    }
+    if (node->isOpaque()) {
+        add(mAllOpaque, mOpaqueChanged);
+    }
+}
+
+void VyrnScope::updateRenderObject(VyrnNode* node, const VyrnTransform* transform) {
+    if (!node || !node->isRenderable()) {
+        return;
+    }
+    const bool transparent = node->isTransparent();
+    for (VyrnSortedNode* entry : transparent ? mAllTransparent : mAllOpaque) {
+        if (entry->mNode == node) {
+            entry->mTransform = transform;
+        }
+    }
+    (transparent ? mTransparentChanged : mOpaqueChanged) = true;
+}
+
+bool VyrnScope::removeEntries(Entries& entries, VyrnNode* node) {
+    bool removed = false;
+    for (uint32_t i = entries.size(); i-- > 0;) {
+        if (entries[i]->mNode == node) {
+            delete entries[i];
+            entries.removeAt(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool VyrnScope::removeRenderObject(VyrnNode* node) {
+    // The visible arrays only borrow entries; they are rebuilt at the next pass.
+    mVisibleOpaque.clear();
+    mVisibleTransparent.clear();
+    const bool transparent = removeEntries(mAllTransparent, node);
+    const bool opaque = removeEntries(mAllOpaque, node);
+    mTransparentChanged = mTransparentChanged || transparent;
+    mOpaqueChanged = mOpaqueChanged || opaque;
+    // Culling must run again, for the visible arrays are now empty.
+    mOpaqueChanged = mOpaqueChanged || transparent;
+    mTransparentChanged = mTransparentChanged || opaque;
+    return transparent || opaque;
+}
+
+bool VyrnScope::cullNode(VyrnSortedNode& entry) {
+    VyrnNode* node = entry.mNode;
+    const bool skipTest = mContext->getProperty(kPropSkipFrustumTest) != 0 && isMesh(node);
+    const Object3DType type = node->getType();
+    if (type == Object3DType::kSprite3D || type == Object3DType::kParticleEmitter ||
+        type == Object3DType::kBillboard) {
+        entry.mDistance = 0;
+        return true;
+    }
+    VyrnMesh* mesh = node->getMeshObject();
+    if (!mesh) {
+        entry.mDistance = 0;
+        return true;
+    }
+    VyrnBoundingSphere* volume = mesh->getMeshVolume();
+    if (!volume || !volume->isActive()) {
+        return true;
+    }
+    const float* matrix =
+        entry.mTransform ? entry.mTransform->elements() : mesh->getWorldTransform().elements();
+    if (!skipTest) {
+        if (!mesh->inFrustum(matrix, mContext->getProperty(kPropNearCulling) != 0,
+                             mContext->getProperty(kPropFarCulling) != 0)) {
+            return false;
+        }
+        if (mContext->getGfxImpl() == kGfxSoftware) {
+            mesh->intersectFrustum(matrix);
+        }
+    }
+    float center[3];
+    mesh->getCenter(center);
+    const float* w = mesh->getWorldTransform().elements();
+    float point[4];
+    for (int32_t row = 0; row < 4; ++row) {
+        point[row] = w[4 * row] * center[0] + w[4 * row + 1] * center[1] +
+                     w[4 * row + 2] * center[2] + w[4 * row + 3];
+    }
+    if (point[3] != 0.0f) {
+        for (int32_t i = 0; i < 3; ++i) {
+            point[i] /= point[3];
+        }
+    }
+    const Point3D<float> camera =
+        VyrnGLRenderState::Instance()->getCameraTransform().getTranslation();
+    const float dx = camera.x - point[0];
+    const float dy = camera.y - point[1];
+    const float dz = camera.z - point[2];
+    float distance = dx * dx + dy * dy + dz * dz;
+    if (!(std::fabs(dx) < kWholeDistance && std::fabs(dy) < kWholeDistance &&
+          std::fabs(dz) < kWholeDistance)) {
+        distance = std::trunc(distance);
+    }
+    entry.mDistance = distance;
+    return true;
+}
+
+void VyrnScope::cullSortOpaque(bool changed, int32_t layer) {
+    if (!changed && !mOpaqueChanged) {
+        return;
+    }
+    mVisibleOpaque.clear();
+    for (VyrnSortedNode* entry : mAllOpaque) {
+        if (cullNode(*entry)) {
+            takeTextureKey(*entry, layer);
+            (void)mVisibleOpaque.push_back(entry);
+        }
+        if (isErrorPending()) {
+            return;
+        }
+    }
+    const int32_t last = static_cast<int32_t>(mVisibleOpaque.size()) - 1;
+    switch (mContext->getSortOpaqueHuristic()) {
+        case kSortFrontToBack: quicksortOpaqueByDistance(0, last); break;
+        case kSortBackToFront: quicksortOpaqueByDistanceBackToFront(0, last); break;
+        case kSortByTexture: quicksortOpaqueByTex(0, last); break;
+        default: break;
+    }
+    mOpaqueChanged = false;
+}
+
+void VyrnScope::cullSortTransparent(bool changed) {
+    if (!changed && !mTransparentChanged) {
+        return;
+    }
+    mVisibleTransparent.clear();
+    for (VyrnSortedNode* entry : mAllTransparent) {
+        if (cullNode(*entry)) {
+            (void)mVisibleTransparent.push_back(entry);
+        }
+        if (isErrorPending()) {
+            return;
+        }
+    }
+    quicksortTransparent(0, static_cast<int32_t>(mVisibleTransparent.size()) - 1);
+    mTransparentChanged = false;
+}
+
+template <typename Before>
+void VyrnScope::quicksort(Entries& entries, int32_t first, int32_t last, Before before) {
+    while (first < last) {
+        swapPointers(&entries[first], &entries[(first + last) / 2]);
+        const VyrnSortedNode* pivot = entries[first];
+        int32_t divide = first;
+        for (int32_t i = first + 1; i <= last; ++i) {
+            if (before(*entries[i], *pivot)) {
+                ++divide;
+                swapPointers(&entries[divide], &entries[i]);
+            }
+        }
+        swapPointers(&entries[first], &entries[divide]);
+        quicksort(entries, first, divide - 1, before);
+        first = divide + 1;
+    }
+}
+
+void VyrnScope::quicksortOpaqueByDistance(int32_t first, int32_t last) {
+    quicksort(mVisibleOpaque, first, last, [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
+        return a.mDistance < b.mDistance;
+    });
+}
+
+void VyrnScope::quicksortOpaqueByDistanceBackToFront(int32_t first, int32_t last) {
+    quicksort(mVisibleOpaque, first, last, [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
+        return a.mDistance > b.mDistance;
+    });
+}
+
+void VyrnScope::quicksortOpaqueByTex(int32_t first, int32_t last) {
+    quicksort(mVisibleOpaque, first, last, [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
+        return a.mTextureKey < b.mTextureKey;
+    });
+}
+
+void VyrnScope::quicksortTransparent(int32_t first, int32_t last) {
+    quicksort(
+        mVisibleTransparent, first, last,
+        [](const VyrnSortedNode& a, const VyrnSortedNode& b) { return a.mDistance > b.mDistance; });
+}
+
+void VyrnScope::swapPointers(VyrnSortedNode** a, VyrnSortedNode** b) {
+    VyrnSortedNode* kept = *a;
+    *a = *b;
+    *b = kept;
+}
+
+bool VyrnScope::drawEntries(const Entries& entries, int32_t layer, eRenderFilter pass) {
+    VyrnRenderingOrder& order = mContext->getRenderingOrder();
+    VyrnVisitor* visitor = mContext->getVisitor();
+    const uint32_t resets = order.getResetCount();
+    // Entries are copied out, since a callback may take the node out of this very scope.
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        VyrnNode* node = entries[i]->mNode;
+        const VyrnTransform* transform = entries[i]->mTransform;
+        node->raiseEvent(kEventBeforeDraw);
+        if (order.getResetCount() != resets) {
+            return false;
+        }
+        if (visitor) {
+            visitor->render(node, transform, layer, pass);
+        }
+        node->raiseEvent(kEventAfterDraw);
+        if (order.getResetCount() != resets) {
+            return false;
+        }
+        if (isErrorPending()) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool VyrnScope::render(bool changed, int32_t layer) {
+    cullSortOpaque(changed, layer);
+    cullSortTransparent(changed);
+    if (isErrorPending()) {
+        return true;
+    }
+    if (!drawEntries(mVisibleOpaque, layer, kRenderOpaque)) {
+        return false;
+    }
+    if (isErrorPending()) {
+        return true;
+    }
+    return drawEntries(mVisibleTransparent, layer, kRenderTransparent);
+}
+
+int compare_VyrnCitySortedNode(const void* a, const void* b) {
+    float first;
+    float second;
+    std::memcpy(&first, static_cast<const uint8_t*>(a) + 2 * sizeof(int32_t), sizeof first);
+    std::memcpy(&second, static_cast<const uint8_t*>(b) + 2 * sizeof(int32_t), sizeof second);
+    return first > second ? -1 : first < second ? 1 : 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Core/VyrnStl_Vector.h"
+#include "Render/VyrnRenderTypes.h"
+
+class VyrnGraphics3D;
+class VyrnNode;
+class VyrnTransform;
+class VyrnVisitor;
+
+/// One filing of a node: where it stands in the frame's drawing order.
+class VyrnSortedNode : public VyrnAllocated {
+public:
+    VyrnSortedNode(VyrnNode* node, const VyrnTransform* transform)
+        : mNode(node), mTransform(transform) {}
+    virtual ~VyrnSortedNode() = default;
+
+    virtual void draw(int32_t layer, VyrnVisitor* visitor, int32_t pass);
+
+    /// The squared distance to the camera.
+    float mDistance = 0.0f;
+    /// The GL texture of the node's first texture unit in this layer.
+    int32_t mTextureKey = 0;
+    VyrnNode* mNode;
+    /// Null for the node's own world transform.
+    const VyrnTransform* mTransform;
+};
+
+/// The nodes of one layer that share a scope mask. It culls, sorts and draws them: every opaque
+/// entry before every transparent one.
+class VyrnScope : public VyrnAllocated {
+public:
+    using Entries = VyrnStl_Vector<VyrnSortedNode*>;
+
+    explicit VyrnScope(int32_t mask);
+    virtual ~VyrnScope();
+
+    int32_t getMask() const { return mMask; }
+    const Entries& getVisibleOpaque() const { return mVisibleOpaque; }
+    const Entries& getVisibleTransparent() const { return mVisibleTransparent; }
+
+    void addRenderObject(VyrnNode* node, const VyrnTransform* transform);
+    void updateRenderObject(VyrnNode* node, const VyrnTransform* transform);
+    /// True when an entry was removed.
+    bool removeRenderObject(VyrnNode* node);
+
+    /// False when a callback dropped the render lists, which ends the pass at once.
+    bool render(bool changed, int32_t layer);
+    void cullSortOpaque(bool changed, int32_t layer);
+    void cullSortTransparent(bool changed);
+    /// Measures the entry's distance; false when it lies outside the frustum.
+    bool cullNode(VyrnSortedNode& entry);
+
+    // Inclusive ranges of the visible arrays.
+    void quicksortOpaqueByDistance(int32_t first, int32_t last);
+    void quicksortOpaqueByDistanceBackToFront(int32_t first, int32_t last);
+    void quicksortOpaqueByTex(int32_t first, int32_t last);
+    void quicksortTransparent(int32_t first, int32_t last);
+    static void swapPointers(VyrnSortedNode** a, VyrnSortedNode** b);
+
+private:
+    template <typename Before>
+    static void quicksort(Entries& entries, int32_t first, int32_t last, Before before);
+    static bool removeEntries(Entries& entries, VyrnNode* node);
+    bool drawEntries(const Entries& entries, int32_t layer, eRenderFilter pass);
+
+    Entries mVisibleTransparent;
+    Entries mVisibleOpaque;
+    Entries mAllOpaque;
+    Entries mAllTransparent;
+    bool mTransparentChanged = false;
+    bool mOpaqueChanged = false;
+    int32_t mMask;
+    VyrnGraphics3D* mContext;
+};
+
+/// Compares two records by the float in their third word, larger first; for sorts of cities.
+int compare_VyrnCitySortedNode(const void* a, const void* b);
+
+/// Owns an array of integers.
+class CIntLookup {
+public:
+    CIntLookup() = default;
+    CIntLookup(const CIntLookup&) = delete;
+    CIntLookup& operator=(const CIntLookup&) = delete;
+    virtual ~CIntLookup() { delete[] mValues; }
+
+private:
+    int32_t* mValues = nullptr;
+};

@@ -1,0 +1,339 @@
+#include "Shader/VyrnShaderProgram.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "IO/VyrnLoader.h"
+#include "IO/VyrnMyLoader.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Render/VyrnVisitor.h"
+#include "Shader/VyrnFragmentShader.h"
+#include "Shader/VyrnVertexShader.h"
+
+namespace {
+
+constexpr uint32_t kReservedVariables = 16;
+
+VyrnVisitor* visitor() {
+    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    return graphics ? graphics->getVisitor() : nullptr;
+}
+
+bool isNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+/// The object at an index if it is a T; null otherwise, so that a wrong reference stays unbound.
+template <typename T>
+T* objectOfType(VyrnRecordReader* reader, uint32_t index, Object3DType type) {
+    VyrnObject3D* object = reader->getObjectByIndex(index);
+    return object && object->getType() == type ? static_cast<T*>(object) : nullptr;
+}
+
+} // namespace
+
+/// Reads GLSL declarations token by token, past blanks and comments.
+class VyrnShaderProgram::Scanner {
+public:
+    explicit Scanner(const char* source) : mPosition(source) {}
+
+    bool atEnd() {
+        skipBlanks();
+        return *mPosition == '\0';
+    }
+
+    /// The next name, or an empty one when a symbol comes first.
+    bool pickName(Name& name) {
+        skipBlanks();
+        size_t length = 0;
+        while (isNameCharacter(*mPosition)) {
+            if (length + 1 < sizeof name.text) {
+                name.text[length++] = *mPosition;
+            }
+            ++mPosition;
+        }
+        name.text[length] = '\0';
+        return length > 0;
+    }
+
+    /// Takes the symbol when it comes next.
+    bool take(char symbol) {
+        skipBlanks();
+        if (*mPosition != symbol) {
+            return false;
+        }
+        ++mPosition;
+        return true;
+    }
+
+    char peek() {
+        skipBlanks();
+        return *mPosition;
+    }
+
+    void skipCharacter() {
+        if (*mPosition != '\0') {
+            ++mPosition;
+        }
+    }
+
+    /// Moves past the next `symbol`, or to the end.
+    void skipPast(char symbol) {
+        while (*mPosition != '\0' && *mPosition++ != symbol) {
+        }
+    }
+
+private:
+    void skipBlanks() {
+        for (;;) {
+            while (std::isspace(static_cast<unsigned char>(*mPosition))) {
+                ++mPosition;
+            }
+            if (mPosition[0] == '/' && mPosition[1] == '/') {
+                while (*mPosition != '\0' && *mPosition != '\n') {
+                    ++mPosition;
+                }
+            } else if (mPosition[0] == '/' && mPosition[1] == '*') {
+                const char* end = std::strstr(mPosition + 2, "*/");
+                mPosition = end ? end + 2 : mPosition + std::strlen(mPosition);
+            } else {
+                return;
+            }
+        }
+    }
+
+    const char* mPosition;
+};
+
+VyrnShaderProgram::VyrnShaderProgram() {
+    setType(Object3DType::kShaderProgram, "SHADER_PROGRAM");
+    (void)mAttributes.initCapacity16();
+    (void)mUniforms.initCapacity16();
+    if (VyrnGraphics3D* graphics = VyrnGraphics3D::Instance()) {
+        graphics->addShaderProgram(this);
+    }
+}
+
+VyrnShaderProgram::VyrnShaderProgram(VyrnVertexShader* vertex, VyrnFragmentShader* fragment)
+    : VyrnShaderProgram() {
+    setShaders(vertex, fragment);
+    linkProgram();
+}
+
+VyrnShaderProgram::~VyrnShaderProgram() {
+    if (VyrnGraphics3D* graphics = VyrnGraphics3D::existing()) {
+        graphics->removeShaderProgram(this);
+    }
+    if (mProgramID > 0 && visitor()) {
+        visitor()->deleteShaderProgram(this);
+    }
+    for (VyrnShaderVariable* variable : mAttributes) {
+        delete variable;
+    }
+    for (VyrnShaderVariable* variable : mUniforms) {
+        delete variable;
+    }
+    VyrnFree(mLog);
+}
+
+void VyrnShaderProgram::linkProgram() {
+    if (!mVertexShader || !mFragmentShader) {
+        mProgramID = kNotLinked;
+        return;
+    }
+    mProgramID = visitor() ? visitor()->createShaderProgram(this, &mLog) : 0;
+}
+
+void VyrnShaderProgram::parseShader(const char* source) {
+    if (!source) {
+        return;
+    }
+    Scanner scanner(source);
+    mSource = source;
+    Name word;
+    while (!scanner.atEnd()) {
+        if (!scanner.pickName(word)) {
+            scanner.skipCharacter();
+        } else if (std::strcmp(word.text, "main") == 0) {
+            break;
+        } else if (std::strcmp(word.text, "struct") == 0) {
+            setupStruct(scanner);
+        } else if (std::strcmp(word.text, "attribute") == 0) {
+            parseDeclaration(scanner, false);
+        } else if (std::strcmp(word.text, "uniform") == 0) {
+            parseDeclaration(scanner, true);
+        }
+    }
+    mSource = nullptr;
+}
+
+void VyrnShaderProgram::setupStruct(Scanner& scanner) {
+    Name name;
+    if (!scanner.pickName(name) || !scanner.take('{') || !mStructNames.push_back(name)) {
+        return;
+    }
+    const uint32_t structIndex = mStructNames.size() - 1;
+    Name typeName;
+    while (!scanner.atEnd() && !scanner.take('}')) {
+        if (!scanner.pickName(typeName)) {
+            scanner.skipCharacter();
+            continue;
+        }
+        const VyrnShaderVariable::Type type = getVariableType(typeName.text);
+        StructMember member = {structIndex, type, {}};
+        while (scanner.pickName(member.name)) {
+            (void)getArrayLenth(scanner);
+            (void)mStructMembers.push_back(member);
+            if (!scanner.take(',')) {
+                break;
+            }
+        }
+        scanner.skipPast(';');
+    }
+}
+
+void VyrnShaderProgram::parseDeclaration(Scanner& scanner, bool isUniform) {
+    Name typeName;
+    do {
+        if (!scanner.pickName(typeName)) {
+            return;
+        }
+    } while (std::strcmp(typeName.text, "lowp") == 0 ||
+             std::strcmp(typeName.text, "mediump") == 0 ||
+             std::strcmp(typeName.text, "highp") == 0);
+    const VyrnShaderVariable::Type type = getVariableType(typeName.text);
+    Name name;
+    while (scanner.pickName(name)) {
+        const int32_t count = getArrayLenth(scanner);
+        if (!isUniform) {
+            VyrnShaderVariable* attribute = new VyrnShaderVariable(name.text, type, count);
+            if (attribute && !mAttributes.push_back(attribute)) {
+                delete attribute;
+            }
+        } else if (type != VyrnShaderVariable::kUnknown) {
+            insertUniform(name.text, type, count);
+        } else {
+            insertStructUniform(name, typeName, count);
+        }
+        if (!scanner.take(',')) {
+            break;
+        }
+    }
+    scanner.skipPast(';');
+}
+
+int32_t VyrnShaderProgram::getArrayLenth(Scanner& scanner) {
+    if (!scanner.take('[')) {
+        return 0;
+    }
+    Name size;
+    int32_t count = 0;
+    if (scanner.pickName(size)) {
+        if (std::isdigit(static_cast<unsigned char>(size.text[0]))) {
+            count = static_cast<int32_t>(std::strtol(size.text, nullptr, 10));
+        } else if (mSource) {
+            count = constantValue(mSource, size);
+        }
+    }
+    scanner.skipPast(']');
+    return count;
+}
+
+int32_t VyrnShaderProgram::constantValue(const char* source, const Name& name) {
+    for (const Constant& constant : mConstants) {
+        if (std::strcmp(constant.name.text, name.text) == 0) {
+            return constant.value;
+        }
+    }
+    const size_t length = std::strlen(name.text);
+    for (const char* place = std::strstr(source, name.text); place;
+         place = std::strstr(place + 1, name.text)) {
+        const bool wholeName =
+            (place == source || !isNameCharacter(place[-1])) && !isNameCharacter(place[length]);
+        const char* rest = place + length;
+        while (*rest == ' ' || *rest == '\t') {
+            ++rest;
+        }
+        if (!wholeName || *rest != '=') {
+            continue;
+        }
+        ++rest;
+        while (*rest == ' ' || *rest == '\t') {
+            ++rest;
+        }
+        if (std::isdigit(static_cast<unsigned char>(*rest))) {
+            const Constant constant = {name, static_cast<int32_t>(std::strtol(rest, nullptr, 10))};
+            (void)mConstants.push_back(constant);
+            return constant.value;
+        }
+    }
+    return 0;
+}
+
+void VyrnShaderProgram::insertUniform(const char* name, VyrnShaderVariable::Type type,
+                                      int32_t count) {
+    // The fixed-function emulation sets these three itself.
+    for (const char* own : {"mvp_matrix", "modelview_matrix", "inv_modelview_matrix"}) {
+        if (std::strcmp(name, own) == 0) {
+            return;
+        }
+    }
+    for (const VyrnShaderVariable* uniform : mUniforms) {
+        if (std::strcmp(uniform->getName(), name) == 0) {
+            return;
+        }
+    }
+    VyrnShaderVariable* uniform = new VyrnShaderVariable(name, type, count);
+    if (uniform && !mUniforms.push_back(uniform)) {
+        delete uniform;
+    }
+}
+
+void VyrnShaderProgram::insertStructUniform(const Name& name, const Name& structName,
+                                            int32_t count) {
+    int32_t structIndex = -1;
+    for (uint32_t i = 0; i < mStructNames.size(); ++i) {
+        if (std::strcmp(mStructNames[i].text, structName.text) == 0) {
+            structIndex = static_cast<int32_t>(i);
+        }
+    }
+    for (const StructMember& member : mStructMembers) {
+        if (static_cast<int32_t>(member.structIndex) != structIndex) {
+            continue;
+        }
+        char fullName[2 * sizeof(Name) + 2];
+        std::snprintf(fullName, sizeof fullName, "%s.%s", name.text, member.name.text);
+        insertUniform(fullName, member.type, count);
+    }
+}
+
+bool VyrnShaderProgram::loadMy(VyrnMyLoader* loader) {
+    if (!VyrnObject3D::loadMy(loader)) {
+        return false;
+    }
+    const uint32_t vertex = loader->stream().loadUInt32();
+    const uint32_t fragment = loader->stream().loadUInt32();
+    if (!loader->ok()) {
+        return false;
+    }
+    setShaders(objectOfType<VyrnVertexShader>(loader, vertex, Object3DType::kVertexShader),
+               objectOfType<VyrnFragmentShader>(loader, fragment, Object3DType::kFragmentShader));
+    linkProgram();
+    return loader->ok();
+}
+
+bool VyrnShaderProgram::load(VyrnLoader* loader) {
+    if (!VyrnObject3D::load(loader)) {
+        return false;
+    }
+    const uint32_t vertex = loader->stream().loadUInt32();
+    const uint32_t fragment = loader->stream().loadUInt32();
+    if (!loader->ok()) {
+        return false;
+    }
+    setShaders(objectOfType<VyrnVertexShader>(loader, vertex, Object3DType::kVertexShader),
+               objectOfType<VyrnFragmentShader>(loader, fragment, Object3DType::kFragmentShader));
+    return loader->ok();
+}
