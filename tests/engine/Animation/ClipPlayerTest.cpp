@@ -1,0 +1,250 @@
+#include <climits>
+
+#include "Animation/VyrnAnimInfo.h"
+#include "Animation/VyrnAnimatedModelInfo.h"
+#include "Animation/VyrnAnimationPlayer.h"
+#include "Animation/VyrnAnimationTrack.h"
+#include "Animation/VyrnModelInfo.h"
+#include "Core/VyrnNumeric.h"
+#include "IO/VyrnMyLoader.h"
+#include "ModelWriter/ModelFile.h"
+#include "Scene/VyrnGroup.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+constexpr uint32_t kMoverId = 2;
+constexpr uint32_t kOtherId = 3;
+
+/// Moves the object with that id along one axis, 10 units a second for a second.
+ModelFile clipAlong(int axis, uint32_t userId = kMoverId, int32_t duration = 1000) {
+    KeyframeSequenceRecord sequence(KeyframeSequenceRecord::kLinear, {{0, {0, 0, 0}}});
+    KeyframeSequenceRecord::Keyframe end{duration, {0, 0, 0}};
+    end.values[axis] = static_cast<float>(duration) / 100;
+    sequence.keyframes.push_back(end);
+    sequence.duration = duration;
+    ModelFile clip;
+    clip.addTrack(userId, AnimationTrackRecord::kTranslation, sequence);
+    return clip;
+}
+
+/// Two groups under a root.
+ModelFile twoMovers() {
+    ModelFile model;
+    GroupRecord mover;
+    mover.userId = kMoverId;
+    GroupRecord other;
+    other.userId = kOtherId;
+    GroupRecord root;
+    root.userId = 1;
+    root.children = {model.add(mover), model.add(other)};
+    model.add(root);
+    return model;
+}
+
+class ClipPlayerTest : public EngineTest {
+protected:
+    ClipPlayerTest() {
+        twoMovers().save(mFolder.path("model.my"));
+        clipAlong(0).save(mFolder.path("x.clp"));
+        clipAlong(1).save(mFolder.path("y.clp"));
+        clipAlong(2, kOtherId).save(mFolder.path("other.clp"));
+
+        VyrnMyLoader* loader = VyrnMyLoader::Instance();
+        EXPECT_TRUE(loader->setBaseDirectory(mFolder.path().c_str()));
+        EXPECT_TRUE(loader->loadModel("model.my", &mModel));
+        mMover = mModel.find(kMoverId);
+        EXPECT_NE(mMover, nullptr);
+        mPlayer.setModel(&mModel);
+    }
+
+    ~ClipPlayerTest() override {
+        mPlayer.freeAnimations();
+        mModel.free();
+    }
+
+    /// The mover's translation after the model is animated at that time.
+    Point3D<float> poseAt(int32_t worldTime) {
+        mModel.getRoot()->update(worldTime);
+        return static_cast<VyrnTransformable*>(mMover)->getTranslation();
+    }
+
+    VyrnModelInfo mModel;
+    VyrnObject3D* mMover = nullptr;
+    VyrnAnimationPlayer mPlayer;
+};
+
+TEST_F(ClipPlayerTest, PosesAreTheSameAtAnyWorldTime) {
+    for (const int32_t start : {0, 1500000000, -123456, INT32_MAX - 400, INT32_MIN}) {
+        ASSERT_TRUE(mPlayer.playAnimation(start, "x.clp")) << start;
+        EXPECT_NEAR(poseAt(start).x, 0, 1e-4) << start;
+        EXPECT_NEAR(poseAt(wrappingAdd(start, 500)).x, 5, 1e-4) << start;
+        EXPECT_NEAR(poseAt(wrappingAdd(start, 999)).x, 9.99f, 1e-3) << start;
+        EXPECT_TRUE(mPlayer.isPlayingAnimation(wrappingAdd(start, 999))) << start;
+        EXPECT_FALSE(mPlayer.isPlayingAnimation(wrappingAdd(start, 1001))) << start;
+        EXPECT_TRUE(mPlayer.stopAnimation());
+        EXPECT_EQ(mMover->getAnimationTrackCount(), 0U);
+    }
+    EXPECT_EQ(getLastError(), kErrNone);
+}
+
+TEST_F(ClipPlayerTest, SpeedStretchesTheIntervalByWholeMilliseconds) {
+    mPlayer.setSpeed(2);
+    ASSERT_TRUE(mPlayer.playAnimation(1000, "x.clp"));
+    const VyrnAnimationController* controller = mPlayer.getCache().getCurrentAnimationController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->getActiveIntervalStart(), 1000);
+    EXPECT_EQ(controller->getActiveIntervalEnd(), 1500);
+    EXPECT_NEAR(poseAt(1250).x, 5, 1e-4);
+
+    // 40 ms at speed 1 must not come out as -1, nor 1000 as 1023, at a large world time.
+    mPlayer.setSpeed(1);
+    clipAlong(0, kMoverId, 40).save(mFolder.path("short.clp"));
+    ASSERT_TRUE(mPlayer.playAnimation(1500000000, "short.clp"));
+    controller = mPlayer.getCache().getCurrentAnimationController();
+    EXPECT_EQ(controller->getActiveIntervalEnd(), 1500000040);
+}
+
+TEST_F(ClipPlayerTest, ALoopingPlayNeverEnds) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp", false, true));
+    for (const int32_t time : {0, 2500, INT32_MAX, -5}) {
+        EXPECT_TRUE(mPlayer.isPlayingAnimation(time)) << time;
+    }
+    EXPECT_NEAR(poseAt(2500).x, 5, 1e-4);
+}
+
+TEST_F(ClipPlayerTest, PlayingAgainReusesTheClip) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    const VyrnAnimInfo* first = mPlayer.getCache().getAnimInfo("x.clp");
+    ASSERT_TRUE(mPlayer.playAnimation(7000, "x.clp"));
+    EXPECT_EQ(mPlayer.getCache().getAnimInfo("x.clp"), first);
+    EXPECT_NEAR(poseAt(7300).x, 3, 1e-4);
+    EXPECT_EQ(mMover->getAnimationTrackCount(), 1U);
+}
+
+TEST_F(ClipPlayerTest, MissingAndDamagedClipsFailWithoutTrace) {
+    EXPECT_FALSE(mPlayer.playAnimation(0, "absent.clp"));
+    EXPECT_FALSE(mPlayer.getCache().checkExists("absent.clp"));
+
+    Bytes damaged = clipAlong(0).bytes();
+    damaged.resize(damaged.size() - 7);
+    mFolder.write("damaged.clp", damaged);
+    EXPECT_FALSE(mPlayer.playAnimation(0, "damaged.clp"));
+    EXPECT_FALSE(mPlayer.getCache().checkExists("damaged.clp"));
+    // A code left behind would stop all drawing and fail the next load.
+    EXPECT_EQ(getLastError(), kErrNone);
+    EXPECT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+}
+
+TEST_F(ClipPlayerTest, StopTakesTheModelsCurrentClipWhoeverStartedIt) {
+    VyrnAnimationPlayer second;
+    second.setModel(&mModel);
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    ASSERT_TRUE(second.playAnimation(100, "y.clp"));
+    EXPECT_EQ(mMover->getAnimationTrackCount(), 2U);
+    EXPECT_TRUE(mPlayer.stopAnimation());
+    ASSERT_EQ(mMover->getAnimationTrackCount(), 1U);
+    EXPECT_EQ(mModel.getCurrentClip(), nullptr);
+    // What is left is the first player's clip.
+    EXPECT_EQ(mMover->getAnimationTrack(0)->getController(),
+              &mPlayer.getCache().getAnimInfo("x.clp")->getPlayController());
+    second.freeAnimations();
+}
+
+TEST_F(ClipPlayerTest, BlendingHoldsTheOpeningPoseAndLeavesNoError) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    EXPECT_NEAR(poseAt(999).x, 9.99f, 1e-3);
+    // y starts from where it stands at 2 ms and holds that for 200 ms.
+    ASSERT_TRUE(mPlayer.playAnimation(2000, "y.clp", false, false, false, 200));
+    EXPECT_EQ(getLastError(), kErrNone);
+    EXPECT_NEAR(poseAt(2100).y, 0.02f, 1e-4);
+    EXPECT_NEAR(poseAt(2700).y, 5, 1e-4);
+    ASSERT_TRUE(mPlayer.playAnimation(4000, "x.clp", false, false, false, 200));
+    EXPECT_EQ(getLastError(), kErrNone);
+    EXPECT_NEAR(poseAt(4100).x, 0.02f, 1e-4);
+    EXPECT_NEAR(poseAt(4500).x, 3, 1e-4);
+    // Stopping also takes the blend tracks away.
+    EXPECT_TRUE(mPlayer.stopAnimation());
+    EXPECT_EQ(mMover->getAnimationTrackCount(), 0U);
+}
+
+TEST_F(ClipPlayerTest, PauseAndResume) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    EXPECT_TRUE(mPlayer.pauseAnimation(400));
+    EXPECT_EQ(mMover->getAnimationTrackCount(), 0U);
+    ASSERT_TRUE(mPlayer.resumeAnimation(5000));
+    EXPECT_NEAR(poseAt(5100).x, 5, 1e-4);
+    EXPECT_TRUE(mPlayer.isPlayingAnimation(5599));
+
+    mPlayer.pauseCurrentAnimation(5200);
+    EXPECT_NEAR(poseAt(5300).x, 6, 1e-4);
+    mPlayer.resumeCurrentAnimation(9000);
+    EXPECT_NEAR(poseAt(9300).x, 9, 1e-4);
+}
+
+TEST_F(ClipPlayerTest, PlayClipRunsBackwards) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    mPlayer.playClip(3000, 500, 100);
+    const VyrnAnimationController* controller = mPlayer.getCache().getCurrentAnimationController();
+    EXPECT_EQ(controller->getSpeed(), -1);
+    EXPECT_EQ(controller->getActiveIntervalStart(), 3000);
+    EXPECT_EQ(controller->getActiveIntervalEnd(), 3400);
+    EXPECT_NEAR(poseAt(3100).x, 4, 1e-4);
+    EXPECT_NEAR(poseAt(3399).x, 1.01f, 1e-3);
+}
+
+TEST_F(ClipPlayerTest, FreeingWithoutModelKeepsTheClips) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    ASSERT_TRUE(mPlayer.stopAnimation());
+    ASSERT_TRUE(mPlayer.clearModel());
+    EXPECT_FALSE(mPlayer.freeAnimations());
+    EXPECT_TRUE(mPlayer.getCache().checkExists("x.clp"));
+    mPlayer.setModel(&mModel);
+}
+
+TEST_F(ClipPlayerTest, DuplicatesPlayOnTheirOwn) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    std::unique_ptr<VyrnModelInfo> copy(mModel.createDuplicate());
+    ASSERT_NE(copy, nullptr);
+    VyrnObject3D* copiedMover = copy->find(kMoverId);
+    ASSERT_NE(copiedMover, nullptr);
+    EXPECT_NE(copiedMover, mMover);
+    EXPECT_EQ(copiedMover->getAnimationTrackCount(), 0U);
+
+    std::unique_ptr<VyrnAnimationPlayer> players(mPlayer.createDuplicate(copy.get()));
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(copiedMover->getAnimationTrackCount(), 1U);
+    copy->getRoot()->update(500);
+    EXPECT_NEAR(static_cast<VyrnTransformable*>(copiedMover)->getTranslation().x, 5, 1e-4);
+    // The players go before their model.
+    players.reset();
+    copy.reset();
+}
+
+TEST_F(ClipPlayerTest, ConnectingAClipWithAMissingObjectStopsButKeepsItCurrent) {
+    ModelFile clip = clipAlong(0, 99);
+    clip.save(mFolder.path("lost.clp"));
+    VyrnAnimInfo lost;
+    ASSERT_TRUE(VyrnMyLoader::Instance()->loadClip("lost.clp", &lost));
+    EXPECT_FALSE(lost.connectClipToModel(&mModel, 0, false, false, 1, false));
+    EXPECT_EQ(mModel.getCurrentClip(), &lost);
+    mModel.setCurrentClip(nullptr);
+}
+
+TEST_F(ClipPlayerTest, AnimatedModelPlaysItsOwnClips) {
+    clipAlong(0).save(mFolder.path("ball_roll.clp"));
+    twoMovers().save(mFolder.path("ball.my"));
+    VyrnAnimatedModelInfo animated;
+    ASSERT_TRUE(animated.loadModel(mFolder.path().c_str(), "ball"));
+    ASSERT_TRUE(animated.playAnimation(100, "roll"));
+    EXPECT_TRUE(animated.isPlayingAnimation(600, "roll"));
+    EXPECT_EQ(animated.getTimeToEnd(600, "roll"), 500);
+    animated.getRoot()->update(600);
+    auto* mover = static_cast<VyrnGroup*>(animated.getRoot())->doFind(kMoverId);
+    ASSERT_NE(mover, nullptr);
+    EXPECT_NEAR(static_cast<VyrnTransformable*>(mover)->getTranslation().x, 5, 1e-4);
+    EXPECT_FALSE(animated.isLoadedAnimation("walk"));
+    EXPECT_FALSE(animated.playAnimation(0, "walk"));
+}
+
+} // namespace

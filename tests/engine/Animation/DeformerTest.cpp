@@ -1,0 +1,264 @@
+#include "Animation/VyrnAnimatedProperty.h"
+#include "Geometry/VyrnAnchor.h"
+#include "Geometry/VyrnCluster.h"
+#include "Geometry/VyrnConstraint.h"
+#include "Geometry/VyrnGraphNode.h"
+#include "Geometry/VyrnJointCluster.h"
+#include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnVertexArray.h"
+#include "Geometry/VyrnVertexBuffer.h"
+#include "IO/VyrnMyLoader.h"
+#include "ModelWriter/ModelFile.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+constexpr uint32_t kMeshId = 10;
+constexpr uint32_t kDeformerId = 20;
+/// Three times it overflows 16 bits.
+constexpr int kFarVertex = 21846;
+constexpr float kScale = 0.5f;
+/// About z, exactly, so that truncated results do not hang on rounding.
+constexpr Float4 kHalfTurn = {0, 0, 1, 0};
+
+/// Vertex i lies at (4i, 4i + 2, 4i + 4) in stored units; the far vertex at (1, 2, 3).
+std::vector<int> storedPositions(int vertexCount) {
+    std::vector<int> values;
+    for (int i = 0; i < vertexCount; ++i) {
+        const bool far = i == kFarVertex;
+        values.insert(values.end(), {far ? 1 : 4 * i, far ? 2 : 4 * i + 2, far ? 3 : 4 * i + 4});
+    }
+    return values;
+}
+
+struct Scene {
+    ModelFile file;
+    RecordIndex mesh = kNoRecord;
+
+    explicit Scene(int vertexCount) {
+        VertexBufferRecord buffer;
+        buffer.positions.array =
+            file.add(VertexArrayRecord::ofShorts(3, storedPositions(vertexCount)));
+        buffer.positions.scale = kScale;
+        TriangleStripsRecord strips;
+        strips.stripLengths = {3};
+        MeshRecord record;
+        record.userId = kMeshId;
+        record.vertexBuffer = file.add(buffer);
+        record.submeshes = {{file.add(strips), kNoRecord}};
+        mesh = file.add(record);
+    }
+
+    RecordIndex shorts(const std::vector<int>& values) {
+        return file.add(VertexArrayRecord::ofShorts(1, values));
+    }
+    RecordIndex bytes(const std::vector<int>& values) {
+        return file.add(VertexArrayRecord::ofBytes(1, values));
+    }
+
+    /// A root group, moved up by 10, over the deformer and the mesh.
+    void finish(RecordIndex deformer) {
+        GroupRecord root;
+        root.translation = {0, 0, 10};
+        root.children = {deformer, mesh};
+        file.add(root);
+    }
+};
+
+class DeformerTest : public EngineTest {
+protected:
+    bool load(const Scene& scene) {
+        mFolder.write("model.my", scene.file.bytes());
+        VyrnMyLoader* loader = VyrnMyLoader::Instance();
+        EXPECT_TRUE(loader->setBaseDirectory(mFolder.path().c_str()));
+        mRoot = loader->loadMYFile("model.my", &mObjects);
+        return mRoot != nullptr && getLastError() == kErrNone;
+    }
+
+    ~DeformerTest() override {
+        delete mRoot;
+        deleteObjects(mObjects);
+    }
+
+    VyrnMesh* mesh() const { return static_cast<VyrnMesh*>(mRoot->doFind(kMeshId)); }
+
+    /// The deformed position of a vertex, in stored units.
+    std::vector<int> deformed(uint32_t vertex) const {
+        VyrnVertexArray* positions = mesh()->getDeformedVertexBuffer()->getPositions();
+        const int16_t* p = positions->getDataAs<int16_t>() + 3 * vertex;
+        return {p[0], p[1], p[2]};
+    }
+
+    VyrnObjectList mObjects;
+    VyrnGroup* mRoot = nullptr;
+};
+
+TEST_F(DeformerTest, ClusterMovesItsVerticesByItsWorldTransform) {
+    Scene scene(kFarVertex + 1);
+    ClusterRecord cluster;
+    cluster.userId = kDeformerId;
+    cluster.translation = {2, 0, 0};
+    cluster.orientation = kHalfTurn;
+    cluster.entries = {{scene.mesh, scene.shorts({0, 0}), scene.shorts({1, kFarVertex})}};
+    scene.finish(scene.file.add(cluster));
+    ASSERT_TRUE(load(scene));
+    ASSERT_EQ(static_cast<VyrnCluster*>(mRoot->doFind(kDeformerId))->getNodeCount(), 1U);
+
+    mRoot->update(0);
+    // (4, 6, 8) x 0.5 turned half about z, moved by (2, 0, 10), over 0.5.
+    EXPECT_EQ(deformed(1), (std::vector<int>{0, -6, 28}));
+    EXPECT_EQ(deformed(kFarVertex), (std::vector<int>{3, -2, 23}));
+    // Unlisted vertices keep the copy of their own positions.
+    EXPECT_EQ(deformed(0), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(deformed(2), (std::vector<int>{8, 10, 12}));
+}
+
+TEST_F(DeformerTest, ClusterEntriesThatDoNotFitTheMeshAreRefused) {
+    for (const int badIndex : {3, 65535}) {
+        Scene scene(3);
+        ClusterRecord cluster;
+        cluster.entries = {{scene.mesh, scene.shorts({0}), scene.shorts({badIndex})}};
+        scene.finish(scene.file.add(cluster));
+        EXPECT_FALSE(load(scene)) << badIndex;
+        takeError();
+        delete std::exchange(mRoot, nullptr);
+        deleteObjects(mObjects);
+    }
+}
+
+TEST_F(DeformerTest, RigidJointClusterFollowsItsJoints) {
+    Scene scene(5);
+    JointClusterRecord joint;
+    joint.userId = kDeformerId;
+    joint.translation = {2, 0, 0};
+    joint.orientation = kHalfTurn;
+    // Cluster vertex 0 stands for vertices 1 and 3 and turns; vertex 1 has none; vertex 2 takes
+    // the joint of vertex 1, whose weight is 0, and only moves.
+    joint.entries = {{scene.mesh, scene.shorts({65535, 0, 0}), scene.shorts({0, 1, 1}),
+                      scene.shorts({1, 3, 2}), scene.bytes({2, 0, 1})}};
+    scene.finish(scene.file.add(joint));
+    ASSERT_TRUE(load(scene));
+    auto* cluster = static_cast<VyrnJointCluster*>(mRoot->doFind(kDeformerId));
+    ASSERT_TRUE(cluster->isRigid());
+    ASSERT_EQ(cluster->getNodeCount(), 1U);
+
+    mRoot->update(0);
+    // (2, 3, 4) turned to (-2, -3, 4), then moved by (2, 0, 0) and the parent's (0, 0, 10).
+    EXPECT_EQ(deformed(1), (std::vector<int>{0, -6, 28}));
+    EXPECT_EQ(deformed(3), (std::vector<int>{0, -6, 28}));
+    // (4, 5, 6) only moved.
+    EXPECT_EQ(deformed(2), (std::vector<int>{12, 10, 32}));
+    EXPECT_EQ(deformed(0), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(deformed(4), (std::vector<int>{16, 18, 20}));
+
+    // The first vertex moved makes the box, and the others widen it.
+    ASSERT_TRUE(mesh()->setDynamicValues());
+    EXPECT_FLOAT_EQ(mesh()->getDynamicCenter()[0], 3);
+    EXPECT_FLOAT_EQ(mesh()->getDynamicCenter()[1], 1);
+    EXPECT_FLOAT_EQ(mesh()->getDynamicCenter()[2], 15);
+
+    // Animating the joint moves the vertices with it.
+    static_cast<VyrnTransformable*>(cluster)->setTranslation(0, 0, 0);
+    mRoot->update(0);
+    EXPECT_EQ(deformed(2), (std::vector<int>{8, 10, 32}));
+}
+
+TEST_F(DeformerTest, JointClusterEntriesAreValidated) {
+    struct Case {
+        const char* what;
+        std::vector<int> weights, joints, indices, counts;
+    } cases[] = {
+        {"counts beyond the indices", {1, 1}, {0, 1}, {0, 1}, {2, 1}},
+        {"an index beyond the mesh", {1}, {0}, {5}, {1}},
+        {"a joint beyond the cluster vertices", {1, 1}, {0, 2}, {0, 1}, {1, 1}},
+        {"fewer weights than cluster vertices", {1}, {0, 0}, {0, 1}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        Scene scene(5);
+        JointClusterRecord joint;
+        joint.entries = {{scene.mesh, scene.shorts(c.weights), scene.shorts(c.joints),
+                          scene.shorts(c.indices), scene.bytes(c.counts)}};
+        scene.finish(scene.file.add(joint));
+        EXPECT_FALSE(load(scene)) << c.what;
+        takeError();
+        delete std::exchange(mRoot, nullptr);
+        deleteObjects(mObjects);
+    }
+}
+
+TEST_F(DeformerTest, SmoothJointClusterAddsItsWeightedShare) {
+    Scene scene(3);
+    JointClusterRecord joint;
+    joint.userId = kDeformerId;
+    joint.rigid = false;
+    joint.translation = {1, 0, 0};
+    // Half of (2, 3, 4) + (1, 0, 10), added to the copy of (4, 6, 8) in stored units.
+    joint.entries = {
+        {scene.mesh, scene.shorts({32768}), kNoRecord, scene.shorts({1}), scene.bytes({1})}};
+    scene.finish(scene.file.add(joint));
+    ASSERT_TRUE(load(scene));
+    ASSERT_FALSE(static_cast<VyrnJointCluster*>(mRoot->doFind(kDeformerId))->isRigid());
+    mRoot->update(0);
+    const std::vector<int> moved = deformed(1);
+    EXPECT_EQ(moved, (std::vector<int>{4 + 3, 6 + 3, 8 + 14}));
+}
+
+TEST_F(DeformerTest, DuplicatedTreesLoseTheirDeformers) {
+    Scene scene(3);
+    AnchorRecord anchor;
+    anchor.value = 77;
+    GraphNodeRecord graph;
+    graph.values = {1, 2, 3, 4, 5};
+    graph.firstList = {6, 7};
+    graph.secondList = {8, 9};
+    GraphNodeRecord empty;
+    ClusterRecord cluster;
+    cluster.entries = {{scene.mesh, scene.shorts({0}), scene.shorts({1})}};
+    anchor.children = {scene.file.add(cluster)};
+    const RecordIndex graphIndex = scene.file.add(graph);
+    const RecordIndex emptyIndex = scene.file.add(empty);
+    scene.finish(scene.file.add(anchor));
+    ASSERT_TRUE(load(scene));
+
+    auto* node = static_cast<VyrnGraphNode*>(mObjects[graphIndex]);
+    EXPECT_EQ(std::vector<int32_t>(node->getValues(), node->getValues() + 5),
+              (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(std::vector<int32_t>(node->getSecondList().begin(), node->getSecondList().end()),
+              (std::vector<int32_t>{8, 9}));
+    EXPECT_EQ(static_cast<VyrnGraphNode*>(mObjects[emptyIndex])->getFirstList().size(), 0U);
+    EXPECT_EQ(node->createDuplicate(), nullptr);
+
+    VyrnAnchor* loaded = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kAnchor) {
+            loaded = static_cast<VyrnAnchor*>(object);
+        }
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getAnchorValue(), 77);
+    ASSERT_EQ(loaded->getChildCount(), 1U);
+    EXPECT_EQ(loaded->getChild(0)->createDuplicate(), nullptr);
+    std::unique_ptr<VyrnObject3D> copy(loaded->createDuplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<VyrnGroup*>(copy.get())->getChildCount(), 0U);
+}
+
+TEST_F(DeformerTest, ConstraintsPassWeightedValuesOn) {
+    VyrnGroup leader;
+    VyrnGroup first;
+    VyrnGroup second;
+    ASSERT_TRUE(leader.addConstraint(&first, 0.5f, 1, 2, 0, 0, 0, 3, 3, 3));
+    ASSERT_TRUE(leader.addConstraint(&second, 2, 2, 2, 0, 0, 0, 1, 0, 1));
+    const float values[] = {4, 4, 4};
+    leader.updateProperty(kAnimTranslation, values, 3, false);
+    EXPECT_EQ(first.getTranslation().x, 2);
+    EXPECT_EQ(first.getTranslation().z, 8);
+    // Weights multiply from one constraint to the next.
+    EXPECT_EQ(second.getTranslation().x, 4);
+    EXPECT_EQ(second.getTranslation().z, 16);
+    leader.updateProperty(kAnimScale, values, 3, false);
+    EXPECT_EQ(first.getScale().y, 12);
+    EXPECT_EQ(second.getScale().y, 0);
+}
+
+} // namespace
