@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+
+#include "Scene/VyrnBackground.h"
+#include "Scene/VyrnCamera.h"
+#include "Scene/VyrnRayIntersection.h"
+#include "Scene/VyrnWorld.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::vector<VyrnNode*> childrenOf(const VyrnGroup& group) {
+    return {group.getChildren().begin(), group.getChildren().end()};
+}
+
+class GroupTest : public EngineTest {};
+
+TEST_F(GroupTest, AddingKeepsAChildInPlaceAndMovesOneFromAnotherGroup) {
+    VyrnGroup group;
+    VyrnGroup other;
+    VyrnNode first;
+    VyrnNode second;
+    group.addChild(&first);
+    other.addChild(&second);
+    group.addChild(&second);
+    group.addChild(&first);
+    EXPECT_THAT(childrenOf(group), ElementsAre(&first, &second));
+    EXPECT_EQ(other.getChildCount(), 0U);
+    EXPECT_EQ(second.getParent(), &group);
+
+    group.removeChild(&second);
+    other.removeChild(&first);
+    EXPECT_THAT(childrenOf(group), ElementsAre(&first));
+    EXPECT_EQ(second.getParent(), nullptr);
+    EXPECT_EQ(first.getParent(), &group);
+}
+
+TEST_F(GroupTest, RefusesChildrenThatWouldMakeACycle) {
+    VyrnGroup top;
+    VyrnGroup middle;
+    VyrnWorld world;
+    top.addChild(&middle);
+    middle.addChild(&world);
+    for (VyrnGroup* ancestor : {static_cast<VyrnGroup*>(&top), &middle}) {
+        EXPECT_FALSE(world.addChild(ancestor));
+        EXPECT_EQ(takeError(), kErrChildMakesCycle);
+    }
+    EXPECT_FALSE(top.addChild(&top));
+    EXPECT_EQ(takeError(), kErrChildMakesCycle);
+    EXPECT_EQ(world.getChildCount(), 0U);
+}
+
+TEST_F(GroupTest, AWorldThatIsAChildIsListedOnceAndLeavesWhenDestroyed) {
+    VyrnGroup group;
+    auto* world = new VyrnWorld;
+    group.addChild(world);
+    group.addChild(world);
+    EXPECT_EQ(group.getChildCount(), 1U);
+    EXPECT_EQ(world->getParent(), nullptr);
+    delete world;
+    EXPECT_EQ(group.getChildCount(), 0U);
+}
+
+TEST_F(GroupTest, RemovingRangesAndTypesDetachesTheNodes) {
+    VyrnGroup group;
+    VyrnNode plain;
+    auto* nested = new VyrnGroup;
+    VyrnGroup kept;
+    auto* doomed = new VyrnWorld;
+    for (VyrnNode* node : {static_cast<VyrnNode*>(nested), static_cast<VyrnNode*>(&kept),
+                           static_cast<VyrnNode*>(doomed)}) {
+        group.addChild(node);
+    }
+    const Object3DType types[] = {Object3DType::kWorld};
+    group.removeByType(types, 1, true);
+    EXPECT_THAT(childrenOf(group), ElementsAre(nested, &kept));
+    EXPECT_EQ(group.getChildren().capacity(), 8U);
+
+    const Object3DType groups[] = {Object3DType::kGroup};
+    group.addChild(&plain);
+    group.removeByType(groups, 1, false);
+    EXPECT_THAT(childrenOf(group), ElementsAre(&plain));
+    EXPECT_EQ(kept.getParent(), nullptr);
+    delete nested;
+
+    group.removeChildrens(0, 1);
+    EXPECT_EQ(group.getChildCount(), 1U);
+    group.removeChildrens(0, 0);
+    EXPECT_EQ(group.getChildCount(), 0U);
+    EXPECT_EQ(plain.getParent(), nullptr);
+}
+
+TEST_F(GroupTest, LooksUpThroughTheTreeAndTheWorldsCameraAndBackground) {
+    VyrnWorld world;
+    VyrnGroup group;
+    VyrnGroup inner;
+    auto* camera = new VyrnCamera;
+    VyrnBackground background;
+    world.addChild(&group);
+    group.addChild(&inner);
+    inner.setUserID(5);
+    background.setUserID(9);
+    camera->setUserID(12);
+    world.setActiveCamera(camera);
+    world.setBackground(&background);
+
+    EXPECT_EQ(world.find(5), &inner);
+    EXPECT_EQ(world.find(9), &background);
+    EXPECT_EQ(world.find(12), camera);
+    EXPECT_EQ(world.find(77), nullptr);
+    EXPECT_EQ(world.getReferences(nullptr), 3);
+    EXPECT_EQ(world.findAll(Object3DType::kGroup).size(), 2U);
+    EXPECT_TRUE(world.checkDescendant(&inner));
+    EXPECT_TRUE(inner.checkAncestor(&world));
+    EXPECT_FALSE(world.checkAncestor(&world));
+
+    world.addChild(camera);
+    world.removeChild(camera);
+    EXPECT_EQ(world.getActiveCamera(), nullptr);
+    delete camera;
+}
+
+TEST_F(GroupTest, ADuplicatedWorldTakesItsCameraOnlyFromItsTree) {
+    VyrnWorld world;
+    VyrnCamera inside;
+    VyrnCamera outside;
+    VyrnBackground background;
+    world.addChild(&inside);
+    world.setBackground(&background);
+
+    world.setActiveCamera(&outside);
+    auto* copy = static_cast<VyrnWorld*>(world.duplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getActiveCamera(), nullptr);
+    EXPECT_EQ(copy->getBackground(), &background);
+    ASSERT_EQ(copy->getChildCount(), 1U);
+    delete copy->getChild(0);
+    delete copy;
+
+    world.setActiveCamera(&inside);
+    copy = static_cast<VyrnWorld*>(world.duplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getActiveCamera(), copy->getChild(0));
+    EXPECT_NE(copy->getActiveCamera(), &inside);
+    delete copy;
+    delete inside.getDuplicatedInstance();
+}
+
+TEST_F(GroupTest, AnInactiveGroupKeepsItsSubtreeStill) {
+    VyrnGroup group;
+    VyrnNode child;
+    group.addChild(&child);
+    group.setActive(false);
+    child.setTranslation(3, 0, 0);
+    group.updateWorldTransform();
+    EXPECT_FLOAT_EQ(child.getWorldTransform()[3], 0);
+    EXPECT_EQ(group.applyAnimation(0), VyrnObject3D::kValidForever);
+    group.setActive(true);
+    group.updateWorldTransform();
+    EXPECT_FLOAT_EQ(child.getWorldTransform()[3], 3);
+}
+
+TEST_F(GroupTest, APickThatMissesEverythingLeavesTheResultEmpty) {
+    VyrnGroup group;
+    VyrnGroup inner;
+    VyrnNode plain;
+    group.addChild(&inner);
+    inner.addChild(&plain);
+    VyrnRayIntersection result;
+    EXPECT_FALSE(group.pick(-1, 0, 0, 5, 0, 0, -1, &result));
+    EXPECT_EQ(result.getIntersected(), nullptr);
+}
+
+} // namespace
