@@ -87,8 +87,9 @@ bool VyrnSkinnedMesh::allocateBones(uint32_t count) {
     mBindPoses = poses;
     mBones = std::move(bones);
     mPalette = std::move(palette);
+    const VyrnTransform identity;
     for (uint32_t i = 0; i < count; ++i) {
-        std::copy(VyrnTransform().elements(), VyrnTransform().elements() + kMatrixFloats,
+        std::copy(identity.elements(), identity.elements() + kMatrixFloats,
                   &mPalette[kMatrixFloats * i]);
     }
     return true;

@@ -190,7 +190,7 @@ uint32_t VyrnTriangleStripArray::createIndices(uint32_t first, int32_t* out, boo
         }
         start += length;
     }
-    VYRN_ASSERT("VyrnTriangleStripArray", written == total);
+    vyrnCheck(written == total, "VyrnTriangleStripArray", __LINE__, "numTotalInx==triangleIndex");
     mTriangleCount = written / 3;
     return total;
 }

@@ -466,7 +466,8 @@ void VyrnVertexBuffer::updateBoundingBox() {
         return;
     }
     mVerticesVolume = new VyrnBoundingSphere;
-    if (!VYRN_ASSERT("VyrnVertexBuffer", mVerticesVolume != nullptr)) {
+    if (!vyrnCheck(mVerticesVolume != nullptr, "VyrnVertexBuffer", __LINE__,
+                   "mVerticesVolume != NULL")) {
         return;
     }
     mVerticesVolume->clear();

@@ -148,7 +148,8 @@ VyrnVertexArray* VyrnVertexBuffer::arrayForAttribute(const Attribute& attribute)
 
 void VyrnVertexBuffer::copyAttributes(const VyrnVertexBuffer& source) {
     for (const Attribute& attribute : source.mAttributes) {
-        VYRN_ASSERT("VyrnVertexBuffer", getLocation(attribute.name) < 0);
+        vyrnCheck(getLocation(attribute.name) < 0, "VyrnVertexBuffer", __LINE__,
+                  "attribute == NULL");
         Attribute* copy = findOrAddAttribute(attribute.name);
         if (!copy) {
             return;

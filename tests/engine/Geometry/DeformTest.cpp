@@ -1,0 +1,164 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Animation/VyrnAnimatedProperty.h"
+#include "Geometry/VyrnMorphingMesh.h"
+#include "Geometry/VyrnSkinnedMesh.h"
+#include "Geometry/VyrnVertexArray.h"
+#include "Geometry/VyrnVertexBuffer.h"
+#include "Math/VyrnQuat.h"
+#include "Scene/VyrnGroup.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+using testing::Pointwise;
+
+class DeformTest : public EngineTest {
+protected:
+    ~DeformTest() override {
+        for (size_t i = mOwned.size(); i-- > 0;) {
+            delete mOwned[i];
+        }
+    }
+
+    template <typename T>
+    T* keep(T* object) {
+        mOwned.push_back(object);
+        return object;
+    }
+
+    template <typename T>
+    VyrnVertexArray* array(uint32_t components, const std::vector<T>& values) {
+        auto* made = VyrnVertexArray::create(values.size() / components, components, sizeof(T));
+        made->set(0, made->getVertexCount(), values.data(), false);
+        return keep(made);
+    }
+
+    VyrnVertexBuffer* positions(const std::vector<float>& values) {
+        auto* buffer = keep(new VyrnVertexBuffer);
+        buffer->setPositions(array<float>(3, values), 1, nullptr, true);
+        return buffer;
+    }
+
+    template <typename T>
+    static std::vector<T> data(const VyrnVertexArray* array) {
+        const T* values = array->getDataAs<T>();
+        return {values, values + array->getVertexCount() * array->getComponentCount()};
+    }
+
+    std::vector<VyrnObject3D*> mOwned;
+};
+
+TEST_F(DeformTest, SkinnedVerticesFollowTheirWeightedBones) {
+    // v0 follows bone 0 alone; v1 is shared by bone 0 in set 0 and bone 1 in set 1; v2 follows
+    // bone 1 in set 0, and its negative first weight in set 1 puts it back where it was.
+    VyrnVertexBuffer* buffer = positions({1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 2, 2});
+    auto* skeleton = keep(new VyrnGroup);
+    auto* bone0 = keep(new VyrnGroup);
+    auto* bone1 = keep(new VyrnGroup);
+    bone0->setUserID(10);
+    bone1->setUserID(11);
+    skeleton->addChild(bone0);
+    skeleton->addChild(bone1);
+    auto* mesh = keep(new VyrnSkinnedMesh(0, 0, skeleton));
+    ASSERT_EQ(mesh->getSkeleton(), skeleton);
+    mesh->setVertexBuffer(buffer);
+    mesh->setTranslation(5, 0, 0);
+    mesh->updateWorldTransform();
+    VyrnNode* bones[] = {bone0, bone1};
+    ASSERT_TRUE(mesh->setBones(bones, 2));
+    VyrnVertexArray* indices0 = array<float>(4, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    VyrnVertexArray* weights0 =
+        array<float>(4, {1, 0, 0, 0, 0.5f, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    VyrnVertexArray* indices1 = array<float>(4, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    VyrnVertexArray* weights1 =
+        array<float>(4, {0, 0, 0, 0, 0.5f, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(mesh->setBoneInfluences(indices0, weights0, 0, false));
+    ASSERT_TRUE(mesh->setBoneInfluences(indices1, weights1, 1, true));
+
+    bone0->setTranslation(1, 0, 0);
+    bone0->setOrientationQuat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+    bone1->setTranslation(0, 0, 2);
+    mesh->updateWorldTransform();
+    mesh->update_skin();
+    ASSERT_NE(mesh->getDeformedVertexBuffer(), nullptr);
+    // v3 has no weight anywhere and ends at the origin.
+    EXPECT_THAT(
+        data<float>(mesh->getDeformedVertexBuffer()->getPositions()),
+        Pointwise(FloatNear(1e-5f), std::vector<float>{1, 1, 0, 0, 0.5f, 1, 0, 0, 1, 0, 0, 0}));
+    EXPECT_THAT(std::vector<float>(mesh->getDeformedVertexBuffer()->getFixedPositions(),
+                                   mesh->getDeformedVertexBuffer()->getFixedPositions() + 3),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{1, 1, 0}));
+
+    VyrnTransform pose;
+    EXPECT_FALSE(mesh->setBindPose(skeleton, &pose));
+    EXPECT_EQ(mesh->getBindPose(2), nullptr);
+
+    auto* copy = keep(static_cast<VyrnSkinnedMesh*>(mesh->createDuplicate()));
+    VyrnGroup* copiedSkeleton = copy->getSkeleton();
+    ASSERT_NE(copiedSkeleton, nullptr);
+    for (VyrnNode* child : copiedSkeleton->getChildren()) {
+        keep(child);
+    }
+    keep(copiedSkeleton);
+    ASSERT_EQ(copy->getBoneCount(), 2U);
+    EXPECT_EQ(copy->getBones()[1]->getUserID(), 11);
+    EXPECT_NE(copy->getBones()[1], bone1);
+    EXPECT_EQ(copy->getBones()[1]->getParent(), copiedSkeleton);
+}
+
+TEST_F(DeformTest, ASkeletonMustBeFreeToTake) {
+    auto* skeleton = keep(new VyrnGroup);
+    VyrnSkinnedMesh first(0, 1, skeleton);
+    VyrnSkinnedMesh second;
+    EXPECT_FALSE(second.init(1, 1, skeleton));
+    EXPECT_EQ(takeError(), kErrSkeletonTaken);
+    EXPECT_EQ(second.getSkeleton(), nullptr);
+    EXPECT_FALSE(second.init(1, 1, nullptr));
+    EXPECT_EQ(takeError(), kErrNoSkeleton);
+}
+
+TEST_F(DeformTest, MorphedValuesAreTheBasePlusWeightedDifferences) {
+    VyrnVertexBuffer* base = positions({1, 2, 3, 0, 0, 0});
+    base->setColors(array<uint8_t>(4, {10, 20, 30, 40, 200, 60, 70, 80}));
+    base->setNormals(array<int16_t>(3, {0, 0, 30000, 0, 0, -30000}));
+    base->setDefaultColor(0xFF000000);
+    VyrnVertexBuffer* target = positions({3, 2, 3, 0, 0, 0});
+    target->setColors(array<uint8_t>(4, {110, 120, 130, 140, 250, 160, 170, 180}));
+    target->setNormals(array<int16_t>(3, {0, 0, -30000, 0, 0, 30000}));
+    target->setDefaultColor(0xFFFFFFFF);
+    VyrnVertexBuffer* same = positions({1, 2, 3, 0, 0, 0});
+    VyrnVertexBuffer* mismatched = positions({9, 9, 9});
+
+    auto* mesh = keep(new VyrnMorphingMesh);
+    VyrnVertexBuffer* targets[] = {target, same, mismatched};
+    ASSERT_TRUE(mesh->init(base, targets, nullptr, nullptr, 3));
+    const float weights[] = {0.5f, -1, 1};
+    mesh->setWeights(weights, 3);
+    EXPECT_FALSE(mesh->checkConstraints());
+    mesh->updateVertexBuffer();
+    VyrnVertexBuffer* morphed = mesh->getMorphedVertexBuffer();
+    EXPECT_THAT(data<float>(morphed->getPositions()), ElementsAre(2, 2, 3, 0, 0, 0));
+    EXPECT_THAT(data<uint8_t>(morphed->getColors()),
+                ElementsAre(60, 70, 80, 90, 225, 110, 120, 130));
+    EXPECT_EQ(morphed->getDefaultColor(), 0xFF808080U);
+
+    const float stretch[] = {-1};
+    mesh->updateProperty(kAnimMorphWeights, stretch, 1, false);
+    EXPECT_THAT(std::vector<float>(mesh->getWeights(), mesh->getWeights() + 3),
+                ElementsAre(-1, 0, 0));
+    EXPECT_THAT(data<int16_t>(morphed->getNormals()), ElementsAre(0, 0, 32767, 0, 0, -32768));
+    EXPECT_THAT(data<float>(morphed->getPositions()), ElementsAre(-1, 2, 3, 0, 0, 0));
+
+    const int32_t fixed[] = {65536};
+    mesh->setWeights(fixed, 1);
+    EXPECT_EQ(mesh->getWeights()[0], 65536.0f);
+    EXPECT_EQ(mesh->getFloatWeights()[0], 1.0f);
+}
+
+} // namespace
