@@ -76,6 +76,30 @@ private:
     int32_t mSize = 0;
 };
 
+/// Through the porting table; where that converts nothing, as the platform's entry does, the
+/// characters below 0x80 are taken as they are and any other one fails.
+bool narrowUri(const wchar_t* uri, char (&text)[VyrnFileName::kCapacity]) {
+    const size_t length = pVyrnPorting->wcslen(uri);
+    if (length >= sizeof(text)) {
+        return false;
+    }
+    const size_t converted = pVyrnPorting->wcstombs(text, uri, sizeof(text));
+    if (converted >= sizeof(text)) {
+        return false;
+    }
+    if (converted > 0 || length == 0) {
+        return true;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        if (uri[i] < 1 || uri[i] >= 0x80) {
+            return false;
+        }
+        text[i] = static_cast<char>(uri[i]);
+    }
+    text[length] = '\0';
+    return true;
+}
+
 void append(VyrnObjectList& list, const VyrnObjectList& objects) {
     for (VyrnObject3D* object : objects) {
         list.push_back(object);
@@ -151,9 +175,8 @@ void VyrnLoader::loadExternalRef(const wchar_t* uri, const uint8_t* data, uint32
     if (!externals || !uri) {
         return;
     }
-    char text[VyrnFileName::kCapacity];
-    if (pVyrnPorting->wcslen(uri) >= sizeof(text) ||
-        pVyrnPorting->wcstombs(text, uri, sizeof(text)) >= sizeof(text)) {
+    char text[VyrnFileName::kCapacity] = {};
+    if (!narrowUri(uri, text)) {
         setLastError(kErrMalformedData);
         return;
     }
