@@ -12,6 +12,7 @@
 #include "Image/VyrnTextureLoader.h"
 #include "Render/VyrnGraphics2D.h"
 #include "Render/VyrnGraphics3D.h"
+#include "Shader/VyrnShaderLoader.h"
 #include "support/EngineTest.h"
 
 namespace {
