@@ -1,8 +1,11 @@
 #include "Image/VyrnFormatedImage.h"
 
+#include "Core/VyrnError.h"
+
 bool VyrnFormatedImage::decodeFile(const char* path) {
     VyrnPixelBuffer file;
     if (!path || !file.readFile(path)) {
+        setStatus(kErrUnreadableFile);
         return false;
     }
     setFromFile(true);

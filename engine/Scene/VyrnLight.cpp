@@ -63,12 +63,12 @@ void VyrnLight::preRender(bool visible, const VyrnTransform* transform, float /*
     VyrnRenderingOrder* order = lit ? lightTable() : nullptr;
     if (!order) {
         setInRenderList(false);
-    } else if (!isInRenderList()) {
-        order->addGraphicsLight(this, &getWorldTransform());
-        setInRenderList(true);
-    } else {
-        order->setLightTransform(this, &getWorldTransform());
+        return;
     }
+    // A light that went dark keeps its entry; taking it up again must not add a second one, which
+    // would light the scene twice.
+    order->setLightTransform(this, &getWorldTransform());
+    setInRenderList(true);
 }
 
 void VyrnLight::updateProperty(int32_t property, const float* values, int32_t count, bool flag) {
