@@ -30,7 +30,9 @@ public:
         : mRecord(other.Share()) {}
 
     vexo_SmartPointer& operator=(const vexo_SmartPointer& other) {
-        Replace(other.Share());
+        if (other.mRecord != mRecord) {
+            Replace(other.Share());
+        }
         return *this;
     }
 
