@@ -1,5 +1,6 @@
 #include "Effects/VyrnSprite2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -141,15 +142,13 @@ void VyrnSprite2D::updateDrawPosition(int32_t deviceWidth, int32_t deviceHeight)
     if (deviceWidth <= 0 || deviceHeight <= 0) {
         return;
     }
-    const float width = static_cast<float>(deviceWidth);
-    const float height = static_cast<float>(deviceHeight);
+    float width = static_cast<float>(deviceWidth);
+    float height = static_cast<float>(deviceHeight);
     float pixels[4][2] = {{static_cast<float>(mX), static_cast<float>(mY)},
                           {static_cast<float>(mFarX), static_cast<float>(mY)},
                           {static_cast<float>(mX), static_cast<float>(mFarY)},
                           {static_cast<float>(mFarX), static_cast<float>(mFarY)}};
     if (mRotation != 0) {
-        // Turning in pixels, not in device coordinates, keeps the sprite's proportions on a
-        // device that is not square.
         const int32_t centerX = (mX + mFarX) / 2;
         const int32_t centerY = (mY + mFarY) / 2;
         const float c = static_cast<float>(std::cos(mRotation * kRadiansPerDegree));
@@ -160,6 +159,9 @@ void VyrnSprite2D::updateDrawPosition(int32_t deviceWidth, int32_t deviceHeight)
             corner[0] = c * px - s * py + static_cast<float>(centerX);
             corner[1] = c * py + s * px + static_cast<float>(centerY);
         }
+        // The renderer draws a turned sprite into a square viewport as large as the longer side
+        // of the device, so that the turn keeps its proportions; the corners are placed in it.
+        width = height = std::max(width, height);
     }
     for (int i = 0; i < 4; ++i) {
         mCorners[i][0] = 2 * pixels[i][0] / width - 1;

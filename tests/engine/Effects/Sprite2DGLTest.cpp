@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "Effects/VyrnSprite2D.h"
+#include "FrameGL.h"
+#include "Image/VyrnImage2D.h"
+#include "Image/VyrnTexture2D.h"
+#include "Render/VyrnGraphics2D.h"
+
+namespace {
+
+const FrameGLTest::Pixel kRed = {255, 0, 0, 255};
+const FrameGLTest::Pixel kGreen = {0, 255, 0, 255};
+const FrameGLTest::Pixel kBlue = {0, 0, 255, 255};
+const FrameGLTest::Pixel kBlack = {0, 0, 0, 255};
+
+class Sprite2DGLTest : public FrameGLTest {
+protected:
+    void TearDown() override {
+        for (VyrnSprite2D* sprite : mSprites) {
+            delete sprite;
+        }
+        for (VyrnImage2D* image : mImages) {
+            delete image;
+        }
+        FrameGLTest::TearDown();
+    }
+
+    /// Pixels of three bytes, bottom row first.
+    VyrnImage2D* image(int32_t width, int32_t height, const std::vector<uint8_t>& pixels) {
+        mImages.push_back(new VyrnImage2D(VyrnImageBase::kRGB, width, height, pixels.data()));
+        return mImages.back();
+    }
+
+    VyrnImage2D* solid(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> pixels;
+        for (int32_t i = 0; i < width * height; ++i) {
+            pixels.insert(pixels.end(), {r, g, b});
+        }
+        return image(width, height, pixels);
+    }
+
+    VyrnSprite2D* show(VyrnImage2D* picture, int32_t x, int32_t y, int8_t layer) {
+        mSprites.push_back(new VyrnSprite2D(picture, x, y));
+        mSprites.back()->setLayer(layer);
+        mSprites.back()->setVisible(true);
+        return mSprites.back();
+    }
+
+    void renderFront() {
+        clearTo(0, 0, 0);
+        VyrnGraphics2D::Instance()->render(0, 127);
+    }
+
+    std::vector<VyrnSprite2D*> mSprites;
+    std::vector<VyrnImage2D*> mImages;
+};
+
+TEST_F(Sprite2DGLTest, LayersAreDrawnFromTheLowestUp) {
+    show(solid(100, 100, 0, 0, 255), 250, 250, 2);
+    show(solid(100, 100, 255, 0, 0), 200, 200, 1);
+    VyrnSprite2D* behind = show(solid(100, 100, 0, 255, 0), 220, 220, -3);
+    renderFront();
+    saveFrame("sprites_layers");
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(210, 210), kRed));
+    EXPECT_TRUE(isNear(pixelAt(275, 275), kBlue));
+    EXPECT_TRUE(isNear(pixelAt(340, 340), kBlue));
+    EXPECT_TRUE(isNear(pixelAt(199, 199), kBlack));
+
+    // A layer behind the scene belongs to the other band.
+    EXPECT_TRUE(isNear(pixelAt(225, 225), kRed));
+    behind->setLayer(5);
+    renderFront();
+    EXPECT_TRUE(isNear(pixelAt(225, 225), kGreen));
+    EXPECT_TRUE(isNear(pixelAt(275, 275), kGreen));
+}
+
+TEST_F(Sprite2DGLTest, ATurnedSpriteKeepsItsCentreAndProportions) {
+    VyrnSprite2D* sprite = show(solid(100, 50, 0, 255, 0), 10, 20, 0);
+    sprite->setRotation(90);
+    renderFront();
+    saveFrame("sprites_rotated");
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    // Upright now: columns 35 to 84, rows -5 to 94 about the centre (60, 45).
+    for (const auto& [x, y] : {std::pair{36, 2}, {83, 2}, {36, 93}, {83, 93}, {60, 45}}) {
+        EXPECT_TRUE(isNear(pixelAt(x, y), kGreen)) << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{33, 45}, {87, 45}, {60, 97}, {100, 30}}) {
+        EXPECT_TRUE(isNear(pixelAt(x, y), kBlack)) << x << ", " << y;
+    }
+}
+
+TEST_F(Sprite2DGLTest, CropAndFlipChooseThePartOfTheImageShown) {
+    // Red and green along the bottom row, blue and white along the top one.
+    VyrnImage2D* quarters = image(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    VyrnSprite2D* sprite = show(quarters, 300, 500, 0);
+    sprite->getTexture()->setFiltering(VyrnTexture::kFilterBaseLevel, VyrnTexture::kFilterNearest);
+    sprite->setScale(50, 50);
+    sprite->setCropPercentage(0.5f, 1);
+    renderFront();
+    saveFrame("sprites_cropped");
+    EXPECT_TRUE(isNear(pixelAt(310, 510), kRed));
+    EXPECT_TRUE(isNear(pixelAt(390, 510), kRed));
+    EXPECT_TRUE(isNear(pixelAt(390, 590), kBlue));
+
+    sprite->setFlipVertical(true);
+    renderFront();
+    EXPECT_TRUE(isNear(pixelAt(390, 510), kBlue));
+    EXPECT_TRUE(isNear(pixelAt(310, 590), kRed));
+    EXPECT_TRUE(isNear(pixelAt(401, 550), kBlack));
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
+} // namespace

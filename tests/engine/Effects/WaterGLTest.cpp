@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "Effects/VyrnEffectManager.h"
+#include "Effects/VyrnWaterEffect.h"
+#include "FrameGL.h"
+#include "GL/VYRN_gl_implementation.h"
+#include "Render/VyrnGLRenderState.h"
+
+namespace {
+
+/// The scene's colour as the 5-6-5 target keeps it.
+constexpr float kSceneRed = 8.0f / 31;
+constexpr float kSceneGreen = 32.0f / 63;
+constexpr float kSceneBlue = 16.0f / 31;
+
+class WaterGLTest : public FrameGLTest {
+protected:
+    void SetUp() override {
+        FrameGLTest::SetUp();
+        mWater = new VyrnWaterEffect;
+    }
+
+    void TearDown() override {
+        delete mWater;
+        FrameGLTest::TearDown();
+    }
+
+    /// One frame of a scene that leaves culling, blending and a strict depth test switched on.
+    void renderFrame() {
+        VyrnGLRenderState& state = *VyrnGLRenderState::Instance();
+        VyrnEffectManager* manager = VyrnEffectManager::Instance();
+        manager->preRender(0);
+        clearTo(kSceneRed, kSceneGreen, kSceneBlue);
+        state.enableState(VyrnRenderState::CULL_FACE);
+        state.enableState(VyrnRenderState::DEPTH_TEST);
+        state.enableState(VyrnRenderState::BLEND);
+        state.setDepthFunc(GL_LESS);
+        manager->postRender(0);
+    }
+
+    /// Still water lets 0.6 of the picture through, and 0.3 of it lit from the fixed light.
+    static FrameGLTest::Pixel stillWater() {
+        const float lit = 0.6f + 0.3f / std::sqrt(3.0f);
+        const auto channel = [lit](float value) { return static_cast<int>(lit * value * 255); };
+        return {channel(kSceneRed), channel(kSceneGreen), channel(kSceneBlue), -1};
+    }
+
+    /// How many pixels of the middle row differ from still water.
+    int disturbedPixels() const {
+        int count = 0;
+        const Pixel still = pixelAt(2, 2);
+        for (int x = 0; x < kWidth; ++x) {
+            count += isNear(pixelAt(x, kHeight / 2), still, 2) ? 0 : 1;
+        }
+        return count;
+    }
+
+    /// The names below 4096 that GL knows as frame buffers, renderbuffers and textures. The
+    /// engine's table has no entry that asks for a texture, so GL is asked directly.
+    static int liveObjects() {
+        int count = 0;
+        for (GLuint name = 1; name < 4096; ++name) {
+            count += pGL_impl->glIsFramebuffer(name) + pGL_impl->glIsRenderbuffer(name) +
+                     glIsTexture(name);
+        }
+        return count;
+    }
+
+    VyrnWaterEffect* mWater = nullptr;
+};
+
+TEST_F(WaterGLTest, StillWaterDimsTheSceneEvenly) {
+    clearTo(kSceneRed, kSceneGreen, kSceneBlue);
+    ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    VyrnEffectManager::Instance()->addEffect(mWater);
+    renderFrame();
+    saveFrame("water_still");
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    for (const auto& [x, y] : {std::pair{2, 2}, {240, 400}, {477, 797}, {100, 700}}) {
+        EXPECT_TRUE(isNear(pixelAt(x, y), stillWater(), 3)) << x << ", " << y;
+    }
+}
+
+TEST_F(WaterGLTest, ADropSpreadsRipplesAndLeavesTheRestAlone) {
+    ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    VyrnEffectManager::Instance()->addEffect(mWater);
+    renderFrame();
+    EXPECT_EQ(disturbedPixels(), 0);
+    VyrnEffectManager::Instance()->handleEvent(VyrnEffect::kTouch, kWidth / 2, kHeight / 2);
+    renderFrame();
+    renderFrame();
+    const int early = disturbedPixels();
+    saveFrame("water_drop");
+    for (int i = 0; i < 6; ++i) {
+        renderFrame();
+    }
+    const int later = disturbedPixels();
+    saveFrame("water_ripples");
+    EXPECT_GT(early, 0);
+    EXPECT_GT(later, early);
+    EXPECT_LT(later, kWidth / 2);
+    EXPECT_TRUE(isNear(pixelAt(2, 2), stillWater(), 3));
+    EXPECT_TRUE(isNear(pixelAt(kWidth - 3, kHeight - 3), stillWater(), 3));
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
+TEST_F(WaterGLTest, ResizingReplacesTheTargetsWithoutLeakingThem) {
+    ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    const int once = liveObjects();
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(mWater->init(i % 2 ? kWidth : 481, i % 2 ? kHeight : 801));
+    }
+    EXPECT_EQ(liveObjects(), once);
+    VyrnEffectManager::Instance()->addEffect(mWater);
+    renderFrame();
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    mWater->destroy();
+    EXPECT_LT(liveObjects(), once);
+    // Without targets a frame goes straight to the window.
+    renderFrame();
+    EXPECT_TRUE(isNear(
+        pixelAt(2, 2),
+        {static_cast<int>(kSceneRed * 255 + 0.5f), static_cast<int>(kSceneGreen * 255 + 0.5f),
+         static_cast<int>(kSceneBlue * 255 + 0.5f), 255},
+        2));
+}
+
+} // namespace
