@@ -14,8 +14,8 @@ void printVertexBuffer(const char* title, const VyrnVertexBuffer* buffer, bool r
         for (uint32_t i = 0; i < vertices; ++i) {
             float value[4];
             positions->getValue(i, value);
-            VYRN_LOG("%u: (%f, %f, %f)\n", i, scaleBias[0] * value[0] + scaleBias[1],
-                     scaleBias[0] * value[1] + scaleBias[2],
+            VYRN_LOG("%d: (%f, %f, %f)\n", static_cast<int>(i),
+                     scaleBias[0] * value[0] + scaleBias[1], scaleBias[0] * value[1] + scaleBias[2],
                      scaleBias[0] * value[2] + scaleBias[3]);
         }
     } else if (const auto* bytes =
@@ -24,7 +24,7 @@ void printVertexBuffer(const char* title, const VyrnVertexBuffer* buffer, bool r
         const size_t size = positions->getDataSize();
         for (uint32_t i = 0; i < vertices && size_t{i} * step + 3 <= size; ++i) {
             const int8_t* v = bytes + size_t{i} * step;
-            VYRN_LOG("%u: (%d, %d, %d)\n", i, v[0], v[1], v[2]);
+            VYRN_LOG("%d: (%d, %d, %d)\n", static_cast<int>(i), v[0], v[1], v[2]);
         }
     }
     VYRN_LOG("\n");
