@@ -134,6 +134,23 @@ TEST_F(ClipPlayerTest, MissingAndDamagedClipsFailWithoutTrace) {
     // A code left behind would stop all drawing and fail the next load.
     EXPECT_EQ(getLastError(), kErrNone);
     EXPECT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+
+    // Sequences that sampling could not use are refused as they load.
+    const auto refusedClip = [](auto change) {
+        KeyframeSequenceRecord sequence(KeyframeSequenceRecord::kSlerp,
+                                        {{0, {0, 0, 0, 1}}, {1000, {0, 0, 1, 0}}});
+        change(sequence);
+        ModelFile clip;
+        clip.addTrack(kMoverId, AnimationTrackRecord::kOrientation, sequence);
+        return clip;
+    };
+    refusedClip([](auto& s) { s.validLast = 2; }).save(mFolder.path("range.clp"));
+    refusedClip([](auto& s) { s.validFirst = -1; }).save(mFolder.path("first.clp"));
+    refusedClip([](auto& s) { s.componentCount = 3; }).save(mFolder.path("narrow.clp"));
+    for (const char* name : {"range.clp", "first.clp", "narrow.clp"}) {
+        EXPECT_FALSE(mPlayer.playAnimation(0, name)) << name;
+        EXPECT_EQ(getLastError(), kErrNone);
+    }
 }
 
 TEST_F(ClipPlayerTest, StopTakesTheModelsCurrentClipWhoeverStartedIt) {
@@ -166,6 +183,17 @@ TEST_F(ClipPlayerTest, BlendingHoldsTheOpeningPoseAndLeavesNoError) {
     // Stopping also takes the blend tracks away.
     EXPECT_TRUE(mPlayer.stopAnimation());
     EXPECT_EQ(mMover->getAnimationTrackCount(), 0U);
+
+    // A single keyframe has no opening to blend from.
+    KeyframeSequenceRecord still(KeyframeSequenceRecord::kLinear, {{0, {1, 2, 3}}});
+    still.duration = 1000;
+    ModelFile clip;
+    clip.addTrack(kMoverId, AnimationTrackRecord::kTranslation, still);
+    clip.save(mFolder.path("still.clp"));
+    ASSERT_TRUE(mPlayer.playAnimation(6000, "y.clp"));
+    ASSERT_TRUE(mPlayer.playAnimation(8000, "still.clp", false, false, false, 200));
+    EXPECT_EQ(mMover->getAnimationTrackCount(), 1U);
+    EXPECT_NEAR(poseAt(8300).z, 3, 1e-4);
 }
 
 TEST_F(ClipPlayerTest, PauseAndResume) {
@@ -245,6 +273,37 @@ TEST_F(ClipPlayerTest, AnimatedModelPlaysItsOwnClips) {
     EXPECT_NEAR(static_cast<VyrnTransformable*>(mover)->getTranslation().x, 5, 1e-4);
     EXPECT_FALSE(animated.isLoadedAnimation("walk"));
     EXPECT_FALSE(animated.playAnimation(0, "walk"));
+}
+
+TEST_F(ClipPlayerTest, ABatchPlaysItsClipsInTurn) {
+    clipAlong(0).save(mFolder.path("ball_roll.clp"));
+    clipAlong(1).save(mFolder.path("ball_lift.clp"));
+    twoMovers().save(mFolder.path("ball.my"));
+    VyrnAnimatedModelInfo animated;
+    ASSERT_TRUE(animated.loadModel(mFolder.path().c_str(), "ball"));
+    ASSERT_TRUE(animated.addBatchClip("roll", 1, false, false));
+    ASSERT_TRUE(animated.addBatchClip("lift", 1, false, false));
+    auto* mover = static_cast<VyrnTransformable*>(animated.getRoot()->doFind(kMoverId));
+    const auto poseAt = [&](int32_t time) {
+        EXPECT_TRUE(animated.runBatchSequence(time)) << time;
+        animated.getRoot()->update(time);
+        return mover->getTranslation();
+    };
+    EXPECT_NEAR(poseAt(0).x, 0, 1e-4);
+    EXPECT_NEAR(poseAt(500).x, 5, 1e-4);
+    // The tick at which the first ends moves on, and the next tick starts the second.
+    poseAt(1000);
+    EXPECT_NEAR(poseAt(1500).y, 0, 1e-4);
+    const Point3D<float> lifted = poseAt(2000);
+    EXPECT_NEAR(lifted.x, 0, 1e-4);
+    EXPECT_NEAR(lifted.y, 5, 1e-4);
+    poseAt(2500);
+    EXPECT_FALSE(animated.runBatchSequence(2501));
+    animated.resetBatchSequence();
+    poseAt(3500);
+    EXPECT_NEAR(poseAt(4000).x, 5, 1e-4);
+    EXPECT_TRUE(animated.removeAnimation("roll"));
+    EXPECT_FALSE(animated.isLoadedAnimation("roll"));
 }
 
 } // namespace

@@ -381,7 +381,20 @@ TEST_F(M3GLoaderTest, DamagedFilesAreRefused) {
     overwriteWord(oversized, kHeaderFileSize, static_cast<uint32_t>(good.size() + 100));
     resum(oversized, kIdentifierSize);
     const Bytes unknown = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e', '!', '!', 0};
-    for (const Bytes* bytes : std::vector<const Bytes*>{&badChecksum, &cut, &oversized, &unknown}) {
+    // The section after the header, which ends with the two sizes, an empty text and the checksum,
+    // under a scheme that does not exist.
+    Bytes badScheme = good;
+    const size_t objects = kHeaderFileSize + 4 + 4 + 1 + 4;
+    ASSERT_EQ(good[objects], 0);
+    ASSERT_EQ(good.size() - objects, good[objects + 1]);
+    badScheme[objects] = 2;
+    resum(badScheme, objects);
+    // A section that claims less than its own frame.
+    Bytes tiny = good;
+    overwriteWord(tiny, objects + 1, 12);
+    const std::vector<const Bytes*> damaged = {&badChecksum, &cut,       &oversized,
+                                               &unknown,     &badScheme, &tiny};
+    for (const Bytes* bytes : damaged) {
         EXPECT_FALSE(loadMemory(*bytes)) << bytes->size();
         EXPECT_EQ(takeError(), kErrNotM3G);
         EXPECT_TRUE(mObjects.empty());
@@ -397,7 +410,8 @@ TEST_F(M3GLoaderTest, FilesThatReferToThemselvesAreRefused) {
     mFolder.write("a.m3g", referring({"b.m3g"}).bytes());
     mFolder.write("b.m3g", referring({"c.m3g"}).bytes());
     mFolder.write("c.m3g", referring({"a.m3g"}).bytes());
-    for (const char* name : {"self.m3g", "a.m3g"}) {
+    mFolder.write("long.m3g", referring({std::string(300, 'x')}).bytes());
+    for (const char* name : {"self.m3g", "a.m3g", "long.m3g"}) {
         EXPECT_FALSE(mLoader->load(name, &mObjects)) << name;
         EXPECT_NE(takeError(), kErrNone);
         deleteObjects(mObjects);
