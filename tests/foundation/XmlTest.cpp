@@ -257,6 +257,44 @@ TEST_F(XmlTest, LongNamesAndValuesAreCutTo255Characters) {
     EXPECT_EQ(text(cursor->GetValue()), value.substr(0, 255));
 }
 
+/// Visits every node below the cursor's position and reads what a scene reader would.
+int walk(vexo_IxNode* cursor) {
+    int nodes = 0;
+    for (vexo_UtilsRetCode result = cursor->ToFirstChild(); result == vexo_OK;
+         result = cursor->ToNextSibling()) {
+        nodes += 1 + walk(cursor);
+        cursor->GetValue();
+        cursor->GetAttribute("event");
+    }
+    cursor->ToParent();
+    return nodes;
+}
+
+TEST_F(XmlTest, DamagedTextsAreRefusedOrReadWithoutHarm) {
+    const std::string scene = kScene;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 8) % range;
+    };
+    int parsed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string damaged = scene.substr(0, next(static_cast<uint32_t>(scene.size())) + 1);
+        for (uint32_t change = next(4); change > 0; --change) {
+            damaged[next(static_cast<uint32_t>(damaged.size()))] = static_cast<char>(next(256));
+        }
+        if (cursor->Parse(damaged.c_str()) == vexo_OK) {
+            ++parsed;
+            walk(cursor.Get());
+        }
+        EXPECT_EQ(cursor->GetType(), vexo_IxNode::kDocument);
+    }
+    // Some damage still leaves a well-formed document, such as a cut after a complete element.
+    EXPECT_GT(parsed, 0);
+    ASSERT_EQ(cursor->Parse(kScene), vexo_OK);
+    EXPECT_EQ(walk(cursor.Get()), 11);
+}
+
 TEST_F(XmlTest, CursorsComeFromTheGivenAllocator) {
     vexo_IAllocator& allocator = vexo_NativeAllocator::Instance();
     vexo_IxNode* own = vexo_IxNode::Create(allocator);
