@@ -6,8 +6,11 @@
 #include <string>
 
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnBMPImage.h"
 #include "Image/VyrnImage2D.h"
+#include "Image/VyrnJPGImage.h"
 #include "Image/VyrnPNGImage.h"
+#include "Image/VyrnTGAImage.h"
 #include "Image/VyrnTextureLoader.h"
 #include "support/EngineTest.h"
 #include "support/ImageFiles.h"
@@ -322,6 +325,63 @@ TEST_F(ImageFileTest, RefusedFilesGiveTheirCodesAndLeaveNothingCached) {
     EXPECT_EQ(refusal("data.pvr", encodePvr(pvrtc, ImageBytes(31)), true).second,
               kErrImageNotLoaded);
     EXPECT_EQ(VyrnTextureLoader::Instance()->getRecordCount(), 0u);
+}
+
+/// Decodes from a block of exactly that size, so that the sanitizer sees any read past it.
+template <typename Decoder>
+bool decodes(const ImageBytes& file, size_t size) {
+    ImageBytes exact(file.begin(), file.begin() + size);
+    Decoder image;
+    const bool decoded = image.load(size ? exact.data() : nullptr, static_cast<uint32_t>(size));
+    // What a decoder accepts, it accepts whole.
+    EXPECT_TRUE(!decoded || (image.hasPixels() && image.getByteSize() > 0)) << size;
+    return decoded;
+}
+
+TEST_F(ImageFileTest, CutOrDamagedFilesNeverReadOutsideTheirBytes) {
+    const Picture rgb = noisyPicture(kWidth, kHeight, 3);
+    PngSource palette = pngSource(PngColour::kPalette, 4);
+    palette.interlaced = true;
+    palette.transparency = {10, 20};
+    const ImageBytes png = encodePng(palette);
+    const ImageBytes tga = encodeTga(noisyPicture(kWidth, kHeight, 4));
+    const ImageBytes bmp = encodeBmp(rgb);
+    const ImageBytes jpeg = encodeJpeg(rgb, JpegKind::kProgressive);
+    for (size_t size = 0; size < png.size(); ++size) {
+        EXPECT_FALSE(decodes<VyrnPNGImage>(png, size)) << size;
+        takeError();
+    }
+    for (size_t size = 0; size < tga.size(); ++size) {
+        EXPECT_FALSE(decodes<VyrnTGAImage>(tga, size)) << size;
+        takeError();
+    }
+    for (size_t size = 0; size < bmp.size() - 3; ++size) {
+        EXPECT_FALSE(decodes<VyrnBMPImage>(bmp, size)) << size;
+        takeError();
+    }
+    // A cut JPEG may still give a picture, with its missing part made up.
+    for (size_t size = 0; size < jpeg.size(); size += 7) {
+        decodes<VyrnJPGImage>(jpeg, size);
+    }
+    for (size_t at = 0; at < png.size(); ++at) {
+        ImageBytes damaged = png;
+        damaged[at] ^= 0x5A;
+        decodes<VyrnPNGImage>(damaged, damaged.size());
+        takeError();
+    }
+    for (size_t at = 0; at < 18; ++at) {
+        ImageBytes damaged = tga;
+        damaged[at] ^= 0xFF;
+        decodes<VyrnTGAImage>(damaged, damaged.size());
+        takeError();
+    }
+    for (size_t at = 0; at < 54; ++at) {
+        ImageBytes damaged = bmp;
+        damaged[at] ^= 0xFF;
+        decodes<VyrnBMPImage>(damaged, damaged.size());
+        takeError();
+    }
+    setStatus(kErrNone);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Appearance/VyrnMaterial.h"
 #include "Core/VyrnMemoryUnit.h"
 #include "IO/VyrnMyLoader.h"
 #include "Image/VyrnImage2D.h"
@@ -11,6 +12,7 @@
 #include "Image/VyrnTextureLoader.h"
 #include "ModelWriter/ModelFile.h"
 #include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnBackground.h"
 #include "support/EngineTest.h"
 #include "support/ImageFiles.h"
 
@@ -290,6 +292,39 @@ TEST_F(ImageTest, ARecordBodyBindsARawFileAndDropsItsPixelsWhenAsked) {
         deleteObjects(mObjects);
     }
     EXPECT_EQ(VyrnTextureLoader::Instance()->getRecordCount(), 0u);
+}
+
+TEST_F(ImageTest, ReadingDroppedPixelsBackDuringALoadLeavesTheModelIntact) {
+    const ImageBytes pixels = counting(100 * 50 * 3);
+    mFolder.write("sky.888", Bytes(pixels.begin(), pixels.end()));
+    ModelFile model;
+    ImageRecord image;
+    image.format = ImageRecord::kRgb;
+    image.width = 100;
+    image.height = 50;
+    image.fileName = "sky.888";
+    TextureRecord texture;
+    texture.image = model.add(image);
+    model.add(texture);
+    // The background's scaled copy needs the pixels that the texture has just dropped.
+    BackgroundRecord background;
+    background.image = texture.image;
+    model.add(background);
+    MaterialRecord material;
+    material.ambient = 0x00ABCDEF;
+    material.shininess = 17;
+    model.add(material);
+    mLoader->setDropPixels(true);
+    ASSERT_TRUE(loadModel(model));
+    mLoader->setDropPixels(false);
+    ASSERT_EQ(mObjects.size(), 4u);
+    const auto* loaded = dynamic_cast<VyrnMaterial*>(mObjects[3]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getColor(VyrnMaterial::kAmbient), 0xABCDEFu);
+    EXPECT_EQ(loaded->getShininess(), 17);
+    const VyrnImage2D* copy = static_cast<VyrnBackground*>(mObjects[2])->getDrawnImage();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getWidth(), 128);
 }
 
 TEST_F(ImageTest, AnUnreadableImageDoesNotFailTheModelButAnOverlongNameDoes) {
