@@ -75,9 +75,9 @@ public:
         return true;
     }
 
-    /// `index` may equal the size.
+    /// `index` may equal the size; beyond it nothing happens.
     bool insert(uint32_t index, T item) {
-        if (!push_back(item)) {
+        if (index > mSize || !push_back(item)) {
             return false;
         }
         for (uint32_t i = mSize - 1; i > index; --i) {
@@ -87,8 +87,11 @@ public:
         return true;
     }
 
-    /// Keeps the order of the rest.
+    /// Keeps the order of the rest. An index beyond the end removes nothing.
     void removeAt(uint32_t index) {
+        if (index >= mSize) {
+            return;
+        }
         for (uint32_t i = index + 1; i < mSize; ++i) {
             mItems[i - 1] = mItems[i];
         }
@@ -104,7 +107,11 @@ public:
         return index >= 0;
     }
 
-    void pop_back() { resize(mSize - 1); }
+    void pop_back() {
+        if (mSize > 0) {
+            resize(mSize - 1);
+        }
+    }
 
     /// Keeps the storage.
     void clear() { resize(0); }

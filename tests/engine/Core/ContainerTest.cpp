@@ -35,6 +35,14 @@ TEST_F(ContainerTest, AVectorGrowsByBlocksAndSurvivesAFailedGrowth) {
     vector.resize(4);
     vector.resize(5);
     EXPECT_THAT(std::vector(vector.begin(), vector.end()), ElementsAre(1, 9, 2, 4, 0));
+
+    // Indices beyond the end change nothing.
+    EXPECT_FALSE(vector.insert(6, 7));
+    vector.removeAt(5);
+    EXPECT_EQ(vector.size(), 5U);
+    VyrnStl_Vector<int> empty;
+    empty.pop_back();
+    EXPECT_TRUE(empty.empty());
 }
 
 TEST_F(ContainerTest, AHashRefusesTheSameKeyButLetsAnEqualTextHideTheOlderOne) {
