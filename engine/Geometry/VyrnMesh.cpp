@@ -152,11 +152,15 @@ bool VyrnMesh::referenceTo(VyrnMesh* other) {
 }
 
 void VyrnMesh::setVertexBuffer(VyrnVertexBuffer* vertices) {
-    if (vertices && vertices != mVertexBuffer) {
+    // Leaving the old buffer's list also for null keeps a buffer that lives on from calling a
+    // mesh that is gone; a buffer that is being destroyed has emptied its list already.
+    if (vertices != mVertexBuffer) {
         if (mVertexBuffer) {
             mVertexBuffer->removePositionObserver(this);
         }
-        vertices->addPositionObserver(this);
+        if (vertices) {
+            vertices->addPositionObserver(this);
+        }
     }
     mVertexBuffer = vertices;
     updatePositions();

@@ -1,0 +1,296 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Animation/VyrnAnimatedProperty.h"
+#include "Appearance/VyrnAppearance.h"
+#include "Appearance/VyrnCompositingMode.h"
+#include "Geometry/VyrnBoundingSphere.h"
+#include "Geometry/VyrnMorphingMesh.h"
+#include "Geometry/VyrnSkinnedMesh.h"
+#include "Geometry/VyrnTriangleStripArray.h"
+#include "Geometry/VyrnVertexArray.h"
+#include "IO/VyrnLoader.h"
+#include "IO/VyrnMyLoader.h"
+#include "ModelWriter/M3GFile.h"
+#include "ModelWriter/ModelFile.h"
+#include "Render/VyrnGLRenderState.h"
+#include "Scene/VyrnCamera.h"
+#include "Scene/VyrnGroup.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+using testing::Pointwise;
+
+/// Deletes a copied tree, which its caller owns whole: the children, and a skinned mesh's
+/// skeleton.
+void deleteTree(VyrnNode* node) {
+    if (VyrnGroup* group = node->getGroupObject()) {
+        while (group->getChildCount() > 0) {
+            deleteTree(group->getChild(group->getChildCount() - 1));
+        }
+    }
+    if (node->getType() == Object3DType::kSkinnedMesh) {
+        if (VyrnGroup* skeleton = static_cast<VyrnSkinnedMesh*>(node)->getSkeleton()) {
+            deleteTree(skeleton);
+        }
+    }
+    delete node;
+}
+
+std::vector<float> values(const VyrnVertexArray* array) {
+    const float* data = array->getDataAs<float>();
+    return {data, data + array->getVertexCount() * array->getComponentCount()};
+}
+
+class MeshTest : public EngineTest {
+protected:
+    ~MeshTest() override { deleteObjects(mObjects); }
+
+    /// A plain mesh, a skinned one whose single bone sits one unit up the z axis, and a morphing
+    /// one halfway to a target two units along x: user ids 1, 2 and 3 under a root with id 9.
+    static ModelFile threeMeshes(StreamVersion version) {
+        ModelFile model(version);
+        const std::vector<float> triangle = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        const auto buffer = [&](const std::vector<float>& positions) {
+            VertexBufferRecord record;
+            record.positions.array = model.add(VertexArrayRecord::ofFloats(3, positions));
+            return model.add(record);
+        };
+        TriangleStripsRecord strips;
+        strips.stripLengths = {3};
+        const RecordIndex stripIndex = model.add(strips);
+        const RecordIndex appearance = model.add(AppearanceRecord());
+        const RecordIndex weights =
+            model.add(VertexArrayRecord::ofFloats(4, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+        const RecordIndex boneIndices =
+            model.add(VertexArrayRecord::ofFloats(4, std::vector<float>(12, 0)));
+
+        MeshRecord plain;
+        plain.userId = 1;
+        plain.vertexBuffer = buffer(triangle);
+        plain.submeshes = {{stripIndex, appearance}};
+
+        GroupRecord bone;
+        bone.userId = 21;
+        bone.translation = {0, 0, 1};
+        GroupRecord skeleton;
+        skeleton.userId = 20;
+        skeleton.children = {model.add(bone)};
+        SkinnedMeshRecord skinned;
+        skinned.userId = 2;
+        skinned.vertexBuffer = buffer(triangle);
+        skinned.submeshes = plain.submeshes;
+        skinned.influences[0] = {weights, boneIndices};
+        skinned.skeleton = model.add(skeleton);
+        skinned.bones = {{skinned.skeleton + 0, kIdentityFloat16}};
+        skinned.bones[0].node = skeleton.children[0];
+
+        MorphingMeshRecord morphing;
+        morphing.userId = 3;
+        morphing.vertexBuffer = buffer(triangle);
+        morphing.submeshes = plain.submeshes;
+        morphing.targets = {{buffer({2, 0, 0, 3, 0, 0, 2, 1, 0}), 0.5f}};
+
+        GroupRecord root;
+        root.userId = 9;
+        root.children = {model.add(plain), model.add(skinned), model.add(morphing)};
+        model.add(root);
+        return model;
+    }
+
+    bool load(const Bytes& bytes) {
+        deleteObjects(mObjects);
+        mFolder.write("model.my", bytes);
+        VyrnMyLoader* loader = VyrnMyLoader::Instance();
+        loader->setBaseDirectory(mFolder.path().c_str());
+        return loader->load("model.my", &mObjects);
+    }
+
+    VyrnObjectList mObjects;
+};
+
+TEST_F(MeshTest, MeshesLoadInBothVersionsPlainAndPackedAndDeform) {
+    for (const StreamVersion version : {StreamVersion::kOne, StreamVersion::kTwo}) {
+        for (const Packing packing : {Packing::kPlain, Packing::kPacked}) {
+            ASSERT_TRUE(load(threeMeshes(version).bytes(packing)));
+            auto* root = static_cast<VyrnGroup*>(mObjects.back());
+            root->updateWorldTransform();
+            auto* plain = static_cast<VyrnMesh*>(root->find(1));
+            ASSERT_EQ(plain->getSubmeshCount(), 1U);
+            EXPECT_TRUE(plain->isOwnFormat());
+            EXPECT_NE(plain->getStripArray(0), nullptr);
+            EXPECT_TRUE(plain->isOpaque());
+            EXPECT_FALSE(plain->isTransparent());
+            EXPECT_FLOAT_EQ(plain->getMeshVolume()->getVolumeRadius(), std::sqrt(0.5f));
+
+            auto* skinned = static_cast<VyrnSkinnedMesh*>(root->find(2));
+            ASSERT_EQ(skinned->getBoneCount(), 1U);
+            EXPECT_EQ(skinned->getBones()[0]->getUserID(), 21);
+            EXPECT_EQ(skinned->getVertexBuffer()->getAttribute("a_boneWeight0", nullptr, nullptr),
+                      skinned->getVerticesBoneWeights(0));
+            skinned->update_skin();
+            EXPECT_THAT(values(skinned->getDeformedVertexBuffer()->getPositions()),
+                        Pointwise(FloatNear(1e-6f), std::vector<float>{0, 0, 1, 1, 0, 1, 0, 1, 1}));
+
+            auto* morphing = static_cast<VyrnMorphingMesh*>(root->find(3));
+            ASSERT_EQ(morphing->getMorphTargetCount(), 1U);
+            morphing->updateVertexBuffer();
+            EXPECT_THAT(values(morphing->getMorphedVertexBuffer()->getPositions()),
+                        ElementsAre(1, 0, 0, 2, 0, 0, 1, 1, 0));
+        }
+    }
+}
+
+TEST_F(MeshTest, ACopiedModelIsFreedInEitherOrder) {
+    for (const bool copiesFirst : {true, false}) {
+        ASSERT_TRUE(load(threeMeshes(StreamVersion::kTwo).bytes()));
+        auto* root = static_cast<VyrnGroup*>(mObjects.back());
+        root->updateWorldTransform();
+        auto* copy = static_cast<VyrnGroup*>(root->duplicate());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->getChildCount(), 3U);
+        auto* skinnedCopy = static_cast<VyrnSkinnedMesh*>(copy->find(2));
+        ASSERT_NE(skinnedCopy, nullptr);
+        EXPECT_NE(skinnedCopy->getSkeleton(), nullptr);
+        EXPECT_NE(skinnedCopy->getBones()[0],
+                  static_cast<VyrnSkinnedMesh*>(root->find(2))->getBones()[0]);
+        auto* plainCopy = static_cast<VyrnMesh*>(copy->find(1));
+        EXPECT_EQ(plainCopy->getVertexBuffer(),
+                  static_cast<VyrnMesh*>(root->find(1))->getVertexBuffer());
+        if (copiesFirst) {
+            deleteTree(copy);
+            deleteObjects(mObjects);
+        } else {
+            deleteObjects(mObjects);
+            EXPECT_EQ(plainCopy->getVertexBuffer(), nullptr);
+            deleteTree(copy);
+        }
+    }
+}
+
+TEST_F(MeshTest, M3GRecordsBuildTheSameMeshes) {
+    M3GFile file;
+    file.startSection(Packing::kPlain);
+    const RecordIndex positions =
+        file.add(VertexArrayRecord::ofShorts(3, {0, 0, 0, 2, 0, 0, 0, 2, 0}));
+    VertexBufferRecord buffer;
+    buffer.positions = {positions, 0.5f, {0, 0, 1}};
+    const RecordIndex bufferIndex = file.add(buffer);
+    TriangleStripsRecord strips;
+    strips.stripLengths = {3};
+    const RecordIndex stripIndex = file.add(strips);
+    const RecordIndex appearance = file.add(AppearanceRecord());
+    GroupRecord bone;
+    bone.userId = 21;
+    const RecordIndex boneIndex = file.add(bone);
+    GroupRecord skeleton;
+    skeleton.children = {boneIndex};
+    SkinnedMeshRecord skinned;
+    skinned.userId = 2;
+    skinned.vertexBuffer = bufferIndex;
+    skinned.submeshes = {{stripIndex, appearance}};
+    skinned.skeleton = file.add(skeleton);
+    skinned.boneRanges = {{boneIndex, 0, 2, 3}, {boneIndex, 2, 1, 1}};
+    file.add(skinned);
+    mFolder.write("model.m3g", file.bytes());
+    VyrnLoader* loader = VyrnLoader::Instance();
+    loader->setPath(mFolder.path().c_str());
+    VyrnObjectList objects;
+    ASSERT_TRUE(loader->load("model.m3g", &objects)) << std::hex << getLastError();
+    VyrnSkinnedMesh* mesh = nullptr;
+    for (VyrnObject3D* object : objects) {
+        if (object && object->getType() == Object3DType::kSkinnedMesh) {
+            mesh = static_cast<VyrnSkinnedMesh*>(object);
+        }
+    }
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->getBoneCount(), 1U);
+    EXPECT_THAT(std::vector<float>(mesh->getVertexBuffer()->getFixedPositions(),
+                                   mesh->getVertexBuffer()->getFixedPositions() + 9),
+                ElementsAre(0, 0, 1, 1, 0, 1, 0, 1, 1));
+    // Every vertex has the one bone, and its weights are normalised to 1.
+    EXPECT_THAT(values(mesh->getVerticesBoneWeights(0)),
+                ElementsAre(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0));
+    deleteObjects(objects);
+}
+
+TEST_F(MeshTest, AppearancesArePooledAndSelectedByAnimation) {
+    VyrnMesh mesh;
+    ASSERT_TRUE(mesh.init(2, 2));
+    VyrnAppearance first;
+    VyrnAppearance second;
+    VyrnCompositingMode blending;
+    blending.setBlending(VyrnCompositingMode::kAlpha);
+    second.setCompositingMode(&blending);
+    EXPECT_EQ(mesh.setAppearance(0, &first), 0);
+    EXPECT_EQ(mesh.setAppearance(1, &first), 1);
+    EXPECT_EQ(mesh.setAppearance(1, &second), 1);
+    EXPECT_EQ(mesh.setAppearance(1, nullptr), 2);
+    EXPECT_FALSE(mesh.isSubMeshOpaque(1));
+    mesh.setAppearance(1, &second);
+    EXPECT_TRUE(mesh.isSubMeshOpaque(0));
+    EXPECT_FALSE(mesh.isSubMeshOpaque(1));
+    EXPECT_TRUE(mesh.isOpaque());
+    EXPECT_TRUE(mesh.isTransparent());
+
+    const float pick[] = {1.9f};
+    mesh.updateProperty(kAnimActiveAppearance, pick, 1, false);
+    EXPECT_EQ(mesh.getAppearance(0), &second);
+    EXPECT_EQ(mesh.getAppearance(1), &second);
+    const float outside[] = {7};
+    mesh.updateProperty(kAnimActiveAppearance, outside, 1, false);
+    EXPECT_EQ(mesh.getAppearance(0), &second);
+
+    VyrnObject3D* references[4] = {};
+    EXPECT_EQ(mesh.getReferences(references), 3);
+    EXPECT_EQ(references[0], nullptr) << "the missing vertex buffer";
+
+    VyrnMesh empty;
+    EXPECT_TRUE(empty.init(0, 0));
+    EXPECT_FALSE(empty.isOpaque());
+    EXPECT_FALSE(empty.isTransparent());
+    EXPECT_EQ(empty.setAppearance(0, &first), 0);
+}
+
+TEST_F(MeshTest, CullingKeepsAnEnlargedMeshThatReachesIntoTheFrustum) {
+    VyrnVertexArray* positions = VyrnVertexArray::create(2, 3, VyrnVertexArray::kFloat);
+    const float ends[] = {-1, 0, 0, 1, 0, 0};
+    positions->set(0, 2, ends, false);
+    VyrnVertexBuffer buffer;
+    buffer.setPositions(positions, 1, nullptr, true);
+    VyrnMesh mesh;
+    mesh.setVertexBuffer(&buffer);
+
+    VyrnCamera camera;
+    camera.setPerspective(90, 1, 1, 100);
+    const VyrnTransform eye;
+    VyrnGLRenderState* state = VyrnGLRenderState::Instance();
+    state->setCamera(&camera, &eye);
+    state->updateFrustumPlanes();
+    // Ten times its size, 15 units off to the right at a depth of 10, the mesh reaches 5 units
+    // past the right side, which lies at x = 10 there.
+    VyrnTransform world;
+    float* m = world.editElements();
+    m[0] = m[5] = m[10] = 10;
+    m[3] = 15;
+    m[11] = -10;
+    EXPECT_TRUE(mesh.radiusCulling(world.elements(), true, true));
+    EXPECT_TRUE(mesh.inFrustum(world.elements(), true, true));
+    m[3] = 25;
+    EXPECT_FALSE(mesh.radiusCulling(world.elements(), true, true));
+    // At its own size and 50 units ahead it is far from every side.
+    m[0] = m[5] = m[10] = 1;
+    m[3] = 0;
+    m[11] = -50;
+    EXPECT_TRUE(mesh.intersectFrustum(world.elements()));
+    EXPECT_EQ(mesh.getFrustumPlaneMask(), 0U);
+    mesh.setVertexBuffer(nullptr);
+    delete positions;
+}
+
+} // namespace
