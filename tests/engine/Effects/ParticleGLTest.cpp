@@ -9,6 +9,8 @@
 #include "Effects/VyrnParticleServer.h"
 #include "FrameGL.h"
 #include "GL/VYRN_gl_implementation.h"
+#include "IO/VyrnMyLoader.h"
+#include "ModelWriter/Shapes.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
 #include "Scene/VyrnCamera.h"
@@ -96,6 +98,11 @@ TEST_F(ParticleGLTest, ParticlesFollowTheIntegrationByHandAndGoBackToThePool) {
     EXPECT_FLOAT_EQ(first.position.y, 0.453125f);
     EXPECT_FLOAT_EQ(std::abs(first.position.x), 0.1f);
     EXPECT_FLOAT_EQ(std::abs(first.position.z), 0.1f);
+    // Across the shape's normal (0, 1, 0): (1, 0, 1) and the normal times it, (1, 0, -1).
+    EXPECT_NEAR(first.firstAxis.x, 0.70710678f, 1e-6);
+    EXPECT_NEAR(first.firstAxis.z, 0.70710678f, 1e-6);
+    EXPECT_NEAR(first.secondAxis.x, 0.70710678f, 1e-6);
+    EXPECT_NEAR(first.secondAxis.z, -0.70710678f, 1e-6);
 
     while (mServer->getTime() < 1.125) {
         tick();
@@ -131,6 +138,40 @@ TEST_F(ParticleGLTest, StoppedAndFinishedEmittersAreDeletedAndGiveTheirParticles
     tick();
     EXPECT_TRUE(mServer->getEmitters().empty());
     EXPECT_EQ(mServer->setMesh("", "none.my"), -1);
+}
+
+TEST_F(ParticleGLTest, AMeshWithNormalsIsEmittedFromAndOneWithoutIsNot) {
+    VyrnMyLoader::Instance()->setBaseDirectory(mFolder.path().c_str());
+    ShapeData quad = quadShape(2, 2);
+    ModelFile withNormals;
+    withNormals.add(addGeometry(withNormals, quad));
+    withNormals.save(mFolder.path("quad.my"));
+    quad.normals.clear();
+    ModelFile bare;
+    bare.add(addGeometry(bare, quad));
+    bare.save(mFolder.path("bare.my"));
+
+    const EmitterParams params = fountain(80, 10);
+    VyrnParticleEmitter* emitter = mServer->createEmitter(&params, true, false);
+    EXPECT_EQ(mServer->setMesh("", "quad.my"), 1);
+    ASSERT_NE(emitter->getEmitterMesh(), nullptr);
+    mServer->onTick(0);
+    tick();
+    ASSERT_EQ(emitter->getParticleCount(), 10u);
+    for (uint32_t i = 0; i < emitter->getParticleCount(); ++i) {
+        const VyrnParticle& particle = emitter->getParticle(i);
+        EXPECT_FLOAT_EQ(std::abs(particle.position.x), 1) << i;
+        EXPECT_FLOAT_EQ(std::abs(particle.position.y), 1) << i;
+        EXPECT_FLOAT_EQ(particle.velocity.z, 2) << i;
+    }
+
+    EXPECT_EQ(mServer->setMesh("", "bare.my"), 1);
+    tick();
+    const VyrnParticle& fallback = emitter->getParticle(emitter->getParticleCount() - 1);
+    EXPECT_FLOAT_EQ(std::abs(fallback.position.x), 0.1f);
+    EXPECT_FLOAT_EQ(fallback.velocity.y, 2);
+    emitter->resetEmitter();
+    EXPECT_EQ(mServer->getNumParticles(), 0u);
 }
 
 TEST_F(ParticleGLTest, ParticlesAreDrawnInBatchesOf990Vertices) {
