@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+
+#include "IO/VyrnLoader.h"
+#include "ModelWriter/M3GFile.h"
+#include "Scene/VyrnWorld.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using testing::FloatNear;
+using testing::Pointwise;
+
+/// Where the fields of a group's body lie when it has no tracks, parameters or transforms.
+constexpr size_t kParameterCount = 8;
+constexpr size_t kHasComponents = 12;
+constexpr size_t kRendered = 14;
+constexpr size_t kChildCount = 22;
+
+class M3GNodeTest : public EngineTest {
+protected:
+    ~M3GNodeTest() override { deleteObjects(mObjects); }
+
+    bool load(const M3GFile& file) {
+        deleteObjects(mObjects);
+        const Bytes bytes = file.bytes();
+        return VyrnLoader::Instance()->load(bytes.data(), 0, static_cast<uint32_t>(bytes.size()),
+                                            &mObjects);
+    }
+
+    VyrnObjectList mObjects;
+};
+
+TEST_F(M3GNodeTest, ANodeTakesItsComponentsSwitchesAndAlignment) {
+    M3GFile file;
+    GroupRecord target;
+    target.userId = 3;
+    const RecordIndex targetIndex = file.add(target);
+    GroupRecord group;
+    group.userId = 4;
+    group.translation = {1, 2, 3};
+    group.scale = {2, 2, 2};
+    group.orientation = quaternionAbout({0, 0, 1}, 90);
+    group.generalTransform = Float16{1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    group.rendered = false;
+    group.pickable = false;
+    group.alphaFactor = 51;
+    group.scope = 6;
+    group.alignment = NodeRecord::Alignment{NodeRecord::Alignment::kOrigin,
+                                            NodeRecord::Alignment::kYAxis, targetIndex, kNoRecord};
+    group.children = {targetIndex};
+    WorldRecord world;
+    world.children = {file.add(group)};
+    file.add(world);
+    ASSERT_TRUE(load(file));
+    ASSERT_EQ(mObjects.size(), 5U);
+
+    auto* loaded = static_cast<VyrnGroup*>(mObjects[3]);
+    EXPECT_EQ(loaded->getUserID(), 4);
+    EXPECT_FALSE(loaded->isRenderingEnabled());
+    EXPECT_FALSE(loaded->isPickingEnabled());
+    EXPECT_FLOAT_EQ(loaded->getAlphaFactor(), 0.2f);
+    EXPECT_EQ(loaded->getScope(), 6);
+    EXPECT_TRUE(loaded->hasAlignment());
+    EXPECT_EQ(loaded->getAlignmentReference(VyrnNode::kZAxis), mObjects[2]);
+    EXPECT_EQ(loaded->getAlignmentTarget(VyrnNode::kYAxis), VyrnNode::kYAxis);
+    EXPECT_EQ(loaded->getChild(0), mObjects[2]);
+    // T(1, 2, 3) x R(90 about z) x S(2) x G, G moving by 5 along x.
+    VyrnTransform composite;
+    loaded->getCompositeTransform(&composite);
+    EXPECT_THAT(std::vector<float>(composite.elements(), composite.elements() + 16),
+                Pointwise(FloatNear(1e-5f),
+                          std::vector<float>{0, -2, 0, 1, 2, 0, 0, 12, 0, 0, 2, 3, 0, 0, 0, 1}));
+    EXPECT_EQ(static_cast<VyrnWorld*>(mObjects[4])->getChild(0), loaded);
+}
+
+TEST_F(M3GNodeTest, DamagedBodiesFailTheLoad) {
+    const auto withGroup = [](auto change) {
+        M3GFile file;
+        file.add(GroupRecord());
+        GroupRecord group;
+        change(group);
+        ByteWriter body;
+        group.writeM3G(body);
+        return std::make_pair(file, body.bytes());
+    };
+    const auto patched = [&](size_t offset, uint32_t value, bool word) {
+        auto [file, body] = withGroup([](GroupRecord&) {});
+        if (word) {
+            overwriteWord(body, offset, value);
+        } else {
+            body[offset] = static_cast<uint8_t>(value);
+        }
+        file.addRaw(GroupRecord::kClass, body);
+        return file;
+    };
+    const auto changed = [&](auto change) {
+        auto [file, body] = withGroup(change);
+        file.addRaw(GroupRecord::kClass, body);
+        return file;
+    };
+    using Alignment = NodeRecord::Alignment;
+    const std::vector<std::pair<const char*, M3GFile>> files = {
+        {"a boolean above 1", patched(kRendered, 2, false)},
+        {"a component flag above 1", patched(kHasComponents, 2, false)},
+        {"a negative parameter count", patched(kParameterCount, 0x80000000, true)},
+        {"more children than objects", patched(kChildCount, 3, true)},
+        {"a child that is not yet read", changed([](GroupRecord& g) { g.children = {3}; })},
+        {"an unknown alignment target", changed([](GroupRecord& g) {
+             g.alignment = Alignment{150, Alignment::kNone, 2, 2};
+         })},
+        {"equal alignments", changed([](GroupRecord& g) {
+             g.alignment = Alignment{Alignment::kOrigin, Alignment::kOrigin, 2, 2};
+         })},
+        {"a transform that is not affine", changed([](GroupRecord& g) {
+             g.generalTransform = Float16{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1};
+         })},
+    };
+    for (const auto& [what, file] : files) {
+        EXPECT_FALSE(load(file)) << what;
+        EXPECT_NE(takeError(), kErrNone) << what;
+    }
+
+    // A world whose camera is a group.
+    M3GFile file;
+    WorldRecord world;
+    world.activeCamera = file.add(GroupRecord());
+    file.add(world);
+    EXPECT_FALSE(load(file));
+    takeError();
+    world.activeCamera = kNoRecord;
+    M3GFile good;
+    good.add(GroupRecord());
+    good.add(world);
+    EXPECT_TRUE(load(good));
+}
+
+} // namespace
