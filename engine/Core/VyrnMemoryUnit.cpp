@@ -133,8 +133,10 @@ bool VyrnMemoryUnit::addPool(size_t blockSize) {
     size_t bytes = std::max(blockSize, static_cast<size_t>(std::max(mBasicPoolSize, 0)));
     bytes = std::min(bytes + bytes / kSearchSlackDivisor, kTlsfSizeLimit) + tlsf_overhead();
 
+    // A smaller pool must still hold the block as the heap searches for it.
+    const size_t smallest = blockSize + blockSize / kSearchSlackDivisor + tlsf_overhead();
     void* memory = pVyrnPorting->malloc(bytes);
-    while (!memory && bytes / 2 >= blockSize + tlsf_overhead()) {
+    while (!memory && bytes / 2 >= smallest) {
         bytes /= 2;
         memory = pVyrnPorting->malloc(bytes);
     }

@@ -72,7 +72,9 @@ TEST_F(MemoryUnitTest, ImpossibleRequestsFailAtOnce) {
 
 TEST_F(MemoryUnitTest, AShortageHalvesThePoolAndAPoolTooSmallIsGivenBack) {
     mPorting.largestAllocation = 11000;
+    const int64_t before = mPorting.allocations;
     EXPECT_EQ(VyrnMalloc(6850), nullptr);
+    EXPECT_EQ(mPorting.allocations - before, 1) << "half a pool could not hold the block";
     EXPECT_EQ(mUnit->poolCount(), 0);
 
     void* block = VyrnMalloc(6000);
