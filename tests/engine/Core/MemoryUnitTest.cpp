@@ -70,7 +70,7 @@ TEST_F(MemoryUnitTest, ImpossibleRequestsFailAtOnce) {
     EXPECT_EQ(VyrnMalloc(8), nullptr);
 }
 
-TEST_F(MemoryUnitTest, AShortageHalvesThePoolAndAPoolTooSmallIsGivenBack) {
+TEST_F(MemoryUnitTest, AShortageHalvesThePoolWhileTheHalfCanHoldTheBlock) {
     mPorting.largestAllocation = 11000;
     const int64_t before = mPorting.allocations;
     EXPECT_EQ(VyrnMalloc(6850), nullptr);
