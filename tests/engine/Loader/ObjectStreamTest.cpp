@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "Animation/VyrnAnimInfo.h"
+#include "Animation/VyrnAnimationController.h"
+#include "Animation/VyrnAnimationTrack.h"
+#include "Animation/VyrnKeyframeSequence.h"
 #include "Animation/VyrnModelInfo.h"
 #include "IO/VyrnMyLoader.h"
 #include "ModelWriter/ModelFile.h"
@@ -358,6 +361,47 @@ TEST_F(ObjectStreamTest, AModelHungInAWorldMakesItsLastCameraActive) {
                            static_cast<VyrnNode*>(root)}) {
         delete node;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectStreamTest, AClipFileIsBoundStraightToWhatTheLastObjectFinds) {
+    ModelFile model;
+    GroupRecord walker;
+    walker.userId = 7;
+    GroupRecord top;
+    top.children = {model.add(walker)};
+    model.add(top);
+    ASSERT_TRUE(load(model.bytes()));
+
+    ModelFile clip;
+    const KeyframeSequenceRecord rise(KeyframeSequenceRecord::kLinear,
+                                      {{0, {0, 0, 0}}, {1000, {0, 10, 0}}});
+    clip.addTrack(7, AnimationTrackRecord::kTranslation, rise);
+    mFolder.write("walk.clp", clip.bytes());
+    ModelFile stray;
+    stray.addTrack(8, AnimationTrackRecord::kTranslation, rise);
+    mFolder.write("stray.clp", stray.bytes());
+
+    EXPECT_FALSE(mLoader->loadCLIPFile("stray.clp", &mObjects));
+    VyrnObjectList empty;
+    EXPECT_FALSE(mLoader->loadCLIPFile("walk.clp", &empty));
+    ASSERT_TRUE(mLoader->loadCLIPFile("walk.clp", &mObjects));
+    auto* group = static_cast<VyrnGroup*>(mObjects[0]);
+    ASSERT_EQ(group->getAnimationTrackCount(), 1U);
+    static_cast<VyrnGroup*>(mObjects[1])->applyAnimation(500);
+    EXPECT_FLOAT_EQ(group->getTranslation().y, 5);
+    // Past its end the sequence holds its last value.
+    mObjects[1]->applyAnimation(5000);
+    EXPECT_FLOAT_EQ(group->getTranslation().y, 10);
+
+    VyrnAnimationTrack* track = group->getAnimationTrack(0);
+    group->removeAnimationTracks();
+    delete track->getController();
+    delete track->getKeyframeSequence();
+    delete track;
 }
 
 } // namespace
