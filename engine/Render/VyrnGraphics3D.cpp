@@ -440,6 +440,7 @@ void VyrnGraphics3D::refreshTextures() {
 }
 
 void VyrnGraphics3D::refreshContext() {
+    ++mContextGeneration;
     refreshShaders();
     refreshTextures();
 }
@@ -449,8 +450,10 @@ void VyrnGraphics3D::refreshRenderImplementation() {
     if (!visitor) {
         return;
     }
+    ++mContextGeneration;
     visitor->init(kGfxOpenGLES);
     visitor->init2DRendering();
-    refreshContext();
+    refreshShaders();
+    refreshTextures();
     setProperty(kPropRendererReady, 1);
 }

@@ -107,6 +107,10 @@ public:
     void removeShaderProgram(VyrnShaderProgram* program);
     const VyrnStl_Vector<VyrnImage2D*>& getImages() const { return mImages; }
 
+    /// Changes whenever the GL objects are made anew. GL names from an earlier generation belong to
+    /// a context that is gone, and must not be deleted: the new one may have given them to others.
+    uint32_t getContextGeneration() const { return mContextGeneration; }
+
     void refreshShaders();
     void refreshTextures();
     /// Rebuilds every registered object in a new GL context.
@@ -139,4 +143,5 @@ private:
     VyrnStl_Vector<VyrnImage2D*> mImages;
     VyrnStl_Vector<VyrnShader*> mShaders;
     VyrnStl_Vector<VyrnShaderProgram*> mPrograms;
+    uint32_t mContextGeneration = 0;
 };

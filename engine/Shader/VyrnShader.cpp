@@ -88,6 +88,7 @@ void VyrnShader::createShader() {
     VyrnVisitor* visitor = graphics ? graphics->getVisitor() : nullptr;
     mShaderID = visitor ? visitor->createShader(this, &mLog) : 0;
     record->shaderID = mShaderID;
+    record->contextGeneration = graphics ? graphics->getContextGeneration() : 0;
     if (!loader->AddShader(record)) {
         mCached = false;
     }

@@ -90,12 +90,14 @@ bool VyrnShaderLoader::RemoveShader(const VyrnShaderKey* key) {
     }
     EngineUnitScope engineUnit;
     const int32_t shaderID = record->shaderID;
+    const uint32_t generation = record->contextGeneration;
     char lengths[sizeof record->key.lengths];
     std::memcpy(lengths, record->key.lengths, sizeof lengths);
     unlink(record);
     delete record;
     VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    if (graphics && graphics->getVisitor() && shaderID > 0) {
+    if (graphics && graphics->getVisitor() && shaderID > 0 &&
+        generation == graphics->getContextGeneration()) {
         graphics->getVisitor()->deleteShader(shaderID);
     }
     VYRN_LOG(" removing Shader %s Shaders Left: %d\n", lengths, mRecordCount);

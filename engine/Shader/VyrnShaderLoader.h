@@ -22,6 +22,8 @@ struct ShaderData : VyrnAllocated {
     VyrnShaderKey key = {};
     VyrnBuffer<char> source;
     int32_t shaderID = -1;
+    /// The graphics context's generation when the shader was compiled.
+    uint32_t contextGeneration = 0;
     /// The next record whose lengths have the same hash.
     ShaderData* next = nullptr;
 };

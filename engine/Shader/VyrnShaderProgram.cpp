@@ -126,7 +126,9 @@ VyrnShaderProgram::~VyrnShaderProgram() {
     if (VyrnGraphics3D* graphics = VyrnGraphics3D::existing()) {
         graphics->removeShaderProgram(this);
     }
-    if (mProgramID > 0 && visitor()) {
+    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    if (mProgramID > 0 && visitor() && graphics &&
+        graphics->getContextGeneration() == mContextGeneration) {
         visitor()->deleteShaderProgram(this);
     }
     for (VyrnShaderVariable* variable : mAttributes) {
@@ -144,6 +146,9 @@ void VyrnShaderProgram::linkProgram() {
         return;
     }
     mProgramID = visitor() ? visitor()->createShaderProgram(this, &mLog) : 0;
+    if (VyrnGraphics3D* graphics = VyrnGraphics3D::existing()) {
+        mContextGeneration = graphics->getContextGeneration();
+    }
 }
 
 void VyrnShaderProgram::parseShader(const char* source) {

@@ -84,4 +84,5 @@ private:
     const char* mSource = nullptr;
     char* mLog = nullptr;
     int32_t mProgramID = kNotLinked;
+    uint32_t mContextGeneration = 0;
 };

@@ -1,0 +1,88 @@
+#include <fstream>
+
+#include "RenderGL.h"
+
+#include "GL/VYRN_gl_implementation.h"
+#include "IO/VyrnMyLoader.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnWorld.h"
+
+namespace {
+
+/// Two texels of each row take 9 bytes, which GL's default alignment of 4 would misread.
+constexpr uint8_t kTexels[2][3][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                      {{255, 255, 0}, {0, 255, 255}, {255, 0, 255}}};
+
+constexpr char kVertex[] =
+    "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+    "void main() { gl_Position = u_modelViewProjection * a_position; }\n";
+
+class ContextLossGLTest : public RenderGLTest {
+protected:
+    VyrnWorld* loadScene() {
+        std::ofstream(mFolder.path() + "/texels.raw", std::ios::binary)
+            .write(reinterpret_cast<const char*>(kTexels), sizeof kTexels);
+        ModelFile model;
+        const RecordIndex texture = addTexture(model, "texels.raw", 3, 2, ImageRecord::kRgb);
+        // Of one length, so that only their kind and text tell the two apart.
+        const RecordIndex yellow = model.add(addShaders(
+            model, kVertex, "void main() { gl_FragColor = vec4(1.0, 1.0, 0.0, 1.0); }\n", {}));
+        const RecordIndex cyan = model.add(addShaders(
+            model, kVertex, "void main() { gl_FragColor = vec4(0.0, 1.0, 1.0, 1.0); }\n", {}));
+        VyrnMyLoader::Instance()->setDropPixels(true);
+        return load(writeModel(
+            model, {addQuad(model, 1, -1, 1, 0, addTexturedShader(model, texture)),
+                    addQuad(model, 1, 1, -1, 0, yellow), addQuad(model, 1, -1, -1, 0, cyan)}));
+    }
+
+    /// The square at (-1, 1) covers pixels 8 to 23 across and 40 to 55 up.
+    static void expectScene() {
+        const int columns[3] = {10, 15, 21};
+        const int rows[2] = {43, 52};
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const uint8_t* texel = kTexels[row][column];
+                EXPECT_TRUE(isNear(pixelAt(columns[column], rows[row]),
+                                   {texel[0], texel[1], texel[2], 255}))
+                    << row << ", " << column;
+            }
+        }
+        EXPECT_TRUE(isNear(pixelAt(48, 16), {255, 255, 0, 255}));
+        EXPECT_TRUE(isNear(pixelAt(16, 16), {0, 255, 255, 255}));
+    }
+};
+
+TEST_F(ContextLossGLTest, ANewContextShowsTheSamePixelsAfterARefresh) {
+    VyrnWorld* world = loadScene();
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    VyrnGraphics3D::Instance()->render(world);
+    saveFrame("before-loss");
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectScene();
+    const std::vector<uint8_t> before = frame();
+
+    loseContext();
+    VyrnGraphics3D::Instance()->refreshContext();
+    VyrnGraphics3D::Instance()->render(world);
+    saveFrame("after-loss");
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectScene();
+    EXPECT_EQ(frame(), before);
+}
+
+TEST_F(ContextLossGLTest, ASecondSetUpAfterALossRebuildsTheBackEndToo) {
+    VyrnWorld* world = loadScene();
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    loseContext();
+    setUpRenderer();
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectScene();
+}
+
+} // namespace

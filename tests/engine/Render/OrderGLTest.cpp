@@ -1,0 +1,97 @@
+#include <vector>
+
+#include "RenderGL.h"
+
+#include "GL/VYRN_gl_implementation.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnCamera.h"
+#include "Scene/VyrnWorld.h"
+
+namespace {
+
+std::vector<int32_t> drawn;
+
+void recordDraw(VyrnObject3D* object, void*) {
+    drawn.push_back(object->getUserID());
+}
+
+class OrderGLTest : public RenderGLTest {
+protected:
+    /// Records the user id of every node with one of these ids as it is drawn.
+    void watch(VyrnWorld* world, std::initializer_list<int32_t> ids) {
+        drawn.clear();
+        for (int32_t id : ids) {
+            VyrnObject3D* node = world->find(id);
+            ASSERT_NE(node, nullptr) << id;
+            node->setEventFunctionCall(kEventBeforeDraw, recordDraw, nullptr);
+        }
+    }
+};
+
+// Without a depth test only the order decides which square ends on top.
+TEST_F(OrderGLTest, LayersDrawInAscendingOrderAndCulledNodesNotAtAll) {
+    ModelFile model;
+    const std::vector<RecordIndex> meshes = {
+        addQuad(model, 1, 0, 0, 0, addColor(model, {0, 1, 0, 1}, 2, false), 3),
+        addQuad(model, 3, 0, 0, 0.5f, addColor(model, {1, 0, 0, 1}, -1, false), 1),
+        addQuad(model, 2, 0, 0, -0.5f, addColor(model, {0, 0, 1, 1}, 0, false), 2),
+        addQuad(model, 1, 10, 0, 0, addColor(model, {1, 1, 1, 1}, 0, false), 4),
+        addQuad(model, 1, 0, 0, 0, addColor(model, {1, 1, 0, 1}, -5, false), 5),
+    };
+    VyrnWorld* world = load(writeModel(model, meshes));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    watch(world, {1, 2, 3, 4, 5});
+
+    VyrnGraphics3D::Instance()->render(world);
+    saveFrame("layers");
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{5, 1, 2, 3}));
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {0, 255, 0, 255}));
+    // The blue square lies 2.5 units away, so its half side of 1 reaches 0.4 of the half width.
+    EXPECT_TRUE(isNear(pixelAt(32 + 12, 32), {0, 0, 255, 255}));
+    EXPECT_TRUE(isNear(pixelAt(32 + 13, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(isNear(pixelAt(32 + 28, 32), {255, 0, 0, 255}));
+}
+
+// Filed near first, the two halves must still be blended far first.
+TEST_F(OrderGLTest, TransparentNodesBlendBackToFrontAfterTheOpaqueOnes) {
+    ModelFile model;
+    const std::vector<RecordIndex> meshes = {
+        addQuad(model, 1, 0, 0, 0, addColor(model, {1, 1, 1, 0.5f}), 1),
+        addQuad(model, 1, 0, 0, -1, addColor(model, {0, 0, 1, 0.5f}), 2),
+        addQuad(model, 0.5f, 0, 0, -2, addColor(model, {0, 1, 0, 1}), 3),
+    };
+    VyrnWorld* world = load(writeModel(model, meshes));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    watch(world, {1, 2, 3});
+
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{3, 2, 1}));
+    // Green, then half blue over it, then half white over that; alpha blends alike.
+    const double overGreen[4] = {0, 0.5 * 255, 0.5 * 255, 0.5 * 0.5 + 0.5 * 1};
+    const Pixel expected = {static_cast<int>(0.5 * 255 + 0.5 * overGreen[0] + 0.5),
+                            static_cast<int>(0.5 * 255 + 0.5 * overGreen[1] + 0.5),
+                            static_cast<int>(0.5 * 255 + 0.5 * overGreen[2] + 0.5),
+                            static_cast<int>((0.25 + 0.5 * overGreen[3]) * 255 + 0.5)};
+    EXPECT_TRUE(isNear(pixelAt(32, 32), expected, 2));
+}
+
+TEST_F(OrderGLTest, ASingularCameraDrawsNothingAndRecordsTheError) {
+    ModelFile model;
+    VyrnWorld* world =
+        load(writeModel(model, {addQuad(model, 2, 0, 0, 0, addColor(model, {1, 0, 0, 1}), 1)}));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    world->getActiveCamera()->setScale(0, 1, 1);
+    watch(world, {1});
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), kErrSingularCamera);
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_FALSE(VyrnGraphics3D::Instance()->isRenderCompleted());
+}
+
+} // namespace
