@@ -215,7 +215,7 @@ int32_t VyrnMesh::addNewShaderAppearance(VyrnShaderAppearance* appearance,
             delete object;
         }
     }
-    if (appearance && !mAppearancePool.contains(appearance)) {
+    if (appearance) {
         mAppearancePool.push_back(appearance);
     }
     return static_cast<int32_t>(mAppearancePool.size()) - 1;

@@ -496,7 +496,11 @@ bool VyrnSkinnedMesh::readInfluenceSets(VyrnRecordReader& reader) {
         if (!weights && !indices) {
             continue;
         }
-        if (!setBoneInfluences(indices, weights, set, set == kInfluenceSets - 1)) {
+        // Without a vertex buffer the mesh keeps the arrays, and there is nothing to skin.
+        if (!getVertexBuffer()) {
+            mBoneIndices[set] = indices;
+            mBoneWeights[set] = weights;
+        } else if (!setBoneInfluences(indices, weights, set, set == kInfluenceSets - 1)) {
             return reader.fail();
         }
     }

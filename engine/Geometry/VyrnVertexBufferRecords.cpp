@@ -481,7 +481,7 @@ bool VyrnVertexBuffer::loadMy(VyrnMyLoader* loader) {
         return loader->ok();
     }
     loader->stream().loadInt32();
-    return readAttributes(*loader, Format::kObjectStream);
+    return readAttributes(*loader, Format::kObjectStream) && checkArrayLengths(*loader);
 }
 
 bool VyrnVertexBuffer::load(VyrnLoader* loader) {
@@ -494,5 +494,6 @@ bool VyrnVertexBuffer::load(VyrnLoader* loader) {
     VyrnStreamIterator& stream = loader->stream();
     stream.loadUInt32();
     stream.skip(8);
-    return readBoneInfluences(*loader) && readAttributes(*loader, Format::kM3G);
+    return readBoneInfluences(*loader) && readAttributes(*loader, Format::kM3G) &&
+           checkArrayLengths(*loader);
 }
