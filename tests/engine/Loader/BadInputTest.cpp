@@ -6,6 +6,7 @@
 #include "IO/VyrnMyLoader.h"
 #include "ModelWriter/AppearanceRecords.h"
 #include "ModelWriter/Shapes.h"
+#include "Scene/VyrnCamera.h"
 #include "Scene/VyrnGroup.h"
 #include "Scene/VyrnRayIntersection.h"
 #include "support/EngineTest.h"
@@ -104,5 +105,43 @@ TEST_P(BadInputTest, AMissingTextureDoesNotFailTheModel) {
     std::remove(mFolder.path("tex.8888").c_str());
     EXPECT_FLOAT_EQ(loadAndPick(smallModel(GetParam())), 3);
 }
+
+} // namespace
+
+namespace {
+
+class CameraPickTest : public BadInputTest {};
+
+TEST_P(CameraPickTest, CarriesAViewportPointThroughTheCameraIntoTheWorld) {
+    mFolder.write("model.my", smallModel(GetParam()));
+    VyrnModelInfo model;
+    ASSERT_TRUE(mLoader->loadModel("model.my", &model));
+    auto* world = static_cast<VyrnGroup*>(model.getRoot()->getChild(0));
+    auto* camera = static_cast<VyrnCamera*>(model.find(2));
+    ASSERT_EQ(camera->getRoot(), world);
+
+    // From the near plane at 0.1 to the far one at 100, the quad lies at 3.
+    const float distance = 2.9f / 99.9f;
+    const struct {
+        float x;
+        float y;
+        bool hit;
+    } cases[] = {{0.5f, 0.5f, true}, {0.75f, 0.3f, true}, {0.0f, 0.0f, false}, {1.0f, 0.5f, false}};
+    for (const auto& c : cases) {
+        VyrnRayIntersection result;
+        EXPECT_EQ(world->pick(-1, c.x, c.y, camera, &result), c.hit) << c.x << ", " << c.y;
+        if (c.hit) {
+            EXPECT_NEAR(result.getDistance(), distance, 1e-6) << c.x << ", " << c.y;
+            ASSERT_NE(result.getIntersected(), nullptr);
+            EXPECT_EQ(result.getIntersected()->getType(), Object3DType::kMesh);
+        }
+    }
+    VyrnGroup elsewhere;
+    EXPECT_FALSE(elsewhere.pick(-1, 0.5f, 0.5f, camera, nullptr));
+    EXPECT_EQ(takeError(), kErrCameraInOtherTree);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, CameraPickTest,
+                         testing::Values(StreamVersion::kOne, StreamVersion::kTwo));
 
 } // namespace
