@@ -5,9 +5,11 @@
 #include "Appearance/VyrnAppearance.h"
 #include "Appearance/VyrnCompositingMode.h"
 #include "Effects/VyrnSprite3D.h"
+#include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
+#include "ModelWriter/M3GFile.h"
 #include "ModelWriter/ModelFile.h"
 #include "ModelWriter/SceneRecords.h"
 #include "Render/VyrnGraphics3D.h"
@@ -202,6 +204,61 @@ TEST_F(Sprite3DFileTest, AMissingOrStrangeImageFailsTheRecord) {
     strange.add(wrong);
     EXPECT_FALSE(load(strange));
     EXPECT_EQ(takeError(), 0x60D03);
+}
+
+class Sprite3DM3GTest : public Sprite3DTest {
+protected:
+    ~Sprite3DM3GTest() override { deleteObjects(mObjects); }
+
+    /// A file of an image, an appearance and a sprite whose body follows the node's fields.
+    bool load(uint8_t scaled, bool withImage) {
+        M3GFile file;
+        file.startSection(Packing::kPlain);
+        ImageRecord image;
+        image.format = ImageRecord::kRgb;
+        image.width = image.height = 2;
+        image.pixels = Bytes(12, 0x80);
+        const RecordIndex picture = file.add(image);
+        const RecordIndex appearance = file.add(AppearanceRecord());
+        ByteWriter body;
+        Sprite3DRecord().NodeRecord::writeM3G(body);
+        body.u32(withImage ? m3gIndex(picture) : 0).u32(m3gIndex(appearance)).u8(scaled);
+        body.s32(1).s32(2).s32(3).s32(-4);
+        file.addRaw(Sprite3DRecord::kClass, body.bytes());
+        mFolder.write("sprite.m3g", file.bytes());
+        VyrnLoader* loader = VyrnLoader::Instance();
+        return loader->setPath(mFolder.path().c_str()) && loader->load("sprite.m3g", &mObjects);
+    }
+
+    VyrnObjectList mObjects;
+};
+
+TEST_F(Sprite3DM3GTest, ReadsTheSpriteOfAnM3GFile) {
+    ASSERT_TRUE(load(0, true)) << std::hex << takeError();
+    VyrnSprite3D* sprite = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        sprite = sprite ? sprite : dynamic_cast<VyrnSprite3D*>(object);
+    }
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->isScaled());
+    ASSERT_NE(sprite->getImage(), nullptr);
+    EXPECT_EQ(sprite->getImage()->getWidth(), 2);
+    ASSERT_NE(sprite->getAppearance(), nullptr);
+    EXPECT_EQ(sprite->getCrop().x, 1);
+    EXPECT_EQ(sprite->getCrop().y, 2);
+    EXPECT_EQ(sprite->getCrop().width, 3);
+    EXPECT_EQ(sprite->getCrop().height, -4);
+}
+
+TEST_F(Sprite3DM3GTest, RefusesAMissingImageAndAFlagBeyondOne) {
+    EXPECT_FALSE(load(0, false));
+    EXPECT_EQ(takeError(), 0x60D03);
+    deleteObjects(mObjects);
+    // The file as a whole reports any record that fails as malformed.
+    EXPECT_FALSE(load(2, true));
+    EXPECT_EQ(takeError(), 0x60D03);
+    deleteObjects(mObjects);
+    EXPECT_TRUE(load(1, true));
 }
 
 } // namespace
