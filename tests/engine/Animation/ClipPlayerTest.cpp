@@ -74,6 +74,44 @@ protected:
     VyrnAnimationPlayer mPlayer;
 };
 
+TEST_F(ClipPlayerTest, NoChangedByteCrashesAClip) {
+    KeyframeSequenceRecord cubic(KeyframeSequenceRecord::kCubic,
+                                 {{0, {0, 1}, {0.5f, 0.5f}, {0.25f, 1}}, {1000, {3, 4}}});
+    cubic.duration = 1000;
+    KeyframeSequenceRecord turn(KeyframeSequenceRecord::kSquad,
+                                {{0, {0, 0, 0, 1}}, {500, {0, 0, 1, 0}}, {1000, {0, 1, 0, 0}}});
+    turn.repeatMode = KeyframeSequenceRecord::kLoop;
+    ModelFile clip;
+    AnimationControllerRecord controller;
+    controller.weight = 40000;
+    clip.add(controller);
+    clip.addTrack(kMoverId, AnimationTrackRecord::kCrop, cubic);
+    clip.addTrack(kMoverId, AnimationTrackRecord::kOrientation, turn);
+    const Bytes good = clip.bytes();
+    int played = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (const uint8_t change : {0x01, 0x80, 0xFF}) {
+            Bytes damaged = good;
+            damaged[i] ^= change;
+            const std::string name = "damaged" + std::to_string(i) + "_" + std::to_string(change);
+            mFolder.write(name, damaged);
+            if (!mPlayer.playAnimation(static_cast<int32_t>(i), name.c_str(), false, i % 2 == 0)) {
+                // A failed load leaves no code behind.
+                EXPECT_EQ(getLastError(), kErrNone) << i;
+                continue;
+            }
+            ++played;
+            poseAt(static_cast<int32_t>(i * 37));
+            poseAt(-static_cast<int32_t>(i));
+            mPlayer.freeAnimations();
+            // Sampling a sequence that is out of order records its refusal.
+            setLastError(kErrNone);
+        }
+    }
+    EXPECT_GT(played, 0);
+    EXPECT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+}
+
 TEST_F(ClipPlayerTest, PosesAreTheSameAtAnyWorldTime) {
     for (const int32_t start : {0, 1500000000, -123456, INT32_MAX - 400, INT32_MIN}) {
         ASSERT_TRUE(mPlayer.playAnimation(start, "x.clp")) << start;

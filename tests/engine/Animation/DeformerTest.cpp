@@ -243,6 +243,48 @@ TEST_F(DeformerTest, DuplicatedTreesLoseTheirDeformers) {
     EXPECT_EQ(static_cast<VyrnGroup*>(copy.get())->getChildCount(), 0U);
 }
 
+TEST_F(DeformerTest, NoChangedByteCrashesLoadingOrDeforming) {
+    Scene scene(6);
+    JointClusterRecord joint;
+    joint.translation = {1, 2, 3};
+    joint.entries = {{scene.mesh, scene.shorts({65535, 0}), scene.shorts({0, 1}),
+                      scene.shorts({1, 3, 2}), scene.bytes({2, 1})}};
+    JointClusterRecord smooth;
+    smooth.rigid = false;
+    smooth.entries = {
+        {scene.mesh, scene.shorts({30000}), kNoRecord, scene.shorts({4}), scene.bytes({1})}};
+    ClusterRecord cluster;
+    cluster.entries = {{scene.mesh, scene.shorts({1, 2}), scene.shorts({5, 0})}};
+    GraphNodeRecord graph;
+    graph.firstList = {1, 2, 3};
+    graph.secondList = {4, 5, 6};
+    scene.file.add(graph);
+    joint.children = {scene.file.add(smooth)};
+    AnchorRecord anchor;
+    anchor.children = {scene.file.add(joint), scene.file.add(cluster)};
+    scene.finish(scene.file.add(anchor));
+    const Bytes good = scene.file.bytes();
+    ASSERT_TRUE(VyrnMyLoader::Instance()->setBaseDirectory(mFolder.path().c_str()));
+    int loaded = 0;
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (const uint8_t change : {0x01, 0x80, 0xFF}) {
+            Bytes damaged = good;
+            damaged[i] ^= change;
+            mFolder.write("model.my", damaged);
+            mRoot = VyrnMyLoader::Instance()->loadMYFile("model.my", &mObjects);
+            if (mRoot) {
+                ++loaded;
+                mRoot->update(static_cast<int32_t>(i));
+            }
+            delete std::exchange(mRoot, nullptr);
+            deleteObjects(mObjects);
+            setLastError(kErrNone);
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    ASSERT_TRUE(load(scene));
+}
+
 TEST_F(DeformerTest, ConstraintsPassWeightedValuesOn) {
     VyrnGroup leader;
     VyrnGroup first;

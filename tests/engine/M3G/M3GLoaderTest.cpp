@@ -40,7 +40,7 @@ struct Indices {
         skeleton, skinned, light, camera, sprite, bag, world;
 };
 
-M3GFile everyKind(Indices& at) {
+M3GFile everyKind(Indices& at, Packing bagPacking = Packing::kPacked) {
     M3GFile file;
     file.setAuthoringField("caf\xC3\xA9 \xE2\x82\xAC");
     at.picture = file.addExternalReference("picture.png");
@@ -144,7 +144,7 @@ M3GFile everyKind(Indices& at) {
     at.sprite = file.add(sprite);
 
     // Enough to make the object table grow, in a compressed section.
-    file.startSection(Packing::kPacked);
+    file.startSection(bagPacking);
     GroupRecord bag;
     for (int i = 0; i < kBagSize; ++i) {
         GroupRecord member;
@@ -192,10 +192,12 @@ constexpr size_t kIdentifierSize = 12;
 /// After the section's scheme and lengths, the object's type and length, the version and a flag.
 constexpr size_t kHeaderFileSize = kIdentifierSize + 9 + 5 + 3;
 
-/// Stores the right checksum for the section that starts there.
-void resum(Bytes& file, size_t section) {
-    uint32_t length = 0;
-    std::memcpy(&length, &file[section + 1], 4);
+/// Stores the right checksum for the section that starts there, of that length or of the one that
+/// it gives.
+void resum(Bytes& file, size_t section, uint32_t length = 0) {
+    if (length == 0) {
+        std::memcpy(&length, &file[section + 1], 4);
+    }
     const size_t end = section + length - 4;
     overwriteWord(
         file, end,
@@ -403,6 +405,42 @@ TEST_F(M3GLoaderTest, DamagedFilesAreRefused) {
     EXPECT_FALSE(loadFile("bad.m3g", badChecksum));
     EXPECT_EQ(takeError(), kErrMalformedData);
     EXPECT_TRUE(loadMemory(good));
+}
+
+TEST_F(M3GLoaderTest, NoDamageInsideASectionCrashesTheLoader) {
+    ExternalTable externals;
+    const Bytes png = picturePng();
+    const Bytes partBytes = part().bytes();
+    VyrnLoader::loadExternalRef(L"picture.png", png.data(), png.size(), &externals);
+    VyrnLoader::loadExternalRef(L"part.m3g", partBytes.data(), partBytes.size(), &externals);
+    // Plain sections only, so that a changed byte is read rather than inflated.
+    Indices at{};
+    const Bytes good = everyKind(at, Packing::kPlain).bytes();
+    std::vector<std::pair<size_t, uint32_t>> sections;
+    for (size_t offset = kIdentifierSize; offset < good.size();) {
+        uint32_t length = 0;
+        std::memcpy(&length, &good[offset + 1], 4);
+        sections.emplace_back(offset, length);
+        offset += length;
+    }
+    int loaded = 0;
+    for (size_t i = kIdentifierSize; i < good.size(); ++i) {
+        for (const uint8_t change : {0x01, 0x80, 0xFF}) {
+            Bytes damaged = good;
+            damaged[i] ^= change;
+            for (const auto& [offset, length] : sections) {
+                if (i >= offset && i < offset + length - 4) {
+                    resum(damaged, offset, length);
+                }
+            }
+            loaded += loadMemory(damaged, &externals);
+            deleteObjects(mObjects);
+            setLastError(kErrNone);
+        }
+    }
+    // Some changes leave a file that still makes sense; most do not.
+    EXPECT_GT(loaded, 0);
+    EXPECT_TRUE(loadMemory(good, &externals));
 }
 
 TEST_F(M3GLoaderTest, FilesThatReferToThemselvesAreRefused) {
