@@ -228,6 +228,11 @@ TEST_F(BackgroundTest, AnimationRoundsTheCropAndTruncatesTheStencil) {
     EXPECT_EQ(background.getCrop().y, -3);
     EXPECT_EQ(background.getCrop().width, 30);
     EXPECT_EQ(background.getFloatCrop().x, 2.5f);
+    // Three values give no height.
+    const float three[] = {0, 0, 9};
+    background.updateProperty(kAnimCrop, three, 3, false);
+    EXPECT_EQ(background.getCrop().width, 9);
+    EXPECT_EQ(background.getCrop().height, 40);
     const float whole[] = {0, 0, -4, 7.4f};
     background.updateProperty(kAnimCrop, whole, 4, false);
     EXPECT_EQ(background.getCrop().width, 0);

@@ -205,8 +205,9 @@ TEST_F(ImageFileTest, APaletteIndexBeyondThePaletteIsOpaqueBlack) {
 TEST_F(ImageFileTest, JpegTgaAndBmpFilesDecodeWithTheirBottomRowFirst) {
     const Picture colour = smoothPicture(kWidth, kHeight, 3);
     const Picture grey = smoothPicture(kWidth, kHeight, 1);
-    // JPEG loses a little, most of all in the colours of so small a picture.
-    constexpr int kJpegTolerance = 24;
+    // Smooth ramps at high quality come back within 1 here; other builds of the library may round
+    // differently.
+    constexpr int kJpegTolerance = 4;
     expectImage("baseline.jpg", encodeJpeg(colour), expectedOf(colour, 99), kJpegTolerance);
     expectImage("progressive.jpeg", encodeJpeg(colour, JpegKind::kProgressive),
                 expectedOf(colour, 99), kJpegTolerance);
