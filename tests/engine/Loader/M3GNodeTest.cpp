@@ -48,6 +48,7 @@ TEST_F(M3GNodeTest, ANodeTakesItsComponentsSwitchesAndAlignment) {
     group.alignment = NodeRecord::Alignment{NodeRecord::Alignment::kOrigin,
                                             NodeRecord::Alignment::kYAxis, targetIndex, kNoRecord};
     group.children = {targetIndex};
+    group.userParameters = {{5, {1, 2, 3}}};
     WorldRecord world;
     world.children = {file.add(group)};
     file.add(world);
@@ -64,6 +65,10 @@ TEST_F(M3GNodeTest, ANodeTakesItsComponentsSwitchesAndAlignment) {
     EXPECT_EQ(loaded->getAlignmentReference(VyrnNode::kZAxis), mObjects[2]);
     EXPECT_EQ(loaded->getAlignmentTarget(VyrnNode::kYAxis), VyrnNode::kYAxis);
     EXPECT_EQ(loaded->getChild(0), mObjects[2]);
+    // The parameters are kept as stored, from their count on.
+    ASSERT_EQ(loaded->getUserParametersLength(), 4U + 4U + 4U + 3U);
+    EXPECT_EQ(loaded->getUserParameters()[0], 1);
+    EXPECT_EQ(loaded->getUserParameters()[14], 3);
     // T(1, 2, 3) x R(90 about z) x S(2) x G, G moving by 5 along x.
     VyrnTransform composite;
     loaded->getCompositeTransform(&composite);
@@ -98,8 +103,17 @@ TEST_F(M3GNodeTest, DamagedBodiesFailTheLoad) {
         file.addRaw(GroupRecord::kClass, body);
         return file;
     };
+    // A quarter turn about no axis: the angle follows the flag and six floats.
+    auto [turnFile, turnBody] = withGroup([](GroupRecord& g) { g.translation = {1, 0, 0}; });
+    constexpr size_t kAngle = kHasComponents + 1 + 24;
+    overwriteWord(turnBody, kAngle, 0x42B40000);
+    for (size_t axis = kAngle + 4; axis < kAngle + 16; axis += 4) {
+        overwriteWord(turnBody, axis, 0);
+    }
+    turnFile.addRaw(GroupRecord::kClass, turnBody);
     using Alignment = NodeRecord::Alignment;
     const std::vector<std::pair<const char*, M3GFile>> files = {
+        {"a turn about no axis", turnFile},
         {"a boolean above 1", patched(kRendered, 2, false)},
         {"a component flag above 1", patched(kHasComponents, 2, false)},
         {"a negative parameter count", patched(kParameterCount, 0x80000000, true)},
