@@ -111,6 +111,29 @@ TEST_F(DeformerTest, ClusterMovesItsVerticesByItsWorldTransform) {
     // Unlisted vertices keep the copy of their own positions.
     EXPECT_EQ(deformed(0), (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(deformed(2), (std::vector<int>{8, 10, 12}));
+
+    // The direct updates work in stored units: the first weighs the move, which for vertex 1 is 0.
+    auto* deformer = static_cast<VyrnCluster*>(mRoot->doFind(kDeformerId));
+    const float move[] = {10, 20, 30};
+    deformer->updateTranslationCluster(move);
+    EXPECT_EQ(deformed(1), (std::vector<int>{4, 6, 8}));
+    EXPECT_EQ(deformed(kFarVertex), (std::vector<int>{1, 2, 3}));
+    const float halfTurn[] = {0, 0, 1, 0};
+    deformer->updateOrientationCluster(halfTurn);
+    EXPECT_EQ(deformed(1), (std::vector<int>{-4 + 2, -6, 8}));
+}
+
+TEST_F(DeformerTest, WeightedDirectTranslation) {
+    Scene scene(3);
+    ClusterRecord cluster;
+    cluster.userId = kDeformerId;
+    cluster.entries = {{scene.mesh, scene.shorts({65535, 32768}), scene.shorts({1, 2})}};
+    scene.finish(scene.file.add(cluster));
+    ASSERT_TRUE(load(scene));
+    const float move[] = {10, 20, 30};
+    static_cast<VyrnCluster*>(mRoot->doFind(kDeformerId))->updateTranslationCluster(move);
+    EXPECT_EQ(deformed(1), (std::vector<int>{14, 26, 38}));
+    EXPECT_EQ(deformed(2), (std::vector<int>{13, 20, 27}));
 }
 
 TEST_F(DeformerTest, ClusterEntriesThatDoNotFitTheMeshAreRefused) {
@@ -160,6 +183,24 @@ TEST_F(DeformerTest, RigidJointClusterFollowsItsJoints) {
     // Animating the joint moves the vertices with it.
     static_cast<VyrnTransformable*>(cluster)->setTranslation(0, 0, 0);
     mRoot->update(0);
+    EXPECT_EQ(deformed(2), (std::vector<int>{8, 10, 32}));
+}
+
+TEST_F(DeformerTest, AnInitialisedJointClusterOffsetsByWhereTheNodeLies) {
+    Scene scene(3);
+    JointClusterRecord joint;
+    joint.userId = kDeformerId;
+    joint.translation = {2, 0, 0};
+    joint.entries = {
+        {scene.mesh, scene.shorts({0}), scene.shorts({0}), scene.shorts({2}), scene.bytes({1})}};
+    scene.finish(scene.file.add(joint));
+    ASSERT_TRUE(load(scene));
+    auto* cluster = static_cast<VyrnJointCluster*>(mRoot->doFind(kDeformerId));
+    // The mesh lies 2 before the cluster; once set, the offset stays.
+    cluster->initJointCluster(mesh());
+    cluster->initJointCluster(mRoot);
+    mRoot->update(0);
+    // (4, 5, 6) - (2, 0, 0), moved by (2, 0, 10).
     EXPECT_EQ(deformed(2), (std::vector<int>{8, 10, 32}));
 }
 
