@@ -316,7 +316,9 @@ bool VyrnImage2D::stopSharing() {
 void VyrnImage2D::set(const uint8_t* data, uint32_t size) {
     setChanged(true);
     uint8_t* pixels = changePixels();
-    const uint32_t capacity = pixelBuffer().size();
+    // A file's record may hold more bytes than this image covers.
+    const uint32_t whole = getCompressedSize() > 0 ? getCompressedSize() : getByteSize();
+    const uint32_t capacity = std::min(whole, pixelBuffer().size());
     if (pixels && data) {
         std::memcpy(pixels, data, size == 0 ? capacity : std::min(size, capacity));
     }

@@ -409,6 +409,20 @@ TEST_F(ImageTest, ChangingASharedImageLeavesTheOthersAlone) {
     EXPECT_EQ(bytesOf(changed), expected);
 }
 
+TEST_F(ImageTest, ASmallerImageOfACachedFileWritesOnlyItsOwnBytes) {
+    const ImageBytes pixels = counting(4 * 2 * 3);
+    mFolder.write("strip.888", Bytes(pixels.begin(), pixels.end()));
+    VyrnImage2D whole;
+    VyrnImage2D part;
+    ASSERT_TRUE(whole.setImage("strip.888", 4, 2, Format::kRGB));
+    ASSERT_TRUE(part.setImage("strip.888", 2, 2, Format::kRGB));
+    // Exactly the image's size, so that a longer copy would be seen.
+    const std::vector<uint8_t> fresh(12, 0xEE);
+    part.set(fresh.data(), 0);
+    EXPECT_EQ(bytesOf(part), ImageBytes(12, 0xEE));
+    EXPECT_EQ(bytesOf(whole)[12], pixels[12]);
+}
+
 TEST_F(ImageTest, ASharedFileOutlivesTheUnitOfTheSceneThatReadItFirst) {
     const ImageBytes pixels = counting(4 * 4 * 2);
     mFolder.write("shared.565", Bytes(pixels.begin(), pixels.end()));
