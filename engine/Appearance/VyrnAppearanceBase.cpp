@@ -2,33 +2,26 @@
 
 #include "Appearance/VyrnCompositingMode.h"
 #include "Appearance/VyrnPolygonMode.h"
+#include "Appearance/VyrnRenderListReset.h"
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
-#include "Render/VyrnGraphics3D.h"
 
 namespace {
 
 constexpr int32_t kMaxLayer = 63;
-
-/// The next frame files every mesh again, under its new layer or pass.
-void dropRenderLists() {
-    if (VyrnGraphics3D* graphics = VyrnGraphics3D::Instance()) {
-        graphics->getRenderingOrder().resetRenderList();
-    }
-}
 
 } // namespace
 
 void VyrnAppearanceBase::setLayer(int32_t layer) {
     if (layer != mLayer) {
         mLayer = layer;
-        dropRenderLists();
+        vyrnDropRenderLists();
     }
 }
 
 void VyrnAppearanceBase::setCompositingMode(VyrnCompositingMode* mode) {
     if (mode != mCompositingMode) {
-        dropRenderLists();
+        vyrnDropRenderLists();
         mCompositingMode = mode;
     }
 }

@@ -1,10 +1,10 @@
 #include "Appearance/VyrnCompositingMode.h"
 
 #include "Appearance/VyrnBlender.h"
+#include "Appearance/VyrnRenderListReset.h"
 #include "Appearance/VyrnStencil.h"
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
-#include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
 
 namespace {
@@ -12,12 +12,6 @@ namespace {
 constexpr uint32_t kRgbWriteMask = 0x00FFFFFF;
 constexpr uint32_t kAlphaWriteMask = 0xFF000000;
 constexpr float kThresholdScale = 255.0f;
-
-void dropRenderLists() {
-    if (VyrnGraphics3D* graphics = VyrnGraphics3D::Instance()) {
-        graphics->getRenderingOrder().resetRenderList();
-    }
-}
 
 uint32_t withBits(uint32_t mask, uint32_t bits, bool set) {
     return set ? mask | bits : mask & ~bits;
@@ -27,7 +21,7 @@ uint32_t withBits(uint32_t mask, uint32_t bits, bool set) {
 
 void VyrnCompositingMode::setBlending(Blending blending) {
     if (blending != mValues.blending) {
-        dropRenderLists();
+        vyrnDropRenderLists();
     }
     mValues.blending = blending;
     mChanged = true;
@@ -95,7 +89,7 @@ bool VyrnCompositingMode::load(VyrnLoader* loader) {
         return loader->fail(kErrBadBlending);
     }
     if (blending != mValues.blending) {
-        dropRenderLists();
+        vyrnDropRenderLists();
     }
     mValues.depthTest = depthTest;
     mValues.depthWrite = depthWrite;

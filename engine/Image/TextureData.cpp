@@ -1,11 +1,10 @@
 #include "Image/TextureData.h"
 
-#include "Render/VyrnGraphics3D.h"
+#include "Image/VyrnActiveVisitor.h"
 #include "Render/VyrnVisitor.h"
 
 TextureData::~TextureData() {
-    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    VyrnVisitor* visitor = graphics ? graphics->getVisitor() : nullptr;
+    VyrnVisitor* visitor = vyrnActiveVisitor();
     if (!visitor) {
         return;
     }

@@ -8,6 +8,7 @@
 #include "IO/VyrnFileName.h"
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnActiveVisitor.h"
 #include "Image/VyrnTextureLoader.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
@@ -20,11 +21,6 @@ constexpr uint8_t kUnsetByte = 0xFF;
 constexpr uint32_t kNameBytes = 256;
 /// Sides above the twelve lowest bits get no power-of-two copy.
 constexpr int32_t kHighestPotBit = 11;
-
-VyrnVisitor* activeVisitor() {
-    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    return graphics ? graphics->getVisitor() : nullptr;
-}
 
 void registerImage(VyrnImage2D* image) {
     if (VyrnGraphics3D* graphics = VyrnGraphics3D::Instance()) {
@@ -571,7 +567,7 @@ bool VyrnImage2D::loadMy(VyrnMyLoader* loader) {
         setLayout(getFormat(), 0, 0);
         return loader->ok();
     }
-    if (VyrnVisitor* visitor = activeVisitor()) {
+    if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
         visitor->setImage2D(this);
     }
     return loader->ok();

@@ -4,6 +4,7 @@
 #include "Core/VyrnLog.h"
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnActiveVisitor.h"
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTextureCombiner.h"
 #include "Image/VyrnTextureLoader.h"
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr const char* kSource = "VyrnTexture2D";
-
-VyrnVisitor* activeVisitor() {
-    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    return graphics ? graphics->getVisitor() : nullptr;
-}
 
 bool isWrapping(int32_t wrapping) {
     return wrapping == VyrnTexture2D::kWrapClamp || wrapping == VyrnTexture2D::kWrapRepeat;
@@ -47,7 +43,7 @@ void VyrnTexture2D::setImage(VyrnImage2D* image) {
     if (!image) {
         return;
     }
-    VyrnVisitor* visitor = activeVisitor();
+    VyrnVisitor* visitor = vyrnActiveVisitor();
     if (!image->getTexData()) {
         if (VyrnTextureLoader* loader = VyrnTextureLoader::Instance()) {
             loader->LoadTexture(image, 0, nullptr);
@@ -65,7 +61,7 @@ int32_t VyrnTexture2D::getTextureNumber() const {
 }
 
 void VyrnTexture2D::replaceSubImage(VyrnImage2D* image, int32_t x, int32_t y) {
-    if (VyrnVisitor* visitor = activeVisitor()) {
+    if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
         visitor->replaceTextureSubImage(this, image, x, y);
     }
 }
@@ -75,7 +71,7 @@ void VyrnTexture2D::applyDifferedTexture() {
         return;
     }
     setDifferedTexture(false);
-    if (VyrnVisitor* visitor = activeVisitor()) {
+    if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
         visitor->setTexture2D(this, nullptr);
     }
 }
@@ -160,7 +156,7 @@ bool VyrnTexture2D::loadMy(VyrnMyLoader* loader) {
     mBlending = static_cast<Blending>(blending);
     setImage(image);
     if (loader->dropsPixels() && image->isFromFile()) {
-        if (VyrnVisitor* visitor = activeVisitor()) {
+        if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
             visitor->setTexture2D(this, nullptr);
         }
         image->cleanImage();

@@ -1,12 +1,11 @@
 #include "Image/VyrnTextureCube.h"
 
+#include "Image/VyrnActiveVisitor.h"
 #include "Image/VyrnImage2D.h"
-#include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
 
 VyrnTextureCube::~VyrnTextureCube() {
-    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    VyrnVisitor* visitor = graphics ? graphics->getVisitor() : nullptr;
+    VyrnVisitor* visitor = vyrnActiveVisitor();
     if (visitor && mTextureNumber != -1) {
         visitor->deleteTexture(mTextureNumber);
     }

@@ -7,8 +7,8 @@
 #include "Core/VyrnLog.h"
 #include "IO/VyrnFileName.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnActiveVisitor.h"
 #include "Image/VyrnFormatedImage.h"
-#include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
 
 namespace {
@@ -59,11 +59,6 @@ struct PvrHeader {
         }
     }
 };
-
-VyrnVisitor* activeVisitor() {
-    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    return graphics ? graphics->getVisitor() : nullptr;
-}
 
 /// False when the text does not fit, terminator included.
 template <size_t Size>
@@ -198,7 +193,7 @@ void VyrnTextureLoader::bindAndUpload(VyrnImage2D& image, TextureData& record) {
     record.compressedSize = image.getCompressedSize();
     image.movePixelsTo(record);
     image.setTexData(&record);
-    if (VyrnVisitor* visitor = activeVisitor()) {
+    if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
         visitor->setImage2D(&image);
     }
 }

@@ -6,6 +6,7 @@
 #include "Core/VyrnNumeric.h"
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnActiveVisitor.h"
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
 #include "Math/VyrnMath.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 constexpr uint32_t kAlphaMask = 0xFF000000;
-
-VyrnVisitor* activeVisitor() {
-    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
-    return graphics ? graphics->getVisitor() : nullptr;
-}
 
 /// Brings an origin into 0 ... size, the size itself included, as repeating the image would.
 int32_t wrapped(int32_t origin, int32_t size) {
@@ -52,7 +48,7 @@ void VyrnBackground::releaseGLTexture() {
     if (mTextureNumber == -1) {
         return;
     }
-    if (VyrnVisitor* visitor = activeVisitor()) {
+    if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
         visitor->deleteTexture(mTextureNumber);
     }
     mTextureNumber = -1;
@@ -102,7 +98,7 @@ void VyrnBackground::setImage(VyrnImage2D* image) {
     mPotImage = nullptr;
     mImage = image;
     if (image) {
-        VyrnVisitor* visitor = activeVisitor();
+        VyrnVisitor* visitor = vyrnActiveVisitor();
         if (mTextureNumber == -1 && visitor) {
             mTextureNumber = visitor->addTexture();
         } else {
