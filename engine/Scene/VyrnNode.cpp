@@ -541,7 +541,9 @@ void VyrnNode::copy(VyrnObject3D* source) {
 }
 
 void VyrnNode::updateDuplicateReferences() {
-    if (!mDuplicate) {
+    // Every level of a copied tree runs this over its subtree, so the root is looked for only
+    // where there is something to redirect.
+    if (!mDuplicate || (mZAlignment.target == kNone && mYAlignment.target == kNone)) {
         return;
     }
     VyrnNode* root = mDuplicate->getRoot();

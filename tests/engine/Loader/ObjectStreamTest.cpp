@@ -136,6 +136,17 @@ TEST_F(ObjectStreamTest, TreesDeeperThanTheLimitAreRefused) {
         return model.bytes();
     };
     EXPECT_TRUE(load(nested(VyrnNode::kMaxNesting)));
+    // The deepest tree allowed survives every recursive pass.
+    auto* top = static_cast<VyrnGroup*>(mObjects.back());
+    top->update(0);
+    top->updateWorldBoundingVolume();
+    EXPECT_FALSE(top->pick(-1, 0, 0, 0, 0, 0, -1, nullptr));
+    EXPECT_EQ(top->find(12345), nullptr);
+    VyrnObject3D* copy = top->duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->findAll(Object3DType::kGroup).size(), VyrnNode::kMaxNesting);
+    VyrnObjectList copies = copy->findAll(Object3DType::kGroup);
+    deleteObjects(copies);
     deleteObjects(mObjects);
     EXPECT_FALSE(load(nested(VyrnNode::kMaxNesting + 2)));
     EXPECT_EQ(takeError(), kErrMalformedData);
