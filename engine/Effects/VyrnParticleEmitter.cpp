@@ -19,6 +19,10 @@ constexpr float kPi = 3.14159265f;
 constexpr float kRadiansPerDegree = kPi / 180.0f;
 /// Room for more particles than the pool holds could never be filled.
 constexpr float kLargestRing = VyrnParticleServer::kPoolSize;
+/// The ring holds what the peak rate emits over the longest life, and this much more.
+constexpr float kRingMargin = 1.3f;
+/// A side axis shorter than this cannot be measured, and stays as it is.
+constexpr float kShortestAxis = 1e-7f;
 
 /// The shape that an emitter without a mesh emits from: four points of a small square.
 const Vec3 kShapePoints[4] = {
@@ -32,7 +36,7 @@ Vec3 normalizeAxis(const Vec3& v) {
         return {0.5f, 0.5f, 0.5f};
     }
     const float length = v.length();
-    return length > 1e-7f ? v * (1 / length) : v;
+    return length > kShortestAxis ? v * (1 / length) : v;
 }
 
 /// Turns `v` by `angle` radians about the axis `u`.
@@ -150,7 +154,7 @@ float VyrnParticleEmitter::getRelTime() const {
 bool VyrnParticleEmitter::allocateRing() {
     const VyrnParticleCurve& rate = mCurves[kCurveEmissionRate];
     const VyrnParticleCurve& life = mCurves[kCurveLife];
-    const float wanted = rate.getPeak() * (life.getPeak() + mDelayRange) * 1.3f;
+    const float wanted = rate.getPeak() * (life.getPeak() + mDelayRange) * kRingMargin;
     // A negative estimate means no room at all; the pool bounds the rest.
     const uint32_t size =
         static_cast<uint32_t>(std::clamp(std::isnan(wanted) ? 0.0f : wanted, 0.0f, kLargestRing));

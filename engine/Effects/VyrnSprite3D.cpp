@@ -40,9 +40,12 @@ float length(const Point3D<float>& v) {
     return std::sqrt(v.squaredLength());
 }
 
+/// The largest side that padding looks at.
+constexpr int32_t kLargestPaddedPower = 2048;
+
 /// The highest of 2048, 1024, ..., 1 that fits in `side`, or 0.
 int32_t highestPowerOfTwo(int32_t side) {
-    for (int32_t power = 2048; power > 0; power >>= 1) {
+    for (int32_t power = kLargestPaddedPower; power > 0; power >>= 1) {
         if (side & power) {
             return power;
         }

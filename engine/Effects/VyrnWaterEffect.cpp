@@ -17,6 +17,9 @@ namespace {
 constexpr uint32_t kRestColor = 0x80808080;
 constexpr float kTouchStrength = 0.5f;
 constexpr uint32_t kBurstDrops = 10;
+/// The frames, counted from the first, after which a burst of drops falls.
+constexpr uint32_t kFirstBurst = 10;
+constexpr uint32_t kSecondBurst = 100;
 constexpr double kDropRadius = 0.075;
 constexpr uint32_t kDropCorners = 8;
 constexpr double kRandomScale = 1.0 / 2147483648.0;
@@ -379,7 +382,7 @@ void VyrnWaterEffect::preRender(int32_t) {
     simulate(mShaders.normalMap, mNormalMaps[target]);
 
     bindTarget(mHeightFields[target]);
-    if (mFrameCount == 10 || mFrameCount == 100) {
+    if (mFrameCount == kFirstBurst || mFrameCount == kSecondBurst) {
         for (uint32_t i = 0; i < kBurstDrops; ++i) {
             renderRandomDrop();
         }
