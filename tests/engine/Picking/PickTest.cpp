@@ -11,6 +11,7 @@
 #include "IO/VyrnMyLoader.h"
 #include "ModelWriter/ModelFile.h"
 #include "ModelWriter/Shapes.h"
+#include "Scene/VyrnCamera.h"
 #include "Scene/VyrnGroup.h"
 #include "Scene/VyrnRayIntersection.h"
 #include "support/EngineTest.h"
@@ -179,6 +180,26 @@ TEST_F(PickTest, TrianglesMissParallelRaysAndHitsBehindTheOrigin) {
     EXPECT_FALSE(ray.testTriangle(p0, p1, p2, -1)) << "beyond the hypotenuse";
     EXPECT_TRUE(ray.testAARect(p0, p1, p2));
     EXPECT_FLOAT_EQ(ray.getDistance(), 1.0f);
+}
+
+TEST_F(PickTest, APointOnTheScreenPicksThroughTheCamera) {
+    // The camera sees from z = 1 to z = -1; the square lies halfway, and the ray through a
+    // point 0.4 of the half width right of the centre meets it at x = 0.8.
+    VyrnGroup scene;
+    VyrnCamera camera;
+    camera.setPerspective(90, 1, 1, 3);
+    camera.setTranslation(0, 0, 2);
+    VyrnMesh* square = mesh(strips({}, {4}), mAppearance);
+    scene.addChild(square);
+    scene.addChild(&camera);
+    VyrnRayIntersection hit;
+    ASSERT_TRUE(scene.pick(-1, 0.7f, 0.5f, &camera, &hit));
+    EXPECT_EQ(hit.getIntersected(), square);
+    EXPECT_NEAR(hit.getDistance(), 0.5f, 1e-6f);
+    EXPECT_NEAR(hit.getTextureS(0), 0.9f, 1e-5f);
+    EXPECT_FALSE(scene.pick(-1, 0.8f, 0.5f, &camera, &hit));
+    scene.removeChild(&camera);
+    scene.removeChild(square);
 }
 
 TEST_F(PickTest, EveryCutOfAModelLoadsOrFailsAndPicksSafely) {
