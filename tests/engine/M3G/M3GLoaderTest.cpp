@@ -192,11 +192,17 @@ constexpr size_t kIdentifierSize = 12;
 /// After the section's scheme and lengths, the object's type and length, the version and a flag.
 constexpr size_t kHeaderFileSize = kIdentifierSize + 9 + 5 + 3;
 
+uint32_t readWord(const Bytes& bytes, size_t offset) {
+    uint32_t word = 0;
+    std::memcpy(&word, &bytes[offset], 4);
+    return word;
+}
+
 /// Stores the right checksum for the section that starts there, of that length or of the one that
 /// it gives.
 void resum(Bytes& file, size_t section, uint32_t length = 0) {
     if (length == 0) {
-        std::memcpy(&length, &file[section + 1], 4);
+        length = readWord(file, section + 1);
     }
     const size_t end = section + length - 4;
     overwriteWord(
@@ -374,8 +380,9 @@ TEST_F(M3GLoaderTest, PreloadedExternalDataStandsInForFiles) {
 
 TEST_F(M3GLoaderTest, DamagedFilesAreRefused) {
     const Bytes good = referring({}).bytes();
+    // The last byte is that of the last checksum.
     Bytes badChecksum = good;
-    badChecksum.back() ^= 0x10;
+    overwriteWord(badChecksum, good.size() - 4, readWord(good, good.size() - 4) ^ 0x10000000);
     Bytes cut = good;
     cut.resize(good.size() - 9);
     // The header's total file size beyond the data, under a checksum that fits.
@@ -418,8 +425,7 @@ TEST_F(M3GLoaderTest, NoDamageInsideASectionCrashesTheLoader) {
     const Bytes good = everyKind(at, Packing::kPlain).bytes();
     std::vector<std::pair<size_t, uint32_t>> sections;
     for (size_t offset = kIdentifierSize; offset < good.size();) {
-        uint32_t length = 0;
-        std::memcpy(&length, &good[offset + 1], 4);
+        const uint32_t length = readWord(good, offset + 1);
         sections.emplace_back(offset, length);
         offset += length;
     }
