@@ -113,4 +113,27 @@ TEST_F(Sprite2DGLTest, CropAndFlipChooseThePartOfTheImageShown) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
 }
 
+TEST_F(Sprite2DGLTest, AYCrCbSpriteBuildsItsOwnConversionProgramOnce) {
+    const char vertex[] =
+        "attribute vec4 a_position;\nattribute vec2 a_texcoord;\n"
+        "varying vec2 v;\nvoid main() { gl_Position = a_position; v = a_texcoord; }\n";
+    const char fragment[] =
+        "precision mediump float;\nuniform sampler2D tex;\nvarying vec2 v;\n"
+        "void main() { gl_FragColor = texture2D(tex, v); }\n";
+    VyrnSprite2D* sprite = show(solid(4, 4, 9, 9, 9), 0, 0, 0);
+    sprite->initAlternate2DRendering(vertex, nullptr, 0, fragment, nullptr, 0);
+    EXPECT_FALSE(sprite->isConversionReady());
+
+    sprite->setYCrCb(true);
+    sprite->initAlternate2DRendering(vertex, nullptr, 0, fragment, nullptr, 0);
+    ASSERT_TRUE(sprite->isConversionReady());
+    const VyrnSprite2D::Conversion conversion = sprite->getConversion();
+    EXPECT_GE(conversion.position, 0);
+    EXPECT_GE(conversion.texCoord, 0);
+    EXPECT_GE(conversion.sampler, 0);
+    sprite->initAlternate2DRendering(nullptr, nullptr, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(sprite->getConversion().program, conversion.program);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
 } // namespace
