@@ -200,6 +200,21 @@ void VyrnCamera::copy(VyrnObject3D* source) {
     mProjection = camera->mProjection;
 }
 
+bool VyrnCamera::readGenericProjection(VyrnRecordReader& reader, bool validated) {
+    float m[VyrnTransform::kElementCount];
+    VyrnStreamIterator& stream = reader.stream();
+    // The identity leaves the projection as it was.
+    const bool identity = validated ? stream.loadMatrixValid(m) : stream.loadMatrix(m);
+    if (!reader.ok()) {
+        return false;
+    }
+    if (!identity) {
+        setGeneric(m);
+    }
+    mProjection.kind = kGeneric;
+    return true;
+}
+
 bool VyrnCamera::loadMy(VyrnMyLoader* loader) {
     if (!VyrnNode::loadMy(loader)) {
         return false;
@@ -207,16 +222,7 @@ bool VyrnCamera::loadMy(VyrnMyLoader* loader) {
     VyrnStreamIterator& stream = loader->stream();
     const uint32_t kind = stream.loadUInt32();
     if (kind == kGeneric) {
-        float m[VyrnTransform::kElementCount];
-        const bool identity = stream.loadMatrix(m);
-        if (!loader->ok()) {
-            return false;
-        }
-        if (!identity) {
-            setGeneric(m);
-        }
-        mProjection.kind = kGeneric;
-        return true;
+        return readGenericProjection(*loader, false);
     }
     float f[6];
     for (float& value : f) {
@@ -247,16 +253,7 @@ bool VyrnCamera::load(VyrnLoader* loader) {
         return loader->fail(kErrUnknownProjection);
     }
     if (kind == kGeneric) {
-        float m[VyrnTransform::kElementCount];
-        const bool identity = stream.loadMatrixValid(m);
-        if (!loader->ok()) {
-            return false;
-        }
-        if (!identity) {
-            setGeneric(m);
-        }
-        mProjection.kind = kGeneric;
-        return true;
+        return readGenericProjection(*loader, true);
     }
     float v[4];
     for (float& value : v) {

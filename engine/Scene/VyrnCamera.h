@@ -3,6 +3,8 @@
 #include "Math/VyrnPlane.h"
 #include "Scene/VyrnNode.h"
 
+class VyrnRecordReader;
+
 /// The eye of a scene, looking down its own -Z axis. Angles are in degrees.
 class VyrnCamera : public VyrnNode {
 public:
@@ -92,6 +94,7 @@ private:
     float* beginProjection(ProjectionKind kind);
     void rebuildProjection();
     bool animateProjection(int32_t property, float value);
+    bool readGenericProjection(VyrnRecordReader& reader, bool validated);
 
     Projection mProjection;
     CullingFrustum mFrustum;
