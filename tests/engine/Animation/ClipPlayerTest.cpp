@@ -207,20 +207,24 @@ TEST_F(ClipPlayerTest, StopTakesTheModelsCurrentClipWhoeverStartedIt) {
 }
 
 TEST_F(ClipPlayerTest, BlendingHoldsTheOpeningPoseAndLeavesNoError) {
-    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
-    EXPECT_NEAR(poseAt(999).x, 9.99f, 1e-3);
-    // y starts from where it stands at 2 ms and holds that for 200 ms.
-    ASSERT_TRUE(mPlayer.playAnimation(2000, "y.clp", false, false, false, 200));
-    EXPECT_EQ(getLastError(), kErrNone);
-    EXPECT_NEAR(poseAt(2100).y, 0.02f, 1e-4);
-    EXPECT_NEAR(poseAt(2700).y, 5, 1e-4);
-    ASSERT_TRUE(mPlayer.playAnimation(4000, "x.clp", false, false, false, 200));
-    EXPECT_EQ(getLastError(), kErrNone);
-    EXPECT_NEAR(poseAt(4100).x, 0.02f, 1e-4);
-    EXPECT_NEAR(poseAt(4500).x, 3, 1e-4);
-    // Stopping also takes the blend tracks away.
-    EXPECT_TRUE(mPlayer.stopAnimation());
-    EXPECT_EQ(mMover->getAnimationTrackCount(), 0U);
+    for (const int32_t base : {0, 1500000000, -123456, INT32_MAX - 3000}) {
+        const auto at = [base](int32_t offset) { return wrappingAdd(base, offset); };
+        ASSERT_TRUE(mPlayer.playAnimation(at(0), "x.clp"));
+        EXPECT_NEAR(poseAt(at(999)).x, 9.99f, 1e-3);
+        // y starts from where it stands at 2 ms and holds that for 200 ms.
+        ASSERT_TRUE(mPlayer.playAnimation(at(2000), "y.clp", false, false, false, 200));
+        EXPECT_EQ(getLastError(), kErrNone);
+        EXPECT_NEAR(poseAt(at(2100)).y, 0.02f, 1e-4) << base;
+        EXPECT_NEAR(poseAt(at(2700)).y, 5, 1e-4) << base;
+        ASSERT_TRUE(mPlayer.playAnimation(at(4000), "x.clp", false, false, false, 200));
+        EXPECT_EQ(getLastError(), kErrNone);
+        EXPECT_NEAR(poseAt(at(4100)).x, 0.02f, 1e-4) << base;
+        EXPECT_NEAR(poseAt(at(4500)).x, 3, 1e-4) << base;
+        EXPECT_TRUE(mPlayer.isPlayingAnimation(at(5199)));
+        // Stopping also takes the blend tracks away.
+        EXPECT_TRUE(mPlayer.stopAnimation());
+        EXPECT_EQ(mMover->getAnimationTrackCount(), 0U);
+    }
 
     // A single keyframe has no opening to blend from.
     KeyframeSequenceRecord still(KeyframeSequenceRecord::kLinear, {{0, {1, 2, 3}}});
