@@ -2,11 +2,19 @@
 
 #include <cmath>
 
+#include "Animation/VyrnModelInfo.h"
 #include "Effects/VyrnEffectManager.h"
 #include "Effects/VyrnWaterEffect.h"
 #include "FrameGL.h"
 #include "GL/VYRN_gl_implementation.h"
+#include "IO/VyrnMyLoader.h"
+#include "ModelWriter/Shapes.h"
 #include "Render/VyrnGLRenderState.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnBackground.h"
+#include "Scene/VyrnCamera.h"
+#include "Scene/VyrnGroup.h"
+#include "Scene/VyrnWorld.h"
 
 namespace {
 
@@ -125,6 +133,45 @@ TEST_F(WaterGLTest, ResizingReplacesTheTargetsWithoutLeakingThem) {
         {static_cast<int>(kSceneRed * 255 + 0.5f), static_cast<int>(kSceneGreen * 255 + 0.5f),
          static_cast<int>(kSceneBlue * 255 + 0.5f), 255},
         2));
+}
+
+TEST_F(WaterGLTest, TheWorldIsDrawnUnderTheWater) {
+    // A red square, culled from behind and depth tested, on the scene's colour, 5 units away.
+    VyrnMyLoader::Instance()->setBaseDirectory(mFolder.path().c_str());
+    ModelFile file;
+    file.add(addGeometry(file, quadShape(2, 2), addFlatShader(file, {1, 0, 0, 1})));
+    file.save(mFolder.path("square.my"));
+    VyrnModelInfo model;
+    ASSERT_TRUE(VyrnMyLoader::Instance()->loadModel("square.my", &model));
+    VyrnCamera camera;
+    camera.setPerspective(60, static_cast<float>(kWidth) / kHeight, 1, 100);
+    camera.setTranslation(0, 0, 5);
+    VyrnBackground background;
+    const auto byte = [](float value) { return static_cast<uint32_t>(value * 255 + 0.5f); };
+    background.setColor(0xFF000000 | byte(kSceneRed) << 16 | byte(kSceneGreen) << 8 |
+                        byte(kSceneBlue));
+    VyrnWorld world;
+    world.addChild(&camera);
+    world.addChild(model.getRoot());
+    world.setActiveCamera(&camera);
+    world.setBackground(&background);
+
+    ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    VyrnEffectManager* manager = VyrnEffectManager::Instance();
+    manager->addEffect(mWater);
+    manager->preRender(0);
+    VyrnGraphics3D::Instance()->render(&world);
+    manager->postRender(0);
+    saveFrame("water_world");
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    const float lit = 0.6f + 0.3f / std::sqrt(3.0f);
+    EXPECT_TRUE(isNear(pixelAt(240, 400), {static_cast<int>(lit * 255), 0, 0, -1}, 3));
+    EXPECT_TRUE(isNear(pixelAt(20, 20), stillWater(), 3));
+    // The square's edge: 1 / (5 tan 30) of the half height, about 138 pixels up and down.
+    EXPECT_TRUE(isNear(pixelAt(240, 400 + 134), {static_cast<int>(lit * 255), 0, 0, -1}, 3));
+    EXPECT_TRUE(isNear(pixelAt(240, 400 + 143), stillWater(), 3));
+    world.removeChild(model.getRoot());
+    world.removeChild(&camera);
 }
 
 } // namespace
