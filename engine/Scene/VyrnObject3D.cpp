@@ -144,6 +144,7 @@ void VyrnObject3D::copy(VyrnObject3D* source) {
     mUserID = source->mUserID;
     mUserObject = source->mUserObject;
     mUserParameters = source->mUserParameters;
+    initAnimationTrackArray(static_cast<int32_t>(source->mTrackCount));
     source->forEachTrack([this](VyrnAnimationTrack* track) {
         if (!track->isDeletedOnRemoval()) {
             addAnimationTrack(track);
