@@ -61,7 +61,8 @@ public:
     bool hasPixels() const { return pixelBuffer().data() != nullptr; }
     /// Whether the pixels are those of a file. Only then can they be had again after cleanImage.
     bool isFromFile() const override;
-    /// Frees the pixels, also for the images that share them.
+    /// Drops the pixels of a file, also for the images that share them; whatever needs them reads
+    /// the file again. Pixels that exist nowhere else are kept.
     void cleanImage() override;
     /// A failure is logged and recorded as kErrImageNotLoaded.
     virtual bool reload() { return loadImageArray(); }
