@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/PlayerTest.h"
+
+namespace {
+
+constexpr int kPanelId = 7;
+
+class SceneLoadTest : public PlayerTest {
+protected:
+    SceneLoadTest() {
+        addCamera();
+        addPanel(kPanelId, {1, 2, 0});
+        saveModel();
+    }
+
+    SceneFile loadingScene(const std::string& name) {
+        SceneFile scene;
+        scene.onEvent("ONLOAD", sendEvent("load", name));
+        scene.onEvent("ONRESUME", sendEvent("resume", name));
+        scene.onEvent("ONUNLOAD", sendEvent("unload", name));
+        return scene;
+    }
+
+    dorv_Result preload(const std::string& name) {
+        return DORV_PreloadScene(mPlayer, mFolder.path(name).c_str(), mFolder.path().c_str());
+    }
+};
+
+TEST_F(SceneLoadTest, LoadRunsTheOnloadTriggerAndTicks) {
+    ASSERT_EQ(load(loadingScene("a")), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=a"});
+    EXPECT_EQ(activity(), kActivityIdle);
+    tick(3);
+    EXPECT_TRUE(takeCalls().empty());
+    const Float3 position = worldPosition(kPanelId);
+    EXPECT_FLOAT_EQ(position[0], 1);
+    EXPECT_FLOAT_EQ(position[1], 2);
+}
+
+TEST_F(SceneLoadTest, WithoutAnActiveSceneEveryTickReportsIt) {
+    dorv_Event click;
+    click.gesture = kGestureClick;
+    EXPECT_EQ(DORV_HandleEvent(mPlayer, click), dorv_OK);
+    tick(2);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 18", "flow 18"}));
+    EXPECT_EQ(activity(), kActivityNoScene);
+}
+
+TEST_F(SceneLoadTest, UnloadingResumesTheSceneBehindAndReportsTheRemoval) {
+    saveScene(loadingScene("first"), "first.xml");
+    saveScene(loadingScene("second"), "second.xml");
+    ASSERT_EQ(loadSaved("first.xml"), dorv_OK);
+    ASSERT_EQ(loadSaved("second.xml"), dorv_OK);
+    takeCalls();
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"resume=first", "flow 19"}));
+    EXPECT_EQ(mFlows.back().name, "second.xml");
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 19"});
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_SCENE_NOT_FOUND);
+    EXPECT_TRUE(mLog.contains("Unloading of scene <> failed"));
+}
+
+TEST_F(SceneLoadTest, TheSameFileLoadedTwiceMakesTwoScenes) {
+    saveScene(loadingScene("x"));
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"load=x", "load=x"}));
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"resume=x", "flow 19"}));
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(SceneLoadTest, ReleasedScenesComeBackWithoutReadingTheirFileAgain) {
+    saveScene(loadingScene("kept"));
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    takeCalls();
+    EXPECT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 19"});
+    EXPECT_EQ(activity(), kActivityNoScene);
+
+    // Only the released scene object can still load.
+    mFolder.write("scene.xml", "broken");
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=kept"});
+    tick();
+    EXPECT_FLOAT_EQ(worldPosition(kPanelId)[0], 1);
+}
+
+TEST_F(SceneLoadTest, APreloadedSceneIsTakenByItsPath) {
+    mFolder.write("scene.xml", loadingScene("early").xml());
+    ASSERT_EQ(preload("scene.xml"), dorv_OK);
+    mFolder.write("scene.xml", loadingScene("late").xml());
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=early"});
+}
+
+TEST_F(SceneLoadTest, AMissingImageBudgetTakesThreeQuartersOfTheMainOne) {
+    ASSERT_EQ(load(SceneFile()), dorv_OK);
+    EXPECT_TRUE(
+        mLog.contains("The image memory ('image_mem_usage' attribute) is not defined or "
+                      "defined as '0'. Main memory usage changed to 100 KB, image memory "
+                      "usage changed to 300 KB"));
+}
+
+TEST_F(SceneLoadTest, FaultyTriggersAreLeftOutAndTheOthersStillRun) {
+    SceneFile scene;
+    scene.onEvent("ONLATER", sendEvent("never"));
+    scene.onEvent("ONLOAD", "<action type=\"no_such_action\"/>");
+    scene.onEvent("ONLOAD", "");
+    scene.onEvent("ONLOAD", sendEvent("loaded"));
+    scene.onGesture("unknown", sendEvent("never"));
+    scene.onGesture("CLICK", "<action type=\"no_such_action\"/>");
+    ASSERT_EQ(load(scene), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"loaded"});
+    for (const char* text :
+         {"The value <ONLATER> of XML attribute <type> in node <trigger> is not of type <Event>.",
+          "The value <no_such_action> of XML attribute <type> in node <action> is not of type "
+          "<Action>.",
+          "The XML node <action> in parent node <trigger> not found.",
+          "The value <unknown> of XML attribute <type> in node <trigger> is not of type "
+          "<Gesture>.",
+          "dorv_ELEMENT_HAS_NO_ACTION: The element <area> has no valid actions."}) {
+        EXPECT_TRUE(mLog.contains(text)) << text;
+    }
+}
+
+TEST_F(SceneLoadTest, LinkedTriggerFilesAreReadInstead) {
+    mFolder.write("triggers.xml", "<triggers><trigger type=\"ONLOAD\">" + sendEvent("linked") +
+                                      "</trigger></triggers>");
+    mFolder.write("wrong.xml",
+                  "<other><trigger type=\"ONLOAD\">" + sendEvent("wrong") + "</trigger></other>");
+    SceneFile linked;
+    linked.onEvent("ONLOAD", sendEvent("inline"));
+    std::string xml = linked.xml();
+    xml.replace(xml.find("<triggers>"), 10, "<triggers link=\"./triggers.xml\">");
+    mFolder.write("linked.xml", xml);
+    ASSERT_EQ(loadSaved("linked.xml"), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"linked"});
+
+    xml.replace(xml.find("./triggers.xml"), 14, "./wrong.xml");
+    mFolder.write("wrong_root.xml", xml);
+    ASSERT_EQ(loadSaved("wrong_root.xml"), dorv_OK);
+    EXPECT_TRUE(takeCalls().empty());
+}
+
+/// A damaged file fails the preload with its own code and text, and the load with
+/// dorv_SCENE_NOT_FOUND, while the scene that was active goes on.
+struct Damage {
+    const char* name;
+    std::string xml;
+    dorv_Result code;
+    /// The error text, where $ stands for the folder of the files.
+    std::string text;
+};
+
+class DamagedSceneTest : public SceneLoadTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedSceneTest, GivesItsCodeAndTextAndKeepsTheActiveScene) {
+    ASSERT_EQ(load(loadingScene("good"), "good.xml"), dorv_OK);
+    takeCalls();
+    const Damage& damage = GetParam();
+    if (!damage.xml.empty()) {
+        mFolder.write("bad.xml", damage.xml);
+    }
+    std::string text = damage.text;
+    for (size_t at = text.find('$'); at != text.npos; at = text.find('$')) {
+        text.replace(at, 1, mFolder.path());
+    }
+    EXPECT_EQ(preload("bad.xml"), damage.code);
+    EXPECT_NE(lastError().find(text), std::string::npos) << lastError();
+    EXPECT_EQ(loadSaved("bad.xml"), dorv_SCENE_NOT_FOUND);
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(activity(), kActivityIdle);
+    tick();
+    EXPECT_FLOAT_EQ(worldPosition(kPanelId)[0], 1);
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 19"});
+}
+
+SceneFile with(std::string SceneFile::*field, const std::string& value) {
+    SceneFile scene;
+    scene.*field = value;
+    return scene;
+}
+
+const Damage kDamages[] = {
+    {"NoFile", "", dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$bad.xml>."},
+    {"NotXml", "<dorv><scene", dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$bad.xml>."},
+    {"WrongRoot", "<scene_themes><scene/></scene_themes>", dorv_XML_NODE_NOT_FOUND,
+     "The XML node <dorv>"},
+    {"NoSceneNode", "<dorv><triggers/></dorv>", dorv_XML_NODE_NOT_FOUND,
+     "The XML node <scene> in parent node <> not found."},
+    {"NoModelName", with(&SceneFile::model, "").xml(), dorv_XML_ATT_NOT_VALID,
+     "An XML attribute <scene_name> in node <scene> is not valid."},
+    {"BadCameraType", with(&SceneFile::camera, R"(main_camera_type="eye")").xml(),
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <main_camera_type> in node <scene> is not valid."},
+    {"DynamicCameraWithoutId",
+     with(&SceneFile::camera, R"(main_camera_type="dynamic_camera")").xml(), dorv_XML_ATT_NOT_VALID,
+     "An XML attribute <main_camera_id> in node <scene> is not valid."},
+    {"NoMemoryBudget", with(&SceneFile::memory, "").xml(), dorv_XML_ATT_NOT_VALID,
+     "An XML attribute <mem_usage> in node <scene> is not valid."},
+    {"NegativeMemoryBudget", with(&SceneFile::memory, R"(mem_usage="-4")").xml(),
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid."},
+    {"OverflowingMemoryBudget", with(&SceneFile::memory, R"(mem_usage="9000000")").xml(),
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid."},
+    {"BudgetSplitToZero", with(&SceneFile::memory, R"(mem_usage="1")").xml(),
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid."},
+    {"NoModelFile", with(&SceneFile::model, "./none.my").xml(), dorv_VYRN_LOADING_MODEL_ERROR,
+     "Failure in loading of 3D model from file name <$none.my>."},
+    {"DamagedModel", with(&SceneFile::model, "./white.8888").xml(), dorv_VYRN_LOADING_MODEL_ERROR,
+     "Failure in loading of 3D model from file name <$white.8888>."},
+    {"UnknownCamera",
+     with(&SceneFile::camera, R"(main_camera_type="built_in_camera" main_camera_id="55")").xml(),
+     dorv_VYRN_CAMERA_OBJECT_NOT_FOUND,
+     "The camera <55> in loaded 3D model from file <$model.my> is not found."},
+    {"NoItemsFile", with(&SceneFile::attributes, R"(items_layout_file="./none.xml")").xml(),
+     dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$none.xml>."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSceneTest, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
