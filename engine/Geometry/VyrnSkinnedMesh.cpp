@@ -50,6 +50,11 @@ VyrnSkinnedMesh::~VyrnSkinnedMesh() {
     }
     delete[] mBindPoses;
     if (mOwnsFirstSet) {
+        // The buffer may outlive the mesh, and must not keep the arrays that go with it.
+        if (VyrnVertexBuffer* vertices = getVertexBuffer()) {
+            vertices->forget(mBoneIndices[0]);
+            vertices->forget(mBoneWeights[0]);
+        }
         delete mBoneIndices[0];
         delete mBoneWeights[0];
     }

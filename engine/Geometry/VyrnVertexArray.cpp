@@ -19,7 +19,8 @@ constexpr uint8_t kM3GShorts = 5;
 enum M3GEncoding : uint8_t { kRaw = 0, kDelta = 1 };
 
 bool releasesClientData() {
-    const VyrnMyLoader* loader = VyrnMyLoader::Instance();
+    // The loader exists from installation on; an array made before that keeps the default.
+    const VyrnMyLoader* loader = VyrnMyLoader::existing();
     return !loader || loader->releasesClientData();
 }
 

@@ -219,6 +219,53 @@ TEST_F(MeshTest, M3GRecordsBuildTheSameMeshes) {
     deleteObjects(objects);
 }
 
+TEST_F(MeshTest, M3GArraysUndoTheirDeltasAndStripsAreJoined) {
+    M3GFile file;
+    file.startSection(Packing::kPacked);
+    VertexArrayRecord deltas = VertexArrayRecord::ofBytes(3, {1, 2, 127, 1, 1, 1, -2, 0, 5});
+    deltas.deltaEncoded = true;
+    file.add(deltas);
+    TriangleStripsRecord strips;
+    strips.encoding = TriangleStripsRecord::kExplicit8;
+    strips.indices = {0, 1, 2, 3, 4, 5, 6};
+    strips.stripLengths = {3, 4};
+    file.add(strips);
+    TriangleStripsRecord far;
+    far.encoding = TriangleStripsRecord::kImplicit32;
+    far.firstIndex = 65536;
+    far.stripLengths = {3};
+    mFolder.write("model.m3g", file.bytes());
+    VyrnLoader* loader = VyrnLoader::Instance();
+    loader->setPath(mFolder.path().c_str());
+    VyrnObjectList objects;
+    ASSERT_TRUE(loader->load("model.m3g", &objects)) << std::hex << getLastError();
+    const VyrnVertexArray* array = nullptr;
+    const VyrnTriangleStripArray* joined = nullptr;
+    for (VyrnObject3D* object : objects) {
+        if (object && object->getType() == Object3DType::kVertexArray) {
+            array = static_cast<VyrnVertexArray*>(object);
+        } else if (object && object->getType() == Object3DType::kTriangleStripArray) {
+            joined = static_cast<VyrnTriangleStripArray*>(object);
+        }
+    }
+    ASSERT_NE(array, nullptr);
+    const int8_t* bytes = array->getDataAs<int8_t>();
+    // The third component wraps: 127 + 1 is -128.
+    EXPECT_THAT(std::vector<int>(bytes, bytes + 9), ElementsAre(1, 2, 127, 2, 3, -128, 0, 3, -123));
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->getStripCount(), 1U);
+    EXPECT_EQ(joined->getStripLength(0), 10U);
+    deleteObjects(objects);
+
+    M3GFile bad;
+    bad.startSection(Packing::kPlain);
+    bad.add(far);
+    mFolder.write("bad.m3g", bad.bytes());
+    EXPECT_FALSE(loader->load("bad.m3g", &objects));
+    deleteObjects(objects);
+    takeError();
+}
+
 TEST_F(MeshTest, AppearancesArePooledAndSelectedByAnimation) {
     VyrnMesh mesh;
     ASSERT_TRUE(mesh.init(2, 2));
