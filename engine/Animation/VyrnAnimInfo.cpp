@@ -294,10 +294,10 @@ void VyrnAnimInfo::play(int32_t worldTime, float speed, bool loop, bool relative
     }
 }
 
-void VyrnAnimInfo::setLoopMode(bool loop) {
+void VyrnAnimInfo::setLoopMode(int32_t loop) {
     for (VyrnObject3D* object : mObjects) {
         if (VyrnKeyframeSequence* sequence = asSequence(object)) {
-            sequence->setRepeatMode(loop ? kRepeatLoop : kRepeatConstant);
+            sequence->setRepeatMode(loop == 1 ? kRepeatLoop : kRepeatConstant);
         }
     }
 }

@@ -71,7 +71,8 @@ public:
 
     /// Restarts a connected clip.
     void play(int32_t worldTime, float speed, bool loop, bool relative);
-    void setLoopMode(bool loop);
+    /// Only 1 makes the sequences loop; any other value has them hold their ends.
+    void setLoopMode(int32_t loop);
     /// Reaches only the controllers of the clip's file; connecting sets the targets' mode.
     void setRelativeMode(bool relative);
 

@@ -135,13 +135,13 @@ bool VyrnAnimatedModelInfo::setAnimationSpeed(const char* clip, float speed) {
     return record != nullptr;
 }
 
-bool VyrnAnimatedModelInfo::setAnimationLoopMode(const char* clip, bool loop) {
+bool VyrnAnimatedModelInfo::setAnimationLoopMode(const char* clip, int32_t loop) {
     VyrnAnimInfo* record = find(clip);
     if (!record) {
         return false;
     }
     record->setLoopMode(loop);
-    if (loop) {
+    if (loop != 0) {
         record->getPlayController().setActiveInterval(0, 0);
     }
     return true;

@@ -34,7 +34,8 @@ public:
 
     /// Keeps the sequence time that the clip has at world time 0.
     bool setAnimationSpeed(const char* clip, float speed);
-    bool setAnimationLoopMode(const char* clip, bool loop);
+    /// Any loop other than 0 also makes the clip always active, but only 1 loops its sequences.
+    bool setAnimationLoopMode(const char* clip, int32_t loop);
     bool setAnimationRelativeMode(const char* clip, bool relative);
 
     bool isPlayingAnimation(int32_t worldTime, const char* clip) const;

@@ -4,6 +4,7 @@
 #include "Animation/VyrnAnimatedModelInfo.h"
 #include "Animation/VyrnAnimationPlayer.h"
 #include "Animation/VyrnAnimationTrack.h"
+#include "Animation/VyrnKeyframeSequence.h"
 #include "Animation/VyrnModelInfo.h"
 #include "Core/VyrnNumeric.h"
 #include "IO/VyrnMyLoader.h"
@@ -289,6 +290,39 @@ TEST_F(ClipPlayerTest, DuplicatesPlayOnTheirOwn) {
     // The players go before their model.
     players.reset();
     copy.reset();
+}
+
+TEST_F(ClipPlayerTest, RecordOperations) {
+    EXPECT_EQ(mModel.getHeight(), 0);
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    VyrnAnimInfo* clip = mPlayer.getCache().getAnimInfo("x.clp");
+    const auto* sequence = static_cast<const VyrnKeyframeSequence*>(clip->getObjects()[0]);
+    clip->setLoopMode(2);
+    EXPECT_EQ(sequence->getRepeatMode(), kRepeatConstant);
+    clip->setLoopMode(1);
+    EXPECT_EQ(sequence->getRepeatMode(), kRepeatLoop);
+
+    // Played at speed 0 and not looping, a clip never becomes active.
+    clip->play(100, 0, false, false);
+    EXPECT_FALSE(clip->getPlayController().isActiveAt(100));
+    EXPECT_FALSE(clip->getPlayController().isActiveAt(5000));
+    clip->play(100, 2, false, false);
+    EXPECT_EQ(clip->getPlayController().getActiveIntervalEnd(), 600);
+
+    // The record pauses and resumes on its own.
+    clip->pauseAnimation(350);
+    EXPECT_NEAR(poseAt(550).x, 5, 1e-4);
+    clip->resumeAnimation(10000);
+    EXPECT_NEAR(poseAt(10100).x, 7, 1e-4);
+    EXPECT_EQ(clip->getPlayController().getActiveIntervalEnd(), 600 + 10000 - 350);
+
+    // A root group that the record did not make outlives it.
+    VyrnModelInfo borrowed;
+    VyrnGroup root;
+    borrowed.setRoot(&root, false);
+    borrowed.free();
+    EXPECT_EQ(borrowed.getRoot(), nullptr);
+    EXPECT_EQ(root.getChildCount(), 0U);
 }
 
 TEST_F(ClipPlayerTest, ConnectingAClipWithAMissingObjectStopsButKeepsItCurrent) {
