@@ -57,8 +57,15 @@ protected:
 /// index 2. A failed object is not kept.
 class M3GReader {
 public:
-    M3GReader() { discard(); }
-    ~M3GReader() { discard(); }
+    /// Version 2 bodies carry what version 1 files lack; the writer makes only version 1.
+    explicit M3GReader(uint8_t version = 1) {
+        discard();
+        VyrnLoader::Instance()->setVersion(version, 0);
+    }
+    ~M3GReader() {
+        discard();
+        VyrnLoader::Instance()->setVersion(1, 0);
+    }
     M3GReader(const M3GReader&) = delete;
     M3GReader& operator=(const M3GReader&) = delete;
 

@@ -208,4 +208,24 @@ TEST_F(AppearanceTest, M3GLayersAreBoundedAndTexturesRequired) {
     deleteObjects(objects);
 }
 
+TEST_F(AppearanceTest, Version2LayersAreSignedBytes) {
+    const auto body = [](uint8_t layer) {
+        ByteWriter out;
+        ObjectRecord().writeM3G(out);
+        // Layer, compositing and polygon mode, fog, point-sprite mode, material, no textures.
+        return out.u8(layer).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0).bytes();
+    };
+    M3GReader reader(2);
+    ASSERT_TRUE(reader.addRaw(AppearanceRecord::kClass, body(200)));
+    ASSERT_TRUE(reader.addRaw(AppearanceRecord::kClass, body(63)));
+    EXPECT_FALSE(reader.addRaw(AppearanceRecord::kClass, body(100)));
+    EXPECT_EQ(takeError(), kErrBadLayer);
+    EXPECT_FALSE(reader.addRaw(AppearanceRecord::kClass, body(192)));
+    EXPECT_EQ(takeError(), kErrBadLayer);
+    VyrnObjectList objects = M3GReader::take();
+    EXPECT_EQ(static_cast<VyrnAppearance*>(objects[2])->getLayer(), -56);
+    EXPECT_EQ(static_cast<VyrnAppearance*>(objects[3])->getLayer(), 63);
+    deleteObjects(objects);
+}
+
 } // namespace

@@ -165,6 +165,44 @@ TEST_F(ModesTest, M3GModesRefuseValuesOutsideTheirRanges) {
     deleteObjects(objects);
 }
 
+TEST_F(ModesTest, Version2ModesReadTheirFurtherFields) {
+    M3GReader reader(2);
+    ByteWriter compositing;
+    ObjectRecord().writeM3G(compositing);
+    // Depth test and write, blending, threshold, offsets, then the version-2 fields.
+    compositing.u8(1).u8(0).u8(64).u8(51).f32(1).f32(2);
+    compositing.u16(519).u16(516).u32(0).u32(0).u8(0x11).u8(0x22).u8(0x33).u8(0x44);
+    ASSERT_TRUE(reader.addRaw(CompositingModeRecord::kClass, compositing.bytes()));
+    ByteWriter polygon;
+    ObjectRecord().writeM3G(polygon);
+    polygon.u8(161).u8(164).u8(169).u8(0).u8(0).u8(1).u32(0xFFFFFFFF);
+    ASSERT_TRUE(reader.addRaw(PolygonModeRecord::kClass, polygon.bytes()));
+    ByteWriter fog;
+    ObjectRecord().writeM3G(fog);
+    fog.u8(1).u8(2).u8(3).u8(82).f32(0.25f);
+    ASSERT_TRUE(reader.addRaw(FogRecord::kClass, fog.bytes()));
+
+    VyrnObjectList objects = M3GReader::take();
+    ASSERT_EQ(objects.size(), 5u);
+    const auto* mode = static_cast<VyrnCompositingMode*>(objects[2]);
+    EXPECT_FALSE(mode->isDepthWriteEnabled());
+    EXPECT_EQ(mode->getBlending(), VyrnCompositingMode::kAlpha);
+    EXPECT_FLOAT_EQ(mode->getAlphaThreshold(), 0.2f);
+    EXPECT_EQ(mode->getDepthTest(), kCompareAlways);
+    EXPECT_EQ(mode->getAlphaTest(), kCompareGreater);
+    EXPECT_EQ(mode->getColorWriteMask(), 0x44112233u);
+    const Property bits = static_cast<VyrnPolygonMode*>(objects[3])->getProperty();
+    EXPECT_EQ(bits.getCulling(), Property::kCullFront);
+    EXPECT_EQ(bits.getWinding(), Property::kWindingCw);
+    EXPECT_FALSE(bits.isSmoothShading());
+    EXPECT_TRUE(bits.isPerspectiveCorrection());
+    const auto* read = static_cast<VyrnFog*>(objects[4]);
+    EXPECT_EQ(read->getMode(), 82);
+    EXPECT_EQ(read->getDensity(), 0.25f);
+    EXPECT_EQ(read->getColor(), 0x010203u);
+    deleteObjects(objects);
+}
+
 TEST_F(ModesTest, ACompositingModeCopiesItsValuesButNotItsTestFunctions) {
     VyrnCompositingMode mode;
     EXPECT_EQ(mode.getBlending(), VyrnCompositingMode::kReplace);

@@ -140,6 +140,42 @@ TEST_F(TextureTest, M3GTexturesNeedAFittingImageAndKnownCodes) {
     deleteObjects(objects);
 }
 
+TEST_F(TextureTest, Version2ImagesSkipTheirMipmapsAndTexturesReadFiltersFirst) {
+    M3GReader reader(2);
+    ByteWriter image;
+    ObjectRecord().writeM3G(image);
+    // RGBA 2 x 2, no palette, then two mipmap levels that are read past.
+    image.u32(100).u8(0).u32(2).u32(2).u32(0).u32(16);
+    for (uint32_t i = 0; i < 16; ++i) {
+        image.u8(i);
+    }
+    image.u8(2).u32(4).u32(0x01020304).u32(1).u8(9);
+    ASSERT_TRUE(reader.addRaw(ImageRecord::kClass, image.bytes()));
+    ByteWriter texture;
+    TransformableRecord().writeM3G(texture);
+    texture.u8(209).u8(211).u32(2).u8(0x10).u8(0x20).u8(0x30).u8(0x40);
+    texture.u8(226).u8(240).u8(241).u32(0);
+    ASSERT_TRUE(reader.addRaw(TextureRecord::kClass, texture.bytes()));
+    ByteWriter badFilter;
+    TransformableRecord().writeM3G(badFilter);
+    badFilter.u8(211).u8(209);
+    EXPECT_FALSE(reader.addRaw(TextureRecord::kClass, badFilter.bytes()));
+    EXPECT_EQ(takeError(), kErrBadTextureFilter);
+
+    VyrnObjectList objects = M3GReader::take();
+    const auto* read = static_cast<VyrnImage2D*>(objects[2]);
+    EXPECT_EQ(read->getFormat(), VyrnImageBase::kRGBA);
+    EXPECT_EQ(const_cast<VyrnImage2D*>(read)->getImageArray()[15], 15);
+    const auto* bound = static_cast<VyrnTexture2D*>(objects[3]);
+    EXPECT_EQ(bound->getImage(), read);
+    EXPECT_EQ(bound->getLevelFilter(), VyrnTexture::kFilterLinear);
+    EXPECT_EQ(bound->getImageFilter(), VyrnTexture::kFilterAnisotropic);
+    EXPECT_EQ(bound->getBlendColor(), 0x102030u);
+    EXPECT_EQ(bound->getBlending(), VyrnTexture2D::kFuncDecal);
+    EXPECT_EQ(bound->getWrappingT(), VyrnTexture2D::kWrapRepeat);
+    deleteObjects(objects);
+}
+
 TEST_F(TextureTest, ACubeTakesOnlySixSquaresOfOneKind) {
     VyrnImage2D square(Format::kRGB, 8, 8);
     VyrnImage2D other(Format::kRGBA, 8, 8);
