@@ -163,8 +163,9 @@ VyrnGLRenderState& renderState() {
     return *VyrnGLRenderState::Instance();
 }
 
+/// The context's visitor; none once the engine has shut down, when there is no GL left to free.
 VyrnVisitor* visitor() {
-    const VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    const VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
     return graphics ? graphics->getVisitor() : nullptr;
 }
 
