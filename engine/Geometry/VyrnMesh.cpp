@@ -351,22 +351,25 @@ void VyrnMesh::calculateAABB(float (&min)[3], float (&max)[3]) const {
     if (!positions) {
         return;
     }
-    const uint32_t count = positions->getVertexCount();
+    // Float positions are only ever read through the float copy.
     const float* floats = mVertexBuffer->getFixedPositions();
+    const bool readsIntegers =
+        !floats && positions->getData() && positions->getComponentType() != VyrnVertexArray::kFloat;
+    if (!floats && !readsIntegers) {
+        return;
+    }
+    const uint32_t count = floats ? mVertexBuffer->getFixedPositionsArray()->getVertexCount()
+                                  : positions->getVertexCount();
     const float* scaleBias = mVertexBuffer->getPositionScaleBias();
     for (uint32_t v = 0; v < count; ++v) {
-        float point[3];
+        float point[4] = {};
         if (floats) {
             std::copy(floats + 3 * v, floats + 3 * v + 3, point);
-        } else if (positions->getData() &&
-                   positions->getComponentType() != VyrnVertexArray::kFloat) {
-            float raw[4];
-            positions->getValue(v, raw);
-            for (int axis = 0; axis < 3; ++axis) {
-                point[axis] = raw[axis] * scaleBias[0] + scaleBias[1 + axis];
-            }
         } else {
-            return;
+            positions->getValue(v, point);
+            for (int axis = 0; axis < 3; ++axis) {
+                point[axis] = point[axis] * scaleBias[0] + scaleBias[1 + axis];
+            }
         }
         for (int axis = 0; axis < 3; ++axis) {
             min[axis] = std::min(min[axis], point[axis]);
