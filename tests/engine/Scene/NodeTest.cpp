@@ -84,6 +84,32 @@ TEST_F(NodeTest, AWorldNeverHasAParent) {
     world.setParent(nullptr);
 }
 
+TEST_F(NodeTest, ANodeFollowsItsLeaderAndForgetsItWhenEitherGoes) {
+    VyrnGroup group;
+    VyrnNode follower;
+    auto* leader = new VyrnNode;
+    group.addChild(&follower);
+    leader->setTranslation(0, 4, 0);
+    follower.setTranslation(1, 0, 0);
+    follower.setParentTransform(leader);
+    follower.updateWorldTransform();
+    EXPECT_FLOAT_EQ(follower.getWorldTransform()[3], 1);
+    EXPECT_FLOAT_EQ(follower.getWorldTransform()[7], 4);
+
+    // Leaders that follow each other are each updated once.
+    leader->setParentTransform(&follower);
+    follower.updateWorldTransform();
+    leader->setParentTransform(nullptr);
+    delete leader;
+    EXPECT_EQ(follower.getParentTransform(), nullptr);
+
+    auto* gone = new VyrnNode;
+    VyrnNode other;
+    gone->setParentTransform(&other);
+    delete gone;
+    other.updateWorldTransform();
+}
+
 class TransformToTest : public NodeTest {
 protected:
     TransformToTest() {
