@@ -325,6 +325,30 @@ TEST_F(ClipPlayerTest, RecordOperations) {
     EXPECT_EQ(root.getChildCount(), 0U);
 }
 
+TEST_F(ClipPlayerTest, ADuplicateOwnsEachCopyOnceWhenIdsRepeat) {
+    ModelFile file;
+    GroupRecord first;
+    first.userId = 5;
+    first.translation = {1, 0, 0};
+    GroupRecord second = first;
+    second.translation = {2, 0, 0};
+    GroupRecord root;
+    root.userId = 5;
+    root.children = {file.add(first), file.add(second)};
+    file.add(root);
+    file.save(mFolder.path("twins.my"));
+    VyrnModelInfo twins;
+    ASSERT_TRUE(VyrnMyLoader::Instance()->loadModel("twins.my", &twins));
+    std::unique_ptr<VyrnModelInfo> copy(twins.createDuplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getObjects().size(), twins.getObjects().size());
+    // The first in file order answers, as in the source.
+    EXPECT_EQ(static_cast<VyrnTransformable*>(copy->find(5))->getTranslation().x, 1);
+    copy.reset();
+    twins.free();
+    EXPECT_EQ(twins.find(5), nullptr);
+}
+
 TEST_F(ClipPlayerTest, ConnectingAClipWithAMissingObjectStopsButKeepsItCurrent) {
     ModelFile clip = clipAlong(0, 99);
     clip.save(mFolder.path("lost.clp"));
