@@ -1,0 +1,151 @@
+#include <EGL/egl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "RenderGL.h"
+
+#include "GL/VYRN_gl_implementation.h"
+#include "IO/VyrnMyLoader.h"
+#include "Render/VyrnGLRenderState.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnWorld.h"
+
+namespace {
+
+/// The platform's own OpenGL ES 1.1 in the entries of the fixed-function pipeline, looked up by
+/// name, so that the engine's state calls reach a real fixed-function pipeline unchanged.
+class NativeTable : public VYRN_gl_implementation {
+public:
+    NativeTable() {
+#define VYRN_NATIVE_ENTRY(backing, Result, name, parameters)                                \
+    if (auto function = reinterpret_cast<Result(*) parameters>(eglGetProcAddress(#name))) { \
+        name = function;                                                                    \
+    }
+        VYRN_GL_COMMON_ENTRIES(VYRN_NATIVE_ENTRY)
+#undef VYRN_NATIVE_ENTRY
+    }
+};
+
+constexpr int kTextureSide = 4;
+
+class EmulationGLTest : public RenderGLTest {
+protected:
+    EmulationGLTest() : RenderGLTest({kVyrnOptionFixedFunction, 1}) {}
+
+    /// A lit, textured sphere, culled at its back, turned about a slanted axis, with a texture
+    /// matrix, behind a lit square blended at half alpha, under a directional and an ambient light.
+    std::string writeScene() {
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < kTextureSide; ++y) {
+            for (int x = 0; x < kTextureSide; ++x) {
+                texels.insert(texels.end(),
+                              {static_cast<uint8_t>(60 * x + 40), static_cast<uint8_t>(60 * y + 40),
+                               static_cast<uint8_t>((x + y) % 2 ? 230 : 90)});
+            }
+        }
+        std::ofstream(mFolder.path() + "/map.raw", std::ios::binary)
+            .write(reinterpret_cast<const char*>(texels.data()),
+                   static_cast<std::streamsize>(texels.size()));
+
+        ModelFile model;
+        ImageRecord image;
+        image.fileName = "map.raw";
+        image.width = kTextureSide;
+        image.height = kTextureSide;
+        image.format = ImageRecord::kRgb;
+        TextureRecord texture;
+        texture.image = model.add(image);
+        texture.wrapS = TextureRecord::kRepeat;
+        texture.wrapT = TextureRecord::kRepeat;
+        texture.scale = {2, 1, 1};
+        texture.translation = {0.25f, 0, 0};
+        MaterialRecord shiny;
+        shiny.emissive = 0x101010;
+        shiny.ambient = 0x404040;
+        shiny.diffuse = 0xFFC0A080;
+        // Mesa's specular highlights are brighter than the formula of the built-in shader by up to
+        // a twentieth, so the comparison leaves them out.
+        shiny.specular = 0;
+        shiny.shininess = 20;
+        AppearanceRecord textured;
+        textured.material = model.add(shiny);
+        textured.textures = {model.add(texture)};
+        MeshRecord sphere = addGeometry(model, sphereShape(1.2f, 24, 12), model.add(textured));
+        sphere.orientation = quaternionAbout({1, 1, 0}, 40);
+
+        MaterialRecord glass;
+        glass.diffuse = 0x8040C0FF;
+        CompositingModeRecord blended;
+        blended.blending = CompositingModeRecord::kAlpha;
+        AppearanceRecord veil;
+        veil.material = model.add(glass);
+        veil.compositingMode = model.add(blended);
+        MeshRecord square = addGeometry(model, quadShape(1, 1), model.add(veil));
+        square.translation = {0.6f, -0.6f, 1};
+
+        LightRecord sun;
+        sun.orientation = quaternionAbout({1, -1, 0}, 35);
+        sun.intensity = 0.9f;
+        LightRecord ambient;
+        ambient.mode = LightRecord::kAmbient;
+        ambient.color = 0x303030;
+        return writeModel(
+            model, {model.add(sphere), model.add(square), model.add(sun), model.add(ambient)},
+            0xFF000000);
+    }
+
+    static void renderOnce(VyrnWorld* world) {
+        VyrnGraphics3D::Instance()->render(world);
+        EXPECT_EQ(takeError(), 0);
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+    }
+};
+
+TEST_F(EmulationGLTest, TheBuiltInProgramDrawsWhatOpenGLES11Draws) {
+    VyrnWorld* world = load(writeScene());
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    renderOnce(world);
+    saveFrame("emulated");
+    const std::vector<uint8_t> emulated = frame();
+
+    // The same scene, from the same file, through the real fixed-function pipeline.
+    deleteObjects(mObjects);
+    uninstall();
+    mContext.destroy();
+    unsetenv("MESA_GLES_VERSION_OVERRIDE");
+    ASSERT_TRUE(mContext.create(kSide, kSide, OffscreenContext::Api::kES1)) << mContext.error();
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+    install({kVyrnOptionFixedFunction, 0});
+    ASSERT_TRUE(VyrnMyLoader::Instance()->setBaseDirectory((mFolder.path() + "/").c_str()));
+    world = load("scene.my");
+    ASSERT_NE(world, nullptr);
+    NativeTable* native = new NativeTable;
+    VYRN_gl_implementation* idle = pGL_impl;
+    pGL_impl = native;
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    graphics->setViewport(0, 0, kSide, kSide);
+    graphics->setDeviceDimensions(kSide, kSide);
+    pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    graphics->refreshTextures();
+    renderOnce(world);
+    saveFrame("native");
+    const std::vector<uint8_t> real = frame();
+    deleteObjects(mObjects);
+    pGL_impl = idle;
+    delete native;
+    uninstall();
+
+    int largest = 0;
+    int lit = 0;
+    for (size_t i = 0; i < real.size(); ++i) {
+        largest = std::max(largest, std::abs(real[i] - emulated[i]));
+        lit += i % 4 != 3 && real[i] > 20 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 1000);
+    EXPECT_LE(largest, 2);
+}
+
+} // namespace
