@@ -21,7 +21,7 @@ constexpr float kDefaultAspect = 1.0f;
 constexpr float kDefaultNear = -1.0f;
 constexpr float kDefaultFar = 1.0f;
 
-/// A float that no valid M3G projection holds.
+/// Sizes and distances of an M3G projection must be positive.
 bool isUsable(float value) {
     return value > 0.0f;
 }
