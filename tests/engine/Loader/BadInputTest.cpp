@@ -79,6 +79,7 @@ protected:
 TEST_P(BadInputTest, AModelCutOrDamagedAnywhereLoadsOrFailsAndIsFreed) {
     const Bytes good = smallModel(GetParam());
     ASSERT_FLOAT_EQ(loadAndPick(good), 3);
+    ASSERT_FLOAT_EQ(loadAndPick(packBytes(good)), 3);
     const int32_t blocks = blocksInUse();
 
     for (size_t size = 0; size < good.size(); ++size) {
