@@ -100,7 +100,9 @@ void VyrnBackground::setImage(VyrnImage2D* image) {
     if (image) {
         VyrnVisitor* visitor = vyrnActiveVisitor();
         if (mTextureNumber == -1 && visitor) {
-            mTextureNumber = visitor->addTexture();
+            // Before the renderer is set up there are no names yet: the first frame makes one.
+            const int32_t name = visitor->addTexture();
+            mTextureNumber = name > 0 ? name : -1;
         } else {
             mUploaded = false;
         }

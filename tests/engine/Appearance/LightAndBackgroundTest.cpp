@@ -197,6 +197,8 @@ TEST_F(BackgroundTest, AnImageOfOtherSidesIsDrawnFromAScaledCopy) {
     VyrnImage2D wide(Format::kRGB, 100, 50);
     VyrnBackground background;
     background.setImage(&wide);
+    // Without a renderer there is no GL name to keep; the first frame makes one.
+    EXPECT_EQ(background.getTextureNumber(), -1);
     ASSERT_NE(background.getDrawnImage(), &wide);
     EXPECT_EQ(background.getDrawnImage()->getWidth(), 128);
     EXPECT_EQ(background.getDrawnImage()->getHeight(), 64);

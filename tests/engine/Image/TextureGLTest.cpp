@@ -9,6 +9,7 @@
 #include "Image/VyrnTexture2D.h"
 #include "ModelWriter/ModelFile.h"
 #include "OffscreenContext.h"
+#include "Scene/VyrnBackground.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -92,6 +93,22 @@ TEST_F(TextureGLTest, ATextureOfAFileIsUploadedAndItsPixelsDroppedUntilNeeded) {
     EXPECT_EQ(readTexture(bound->getTextureNumber()), changed);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     mLoader->setDropPixels(false);
+}
+
+TEST_F(TextureGLTest, ABackgroundKeepsAGLTextureOfItsOwn) {
+    VyrnImage2D image(VyrnImageBase::kRGB, kSide, kSide);
+    auto* background = new VyrnBackground;
+    background->setImage(&image);
+    const int32_t name = background->getTextureNumber();
+    EXPECT_GT(name, 0);
+    EXPECT_NE(name, image.getTextureNumber());
+    // A name becomes a texture once it is bound.
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(glIsTexture(static_cast<GLuint>(name)));
+    delete background;
+    EXPECT_FALSE(glIsTexture(static_cast<GLuint>(name)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace
