@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "Appearance/VyrnAppearance.h"
+#include "Appearance/VyrnCompositingMode.h"
 #include "Appearance/VyrnPolygonMode.h"
+#include "Effects/VyrnSprite3D.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnTriangleStripArray.h"
 #include "Geometry/VyrnVertexArray.h"
 #include "Geometry/VyrnVertexBuffer.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnImage2D.h"
 #include "ModelWriter/ModelFile.h"
 #include "ModelWriter/Shapes.h"
 #include "Scene/VyrnCamera.h"
@@ -200,6 +203,39 @@ TEST_F(PickTest, APointOnTheScreenPicksThroughTheCamera) {
     EXPECT_FALSE(scene.pick(-1, 0.8f, 0.5f, &camera, &hit));
     scene.removeChild(&camera);
     scene.removeChild(square);
+}
+
+TEST_F(PickTest, AScaledSpriteIsPickedWhereItsTexelIsOpaqueEnough) {
+    // A unit square five units ahead, met halfway along the ray; its centre texel has alpha 100.
+    std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    pixels[(2 * 4 + 2) * 4 + 3] = 100;
+    auto* image = new VyrnImage2D(VyrnImageBase::kRGBA, 4, 4, pixels.data());
+    VyrnAppearance appearance;
+    VyrnCompositingMode blending;
+    appearance.setCompositingMode(&blending);
+    auto* sprite = new VyrnSprite3D;
+    sprite->init(true, image, &appearance);
+    sprite->setTranslation(0, 0, -5);
+    sprite->updateWorldTransform();
+    VyrnRayIntersection ray;
+    ray.setScreenAxes({2, 0, 0}, {0, 3, 0});
+    const float origin[] = {0, 0, 0};
+    const float ahead[] = {0, 0, -10};
+    EXPECT_FALSE(ray.pick_node(sprite, -1, origin, ahead, false)) << "sprites are off";
+    ASSERT_TRUE(ray.pick_node(sprite, -1, origin, ahead, true));
+    EXPECT_EQ(ray.getIntersected(), sprite);
+    EXPECT_FLOAT_EQ(ray.getDistance(), 0.5f);
+    EXPECT_FLOAT_EQ(ray.getTextureS(0), 0.5f);
+    EXPECT_FLOAT_EQ(ray.getTextureT(1), 0.5f);
+    EXPECT_FLOAT_EQ(ray.getNormalZ(), 1.0f);
+    blending.setAlphaThreshold(0.5f);
+    EXPECT_FALSE(ray.pick_node(sprite, -1, origin, ahead, true)) << "128 is above 100";
+    blending.setAlphaThreshold(0.25f);
+    EXPECT_TRUE(ray.pick_node(sprite, -1, origin, ahead, true));
+    const float aside[] = {0.6f, 0, -5};
+    EXPECT_FALSE(ray.pick_node(sprite, -1, origin, aside, true));
+    delete sprite;
+    delete image;
 }
 
 TEST_F(PickTest, EveryCutOfAModelLoadsOrFailsAndPicksSafely) {
