@@ -7,6 +7,7 @@
 #include "Appearance/VyrnAppearance.h"
 #include "Appearance/VyrnCompositingMode.h"
 #include "Geometry/VyrnBoundingSphere.h"
+#include "Geometry/VyrnCollisionMesh.h"
 #include "Geometry/VyrnMorphingMesh.h"
 #include "Geometry/VyrnSkinnedMesh.h"
 #include "Geometry/VyrnTriangleStripArray.h"
@@ -302,6 +303,27 @@ TEST_F(MeshTest, AppearancesArePooledAndSelectedByAnimation) {
     EXPECT_FALSE(empty.isOpaque());
     EXPECT_FALSE(empty.isTransparent());
     EXPECT_EQ(empty.setAppearance(0, &first), 0);
+}
+
+TEST_F(MeshTest, ACollisionMeshBoxesItsScaledPositionsWithoutTheBias) {
+    VyrnVertexArray* positions = VyrnVertexArray::create(2, 3, VyrnVertexArray::kShort);
+    const int16_t corners[] = {-10, 0, 4, 6, 2, 8};
+    positions->set(0, 2, corners, false);
+    VyrnVertexBuffer buffer;
+    const float bias[] = {100, 100, 100};
+    buffer.setPositions(positions, 0.5f, bias, true);
+    VyrnCollisionMesh mesh(&buffer, nullptr);
+    mesh.calcBoundingBox();
+    EXPECT_THAT(std::vector<float>(mesh.getHalfExtents(), mesh.getHalfExtents() + 3),
+                ElementsAre(4, 0.5f, 1));
+    EXPECT_THAT(std::vector<float>(mesh.getBox(), mesh.getBox() + 6),
+                ElementsAre(-5, 3, 0, 1, 2, 4));
+    auto* copy = static_cast<VyrnCollisionMesh*>(mesh.createDuplicate());
+    EXPECT_EQ(copy->getVertexBuffer(), &buffer);
+    EXPECT_EQ(copy->getReferences(nullptr), 0);
+    delete copy;
+    buffer.setPositions(nullptr, 1, nullptr, true);
+    delete positions;
 }
 
 TEST_F(MeshTest, CullingKeepsAnEnlargedMeshThatReachesIntoTheFrustum) {
