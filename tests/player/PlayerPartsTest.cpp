@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Player/dorv_Controller.h"
+#include "Player/dorv_DebugTrace.h"
+#include "Player/dorv_DisplayState.h"
+#include "Player/dorv_DisplayStateObserver.h"
+#include "Player/dorv_EventConvertor.h"
+#include "Player/dorv_GLContextNADispatcher.h"
+#include "Player/dorv_GLContextNAObserver.h"
+#include "Player/dorv_Repository.h"
+#include "Player/dorv_Result.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Scene/dorv_SceneStateManager.h"
+#include "Scene/dorv_TickDispatcher.h"
+#include "Scene/dorv_TickObserver.h"
+#include "Scene/dorv_TransformationState.h"
+#include "support/LogCapture.h"
+#include "support/SteppedClock.h"
+
+namespace {
+
+TEST(ResultCodes, ForeignCodesBecomeThePlayersOwn) {
+    const struct {
+        unsigned long in;
+        dorv_Result out;
+    } cases[] = {{0x80013, 0x80013}, {0x20001, 0x8000D}, {0x20002, 0x8000E},
+                 {0x20003, 0x8000F}, {0x20004, 0x80010}, {0x20005, 0x80002},
+                 {0x20000, 0x80002}, {7, 0x80002},       {0, 0x80001}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(dorv_RetCode2dorv_Result(c.in), c.out) << std::hex << c.in;
+    }
+    EXPECT_EQ(dorv_UtilsRetCode2dorv_Result(0x20000), dorv_ERROR);
+}
+
+TEST(EventConvertor, NamesAndCodesMatch) {
+    dorv_EventConvertor* convertor = dorv_EventConvertor::Instance();
+    const struct {
+        const char* name;
+        int code;
+    } names[] = {{"CLICK", 1},      {"DOUBLE_CLICK", 2}, {"FLICK_RIGHT", 3}, {"FLICK_LEFT", 4},
+                 {"FLICK_DOWN", 5}, {"FLICK_UP", 6},     {"DRAG", 7},        {"END_DRAG", 8},
+                 {"CUSTOM", 9},     {"CUSTOM1", 10},     {"CUSTOM5", 14},    {"CUSTOM80", 89}};
+    for (const auto& n : names) {
+        EXPECT_EQ(convertor->String2Gesture(n.name), n.code) << n.name;
+        EXPECT_STREQ(convertor->Gesture2String(n.code).c_str(), n.name);
+    }
+    for (const char* unknown : {"click", "unknown", "", "DRAGS"}) {
+        EXPECT_EQ(convertor->String2Gesture(unknown), 0) << unknown;
+    }
+    EXPECT_EQ(convertor->String2Gesture("CUSTOMX"), 9);
+    EXPECT_STREQ(convertor->Gesture2String(0).c_str(), "unknown");
+    EXPECT_STREQ(convertor->Gesture2String(-3).c_str(), "unknown");
+    dorv_EventConvertor::ReleaseInstance();
+
+    const dorv_Event event;
+    EXPECT_EQ(event.gesture, 0);
+    EXPECT_EQ(event.x + event.y + event.dx + event.dy, 0);
+    EXPECT_EQ(event.progressValues, nullptr);
+    EXPECT_EQ(event.progressCount, 0u);
+}
+
+TEST(SceneStateManager, TheMostImportantHeldStateWins) {
+    using M = dorv_SceneStateManager;
+    M manager;
+    manager.SetState(M::kResponsive);
+    manager.SetState(M::kBlocking);
+    manager.SetState(M::kInterruptible);
+    EXPECT_EQ(manager.GetState(), M::kInterruptible);
+    manager.ReleaseState(M::kInterruptible);
+    EXPECT_EQ(manager.GetState(), M::kBlocking);
+    manager.SetState(M::kBlocking);
+    manager.ReleaseState(M::kBlocking);
+    EXPECT_EQ(manager.GetState(), M::kBlocking);
+    manager.ReleaseState(M::kBlocking);
+    EXPECT_EQ(manager.GetState(), M::kResponsive);
+    manager.ReleaseState(M::kInterruptible);
+    manager.SetState(M::kIdle);
+    manager.SetState(static_cast<M::ESceneState>(7));
+    manager.ReleaseState(static_cast<M::ESceneState>(-1));
+    EXPECT_EQ(manager.GetState(), M::kResponsive);
+    manager.ReleaseState(M::kResponsive);
+    EXPECT_EQ(manager.GetState(), M::kIdle);
+}
+
+/// Notes its name when ticked, and runs `then` afterwards.
+class NamedObserver : public dorv_TickObserver {
+public:
+    NamedObserver(std::string name, std::vector<std::string>& calls)
+        : mName(std::move(name)), mCalls(calls) {}
+    dorv_Result Tick(vexo_time_t, vexo_time_t) override {
+        mCalls.push_back(mName);
+        if (mThen) {
+            mThen();
+        }
+        return dorv_OK;
+    }
+    std::function<void()> mThen;
+
+private:
+    std::string mName;
+    std::vector<std::string>& mCalls;
+};
+
+TEST(TickDispatcher, TicksNewestFirstAndRemovesAfterThePass) {
+    std::vector<std::string> calls;
+    NamedObserver first("first", calls), second("second", calls), third("third", calls),
+        late("late", calls);
+    dorv_TickDispatcher dispatcher;
+    dispatcher.Register(&first);
+    dispatcher.Register(&second);
+    dispatcher.Register(&third);
+    dispatcher.Tick(1, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"third", "second", "first"}));
+
+    // Third leaves and registers a newcomer; it also strikes first, still ahead in the walk.
+    third.mThen = [&] {
+        dispatcher.Unregister(&third);
+        dispatcher.Unregister(&first);
+        dispatcher.Register(&late);
+        third.mThen = nullptr;
+    };
+    calls.clear();
+    dispatcher.Tick(2, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"third", "second"}));
+    EXPECT_FALSE(dispatcher.IsDeleted(&third));
+    calls.clear();
+    dispatcher.Tick(3, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"}));
+
+    dispatcher.Register(&second);
+    dispatcher.Unregister(&second);
+    dispatcher.Unregister(&first);
+    dispatcher.EraseDeleted();
+    calls.clear();
+    dispatcher.Tick(4, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"}));
+}
+
+class RepositoryTest : public testing::Test {
+protected:
+    ~RepositoryTest() override { dorv_Repository::ReleaseInstance(); }
+    dorv_Repository& repository = *dorv_Repository::Instance();
+    const dorv_DataId<int> kId;
+    const dorv_DataId<int> kOtherId;
+};
+
+TEST_F(RepositoryTest, DataLandsInTheBranchOfItsScopeAndIsSeenOnlyBelowIt) {
+    const vexo_uint32 player = repository.StartRegisterBranch(kScopePlayer);
+    EXPECT_EQ(player, 1u);
+    const vexo_uint32 scene = repository.StartRegisterBranch(kScopeScene);
+    const vexo_uint32 object = repository.StartRegisterBranch(kScopeObject);
+    repository.StopRegisterBranch();
+    repository.StopRegisterBranch();
+    const vexo_uint32 otherScene = repository.StartRegisterBranch(kScopeScene);
+    repository.StopRegisterBranch();
+    repository.StopRegisterBranch();
+
+    int sceneValue = 1, objectValue = 2;
+    EXPECT_TRUE(repository.RegisterData(object, kId, &sceneValue, kScopeScene));
+    EXPECT_EQ(repository.GetData(scene, kId), &sceneValue);
+    EXPECT_EQ(repository.GetData(object, kId), &sceneValue);
+    EXPECT_EQ(repository.GetData(otherScene, kId), nullptr);
+    EXPECT_EQ(repository.GetData(player, kId), nullptr);
+    EXPECT_FALSE(repository.RegisterData(player, kOtherId, &sceneValue, kScopeScene));
+    EXPECT_EQ(repository.GetData(player, kOtherId), nullptr);
+
+    // Shadowing, and a null that hides nothing.
+    EXPECT_TRUE(repository.RegisterData(object, kId, &objectValue, kScopeObject));
+    EXPECT_EQ(repository.GetData(object, kId), &objectValue);
+    EXPECT_EQ(repository.GetData(scene, kId), &sceneValue);
+    EXPECT_TRUE(repository.RegisterData(object, kId, nullptr, kScopeObject));
+    EXPECT_EQ(repository.GetData(object, kId), &sceneValue);
+
+    repository.UnregisterData(object, kId);
+    EXPECT_EQ(repository.GetData(object, kId), nullptr);
+    EXPECT_EQ(repository.GetData(99, kId), nullptr);
+    EXPECT_FALSE(repository.RegisterData(99, kId, &sceneValue, kScopeObject));
+}
+
+TEST_F(RepositoryTest, RemovingABranchAboveTheCurrentOneMovesUp) {
+    const vexo_uint32 player = repository.StartRegisterBranch(kScopePlayer);
+    const vexo_uint32 scene = repository.StartRegisterBranch(kScopeScene);
+    repository.StartRegisterBranch(kScopeObject);
+    repository.UnregisterBranch(scene);
+    // The next branch is made under the player, and ids are never used again.
+    const vexo_uint32 next = repository.StartRegisterBranch(kScopeScene);
+    EXPECT_EQ(next, 4u);
+    int value = 0;
+    EXPECT_TRUE(repository.RegisterData(next, kId, &value, kScopePlayer));
+    EXPECT_EQ(repository.GetData(player, kId), &value);
+
+    // Moves that find nothing change nothing.
+    repository.GotoOriginalBranch();
+    EXPECT_FALSE(repository.GotoRegisteredBranch(77));
+    repository.GotoOriginalBranch();
+    const vexo_uint32 child = repository.StartRegisterBranch(kScopeObject);
+    EXPECT_EQ(repository.GetData(child, kId), &value);
+    EXPECT_TRUE(repository.GotoRegisteredBranch(player));
+    const vexo_uint32 sibling = repository.StartRegisterBranch(kScopeScene);
+    repository.StopRegisterBranch();
+    repository.GotoOriginalBranch();
+    repository.UnregisterBranch(sibling);
+    const vexo_uint32 last = repository.StartRegisterBranch(kScopeObject);
+    EXPECT_EQ(repository.GetData(last, kId), &value) << "still below the player's branch";
+}
+
+TEST(Controller, ContiguousDragsMergeAcrossOtherEvents) {
+    const auto drag = [](int x, int y, int dx, int dy) {
+        dorv_Event event;
+        event.gesture = kGestureDrag;
+        event.x = x;
+        event.y = y;
+        event.dx = dx;
+        event.dy = dy;
+        return event;
+    };
+    dorv_Event click;
+    click.gesture = kGestureClick;
+    LogCapture log;
+    {
+        dorv_Controller controller;
+        controller.PostEvent(drag(10, 10, 5, 0));
+        controller.PostEvent(click);
+        controller.PostEvent(drag(15, 10, 3, 1));
+        controller.PostEvent(drag(30, 30, 1, 1));
+        EXPECT_EQ(controller.PopEvent().GetEvent().gesture, kGestureClick);
+        const dorv_Event merged = controller.PopEvent().GetEvent();
+        EXPECT_EQ(merged.x, 10);
+        EXPECT_EQ(merged.y, 10);
+        EXPECT_EQ(merged.dx, 8);
+        EXPECT_EQ(merged.dy, 1);
+        EXPECT_EQ(controller.PopEvent().GetEvent().x, 30);
+        EXPECT_TRUE(controller.IsQueueEmpty());
+
+        // The queued event keeps its own copy of the progress values.
+        long values[] = {1, -2};
+        dorv_Event withValues = click;
+        withValues.progressValues = values;
+        withValues.progressCount = 2;
+        controller.PostEvent(withValues);
+        values[1] = 5;
+        const dorv_Event_s popped = controller.PopEvent();
+        ASSERT_EQ(popped.GetEvent().progressCount, 2u);
+        EXPECT_EQ(popped.GetEvent().progressValues[1], -2);
+    }
+    EXPECT_TRUE(
+        log.contains("PostEvent DRAG pos(15,10) delta(3,1) pivot(0.000000,0.000000,"
+                     "0.000000) angle(0.000000) speed(0.000000)"));
+    EXPECT_TRUE(log.contains("Erase event DRAG pos(10,10) delta(5,0)"));
+    EXPECT_TRUE(log.contains("Last Event updated to DRAG pos(10,10) delta(8,1)"));
+    EXPECT_TRUE(log.contains("# Events in Queue - 2"));
+    dorv_Repository::ReleaseInstance();
+    dorv_EventConvertor::ReleaseInstance();
+}
+
+TEST(TransformationState, SpeedFollowsTheSteps) {
+    dorv_TransformationState state;
+    EXPECT_EQ(state.GetGeometryId(), -1);
+    state.SetRotation(100, 4, {0, 1, 0});
+    EXPECT_EQ(state.GetSpeed(dorv_TransformationState::kRotation), 0);
+    state.SetRotation(120, 4, {0, 1, 0});
+    EXPECT_FLOAT_EQ(state.GetSpeed(dorv_TransformationState::kRotation), 0.2f);
+    state.SetRotation(120, 2, {1, 0, 0});
+    EXPECT_FLOAT_EQ(state.GetSpeed(dorv_TransformationState::kRotation), 0.3f);
+    EXPECT_EQ(state.GetRotationPivot().x, 1);
+    state.Zero();
+    EXPECT_EQ(state.GetSpeed(dorv_TransformationState::kRotation), 0);
+    EXPECT_EQ(state.GetRotationPivot().x, 0);
+}
+
+class CountingObserver : public dorv_DisplayStateObserver {
+public:
+    void OnViewPortChanged(unsigned long width, unsigned long height,
+                           const vexo_Rect& viewport) override {
+        ++mCalls;
+        mDisplay = {static_cast<int>(width), static_cast<int>(height)};
+        mViewport = viewport;
+    }
+    int mCalls = 0;
+    std::pair<int, int> mDisplay;
+    vexo_Rect mViewport{};
+};
+
+testing::AssertionResult isRect(const vexo_Rect& rect, int x, int y, int width, int height) {
+    if (rect.x == x && rect.y == y && rect.width == width && rect.height == height) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "(" << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height << ")";
+}
+
+TEST(DisplayState, TheViewportIsCutAtTheDisplayAndFlipped) {
+    CountingObserver observer;
+    dorv_DisplayState::Instance()->RegisterObserver(&observer);
+    EXPECT_EQ(DORV_SetDisplayDimensions(480, 800), dorv_OK);
+    EXPECT_EQ(observer.mCalls, 1);
+    EXPECT_TRUE(isRect(observer.mViewport, 0, 0, 480, 800));
+    const struct {
+        int x, y, width, height;
+        int expected[4];
+    } cases[] = {
+        {0, 0, 2000, 2000, {0, 0, 480, 800}},
+        {10, 20, 100, 50, {10, 730, 100, 50}},
+        {-40, -30, 100, 100, {-40, 730, 100, 100}},
+        {500, 900, 10, 10, {500, -100, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DORV_SetViewPort(c.x, c.y, c.width, c.height), dorv_OK);
+        EXPECT_TRUE(isRect(dorv_DisplayState::Instance()->GetViewPort(), c.expected[0],
+                           c.expected[1], c.expected[2], c.expected[3]))
+            << c.x << ", " << c.y;
+    }
+    EXPECT_EQ(observer.mCalls, 5);
+    EXPECT_EQ(observer.mDisplay, std::make_pair(480, 800));
+    dorv_DisplayState::Instance()->RegisterObserver(&observer);
+    DORV_SetDisplayDimensions(64, 64);
+    EXPECT_EQ(observer.mCalls, 6);
+}
+
+TEST(GLContextDispatcher, MarksLivingObserversOnly) {
+    auto* first = new dorv_GLContextNAObserver;
+    dorv_GLContextNAObserver second;
+    EXPECT_FALSE(second.IsGLContextAvailable());
+    first->SetGLContextAvailability(true);
+    second.SetGLContextAvailability(true);
+    delete first;
+    EXPECT_EQ(DORV_RefreshGLContext(), dorv_OK);
+    EXPECT_FALSE(second.IsGLContextAvailable());
+    dorv_GLContextNAObserver copy(second);
+    EXPECT_FALSE(copy.IsGLContextAvailable());
+    dorv_GLContextNADispatcher::Instance()->SetGLContextAvailability(true);
+    EXPECT_TRUE(copy.IsGLContextAvailable());
+}
+
+TEST(DebugTrace, ReportsFrameRateMemoryAndTimings) {
+    SteppedClock::reset();
+    LogCapture log;
+    dorv_DebugTrace& trace = *dorv_DebugTrace::Instance();
+    trace.Init();
+    for (int frame = 0; frame < 300; ++frame) {
+        SteppedClock::advance(frame % 3 == 0 ? 34 : 33);
+        if (frame < 3) {
+            trace.TickFunction("draw", 10);
+        }
+        trace.Tick();
+    }
+    EXPECT_EQ(log.count("FPS: 300 Per 10 seconds (30 Frames Per Second)"), 1u);
+    EXPECT_EQ(log.count("draw: 30 ms Per 3 calls (10 ms average)"), 1u);
+    for (int frame = 0; frame < 300; ++frame) {
+        SteppedClock::advance(frame % 3 == 0 ? 34 : 33);
+        trace.Tick();
+    }
+    EXPECT_EQ(log.count("draw: 0 ms Per 0 calls (0 ms average)"), 1u);
+    EXPECT_EQ(log.count("Memory consumption: "), 1u);
+
+    // A long stall reports once and starts counting afresh.
+    SteppedClock::advance(25000);
+    trace.Tick();
+    EXPECT_EQ(log.count("FPS: 1 Per 10 seconds"), 1u);
+    for (int frame = 0; frame < 299; ++frame) {
+        SteppedClock::advance(33);
+        trace.Tick();
+    }
+    EXPECT_EQ(log.count("FPS: "), 3u);
+    dorv_DebugTrace::ReleaseInstance();
+}
+
+TEST(FlatInterface, NullHandlesAreRefused) {
+    float values[16] = {};
+    vexo_Rect rect{};
+    DORV_RenderCallback callback;
+    EXPECT_EQ(DORV_Delete(nullptr), dorv_NULL_ARGUMENT);
+    EXPECT_EQ(DORV_GetActivityState(nullptr), kActivityNoScene);
+    const dorv_Result results[] = {
+        DORV_Initialize(nullptr),
+        DORV_Start(nullptr),
+        DORV_Terminate(nullptr),
+        DORV_RegisterFlowEvent(nullptr, nullptr, nullptr),
+        DORV_RegisterUserEvent(nullptr, nullptr, nullptr),
+        DORV_RegisterCommonEvent(nullptr, nullptr, nullptr),
+        DORV_RegisterRenderCallback(nullptr, "a", callback),
+        DORV_AddProvider(nullptr, nullptr),
+        DORV_RemoveProvider(nullptr, "a"),
+        DORV_PreloadScene(nullptr, "a", "b"),
+        DORV_LoadScene(nullptr, "a", "b", "c"),
+        DORV_UnloadScene(nullptr),
+        DORV_ReleaseResources(nullptr),
+        DORV_SetProgressMatrix(nullptr, nullptr, 0),
+        DORV_SetTheme(nullptr, "a"),
+        DORV_TimeTick(nullptr, 1),
+        DORV_HandleEvent(nullptr, dorv_Event()),
+        DORV_GetObjectWorldTransform(nullptr, 1, values),
+        DORV_GetObjectMvpMatrix(nullptr, 1, values),
+        DORV_GetObjectCenter3D(nullptr, 1, values, values + 1, values + 2),
+        DORV_GetObjectBoundingBox2D(nullptr, 1, &rect),
+        DORV_SetRotationObject3D(nullptr, 1, 0, 0, 0, 1),
+        DORV_RotateObject3D(nullptr, 1, 0, 0, 0, 1),
+        DORV_TransformObject3D(nullptr, 1, values),
+        DORV_GetCameraFOVY(nullptr, values),
+        DORV_SetCameraFOVY(nullptr, 1),
+        DORV_SetCompression(nullptr, 1),
+    };
+    for (size_t i = 0; i < std::size(results); ++i) {
+        EXPECT_EQ(results[i], dorv_NULL_ARGUMENT) << i;
+    }
+}
+
+TEST(FlatInterface, TheLastPlayerTakesTheEngineAndTheSharedStateAlong) {
+    LogCapture log;
+    void* first = DORV_New(nullptr);
+    void* second = DORV_New(nullptr);
+    ASSERT_NE(VyrnGraphics3D::existing(), nullptr);
+    EXPECT_EQ(VyrnGraphics3D::Instance()->getProperty(kPropRendererReady), 0);
+    EXPECT_EQ(VyrnGraphics3D::Instance()->getProperty(kPropFixedFunctionEnabled), 0);
+    EXPECT_EQ(VyrnGraphics3D::Instance()->getProperty(kPropParticlesEnabled), 0);
+    EXPECT_EQ(DORV_Delete(first), dorv_OK);
+    EXPECT_NE(VyrnGraphics3D::existing(), nullptr);
+    EXPECT_EQ(DORV_Delete(second), dorv_OK);
+    EXPECT_EQ(VyrnGraphics3D::existing(), nullptr);
+    EXPECT_LE(log.count("DORV version 1.06 (03.05.2011)."), 1u);
+
+    // A later player installs it again, and handles events before any scene.
+    void* third = DORV_New(nullptr);
+    EXPECT_NE(VyrnGraphics3D::existing(), nullptr);
+    EXPECT_EQ(DORV_Initialize(third), dorv_OK);
+    EXPECT_EQ(DORV_HandleEvent(third, dorv_Event()), dorv_OK);
+    float fovy = 7;
+    EXPECT_EQ(DORV_GetCameraFOVY(third, &fovy), dorv_NULL_ARGUMENT);
+    EXPECT_EQ(fovy, 7);
+    EXPECT_EQ(DORV_SetTheme(third, "any"), dorv_THEME_ERROR);
+    EXPECT_EQ(DORV_RemoveProvider(third, "none"), dorv_DATA_PROVIDER_NOT_FOUND);
+    float matrix[16] = {};
+    EXPECT_EQ(DORV_GetObjectWorldTransform(third, 1, matrix), dorv_NULL_ARGUMENT);
+    EXPECT_EQ(DORV_Delete(third), dorv_OK);
+}
+
+} // namespace
