@@ -104,8 +104,10 @@ void VyrnParticleEmitter::configure(const EmitterParams& params) {
         std::copy(from.breakpoints, from.breakpoints + 2, to.breakpoints);
         to.frequency = from.frequency;
         to.amplitude = from.amplitude;
-        // A file holds the kind as a float; anything but a whole 0 chooses the cosine.
-        to.wobbleKind = from.wobbleKind == 0 ? 0 : 1;
+        // The record holds the kind as a float, which counts by its integer part.
+        to.wobbleKind = std::isnan(from.wobbleKind)
+                            ? 0
+                            : static_cast<int32_t>(std::clamp(from.wobbleKind, -1e9f, 1e9f));
     }
     mDelayRange = params.delayRange;
     mRotationRange = params.rotationRange;
