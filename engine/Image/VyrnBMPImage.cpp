@@ -10,6 +10,15 @@ constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kPixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
 
+// Where the fields lie in the file.
+constexpr uint32_t kPixelOffsetField = 10;
+constexpr uint32_t kInfoSizeField = 14;
+constexpr uint32_t kWidthField = 18;
+constexpr uint32_t kHeightField = 22;
+constexpr uint32_t kBitsField = 28;
+constexpr uint32_t kCompressionField = 30;
+constexpr uint16_t kBitsPerPixel = 24;
+
 template <typename T>
 T readAt(const uint8_t* data, uint32_t offset) {
     T value;
@@ -25,12 +34,13 @@ bool VyrnBMPImage::load(const uint8_t* data, uint32_t size) {
     }
     std::memcpy(mFileHeader, data, sizeof(mFileHeader));
     std::memcpy(mInfoHeader, data + kFileHeaderBytes, sizeof(mInfoHeader));
-    const auto width = readAt<int32_t>(data, 18);
-    const auto height = readAt<int32_t>(data, 22);
+    const auto width = readAt<int32_t>(data, kWidthField);
+    const auto height = readAt<int32_t>(data, kHeightField);
     // Only bottom-up rows of 24 bits, uncompressed, right after the two headers.
-    const bool plain = readAt<uint32_t>(data, 10) == kPixelOffset &&
-                       readAt<uint32_t>(data, 14) == kInfoHeaderBytes &&
-                       readAt<uint16_t>(data, 28) == 24 && readAt<uint32_t>(data, 30) == 0;
+    const bool plain = readAt<uint32_t>(data, kPixelOffsetField) == kPixelOffset &&
+                       readAt<uint32_t>(data, kInfoSizeField) == kInfoHeaderBytes &&
+                       readAt<uint16_t>(data, kBitsField) == kBitsPerPixel &&
+                       readAt<uint32_t>(data, kCompressionField) == 0;
     if (!plain || width <= 0 || height <= 0) {
         return vyrnFail(kErrMalformedData);
     }

@@ -8,6 +8,9 @@ namespace {
 
 /// No ID, no colour map, uncompressed true colour, origin 0, 0.
 constexpr uint8_t kHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr uint32_t kWidthField = 12;
+constexpr uint32_t kHeightField = 14;
+constexpr uint32_t kBitsField = 16;
 constexpr uint32_t kPixelOffset = 18;
 
 uint32_t readShort(const uint8_t* bytes) {
@@ -20,9 +23,9 @@ bool VyrnTGAImage::load(const uint8_t* data, uint32_t size) {
     if (!data || size < kPixelOffset || std::memcmp(data, kHeader, sizeof(kHeader)) != 0) {
         return vyrnFail(kErrMalformedData);
     }
-    const uint32_t width = readShort(data + 12);
-    const uint32_t height = readShort(data + 14);
-    const uint32_t bits = data[16];
+    const uint32_t width = readShort(data + kWidthField);
+    const uint32_t height = readShort(data + kHeightField);
+    const uint32_t bits = data[kBitsField];
     if (width == 0 || height == 0 || (bits != 24 && bits != 32)) {
         return vyrnFail(kErrMalformedData);
     }

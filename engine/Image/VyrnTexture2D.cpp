@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kSource = "VyrnTexture2D";
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
 bool isWrapping(int32_t wrapping) {
     return wrapping == VyrnTexture2D::kWrapClamp || wrapping == VyrnTexture2D::kWrapRepeat;
@@ -174,7 +175,7 @@ bool VyrnTexture2D::load(VyrnLoader* loader) {
         return false;
     }
     const uint32_t blendColor =
-        loader->isVersion2() ? stream.loadRGBACols() & 0x00FFFFFF : stream.loadRGBCols().packed();
+        loader->isVersion2() ? stream.loadRGBACols() & kRgbMask : stream.loadRGBCols().packed();
     const uint8_t blending = stream.loadUInt8();
     const uint8_t wrapS = stream.loadUInt8();
     const uint8_t wrapT = stream.loadUInt8();

@@ -6,7 +6,7 @@
 
 VyrnTextureCube::~VyrnTextureCube() {
     VyrnVisitor* visitor = vyrnActiveVisitor();
-    if (visitor && mTextureNumber != -1) {
+    if (visitor && mTextureNumber != TextureData::kNoTexture) {
         visitor->deleteTexture(mTextureNumber);
     }
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 constexpr uint32_t kAlphaMask = 0xFF000000;
+constexpr int32_t kNoTexture = -1;
 
 /// Brings an origin into 0 ... size, the size itself included, as repeating the image would.
 int32_t wrapped(int32_t origin, int32_t size) {
@@ -45,13 +46,13 @@ void VyrnBackground::draw(VyrnVisitor* visitor) {
 }
 
 void VyrnBackground::releaseGLTexture() {
-    if (mTextureNumber == -1) {
+    if (mTextureNumber == kNoTexture) {
         return;
     }
     if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
         visitor->deleteTexture(mTextureNumber);
     }
-    mTextureNumber = -1;
+    mTextureNumber = kNoTexture;
 }
 
 void VyrnBackground::setCrop(int32_t x, int32_t y, uint32_t width, uint32_t height) {
@@ -99,10 +100,10 @@ void VyrnBackground::setImage(VyrnImage2D* image) {
     mImage = image;
     if (image) {
         VyrnVisitor* visitor = vyrnActiveVisitor();
-        if (mTextureNumber == -1 && visitor) {
+        if (mTextureNumber == kNoTexture && visitor) {
             // Before the renderer is set up there are no names yet: the first frame makes one.
             const int32_t name = visitor->addTexture();
-            mTextureNumber = name > 0 ? name : -1;
+            mTextureNumber = name > 0 ? name : kNoTexture;
         } else {
             mUploaded = false;
         }
