@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Geometry/VyrnAnchor.h"
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnRayIntersection.h"
@@ -145,6 +146,24 @@ TEST_F(GroupTest, ADuplicatedWorldTakesItsCameraOnlyFromItsTree) {
     EXPECT_NE(copy->getActiveCamera(), &inside);
     delete copy;
     delete inside.getDuplicatedInstance();
+}
+
+TEST_F(GroupTest, DescendantsAreSoughtThroughGroupsAndAnchorsOnly) {
+    VyrnGroup top;
+    VyrnAnchor anchor;
+    VyrnGroup inner;
+    VyrnWorld world;
+    VyrnNode deep;
+    VyrnNode hidden;
+    top.addChild(&anchor);
+    anchor.addChild(&inner);
+    inner.addChild(&deep);
+    top.addChild(&world);
+    world.addChild(&hidden);
+    EXPECT_TRUE(top.checkDescendant(&deep));
+    EXPECT_TRUE(top.checkDescendant(&world));
+    EXPECT_FALSE(top.checkDescendant(&hidden));
+    EXPECT_FALSE(inner.checkDescendant(&top));
 }
 
 TEST_F(GroupTest, AnInactiveGroupKeepsItsSubtreeStill) {
