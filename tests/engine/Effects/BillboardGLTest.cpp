@@ -5,6 +5,7 @@
 #include "Effects/VyrnBillboard.h"
 #include "Effects/VyrnBillboardController.h"
 #include "FrameGL.h"
+#include "GL/VYRN_gl_implementation.h"
 #include "Image/VyrnImage2D.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnBackground.h"
@@ -166,6 +167,38 @@ TEST_F(BillboardGLTest, CanBeDeletedBetweenFrames) {
     renderFrame();
     EXPECT_EQ(redAtAnchor(), 0);
     EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
+TEST_F(BillboardGLTest, IsDrawnOnceAFrameHoweverOftenItIsQueued) {
+    static int draws = 0;
+    static void (*realDraw)(GLenum, GLsizei, GLenum, const void*) = nullptr;
+    draws = 0;
+    realDraw = pGL_impl->glDrawElements;
+    pGL_impl->glDrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+        ++draws;
+        realDraw(mode, count, type, indices);
+    };
+    VyrnBillboardController* controller = VyrnBillboardController::Instance();
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    controller->render(graphics->getVisitor());
+    EXPECT_EQ(draws, 0);
+
+    mBillboard->addVertex(0, 0, 0);
+    graphics->render(mWorld);
+    controller->addBillBoard(mBillboard);
+    controller->addBillBoard(nullptr);
+    controller->render(graphics->getVisitor());
+    EXPECT_EQ(draws, 1);
+    controller->render(graphics->getVisitor());
+    EXPECT_EQ(draws, 1);
+
+    // Twice the offset moves the depth of 81 / 99 beyond the far plane.
+    mBillboard->setPolygonOffset(0.1f);
+    graphics->render(mWorld);
+    controller->render(graphics->getVisitor());
+    pGL_impl->glDrawElements = realDraw;
+    EXPECT_EQ(draws, 1);
+    EXPECT_NEAR(mBillboard->getDepth(), 81.0f / 99 + 0.2f, 1e-5);
 }
 
 TEST_F(BillboardGLTest, TheInitialPositionFollowsAGivenCamera) {
