@@ -39,8 +39,10 @@ public:
     VyrnVertexBuffer(const VyrnVertexBuffer& source);
     ~VyrnVertexBuffer() override;
 
-    /// Positions and normals have three components, colours three or four. A bias is three floats,
-    /// or null for none. Without `compute` the float positions are only allocated.
+    /// Positions and normals have three components, colours three or four bytes, texture
+    /// coordinates two to four components, of units 0 and 1. A bias is three floats, or null for
+    /// none. Without `compute` the float positions are only allocated. An unbound role has no
+    /// derived data.
     bool setPositions(VyrnVertexArray* array, float scale, const float* bias, bool compute);
     /// Binds positions without observing them or deriving anything. `scaleBias` is the scale and
     /// three biases, or null.
