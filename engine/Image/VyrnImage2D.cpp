@@ -49,6 +49,7 @@ uint64_t pixelCount(const VyrnImageBase& image) {
 
 VyrnImage2D::VyrnImage2D() {
     setType(Object3DType::kImage2D, "IMAGE_2D");
+    setMutable(false);
     registerImage(this);
 }
 

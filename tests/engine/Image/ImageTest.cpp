@@ -86,6 +86,7 @@ TEST_F(ImageTest, FormatsGiveTheirPixelSizesAndTransparency) {
 }
 
 TEST_F(ImageTest, ConstructorsCopyFillOrExpandAPalette) {
+    EXPECT_FALSE(VyrnImage2D().isMutable());
     VyrnImage2D blank(Format::kRGB, 2, 1);
     EXPECT_EQ(bytesOf(blank), ImageBytes(6, 0xFF));
     EXPECT_TRUE(blank.isMutable());
