@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Appearance/VyrnAppearance.h"
@@ -11,6 +12,7 @@
 #include "Appearance/VyrnPointSpriteMode.h"
 #include "Appearance/VyrnPolygonMode.h"
 #include "Core/VyrnError.h"
+#include "Core/VyrnLog.h"
 #include "Effects/VyrnObject2D.h"
 #include "Effects/VyrnSprite2D.h"
 #include "Effects/VyrnSprite3D.h"
@@ -1443,4 +1445,24 @@ void VyrnVisitorGL::DrawDirectRect(int32_t x, int32_t y, int32_t width, int32_t 
 void VyrnVisitorGL::drawRect() {
     const VyrnViewport viewport = pGL_impl->getViewport();
     DrawDirectRect(viewport.x, viewport.y, viewport.width, viewport.height, -1);
+}
+
+void printGLMatrix(const char* title, const float* matrix) {
+    VYRN_LOG("%s\n", title ? title : "");
+    for (int32_t row = 0; matrix && row < 4; ++row) {
+        VYRN_LOG("%f %f %f %f\n", static_cast<double>(matrix[row * 4]),
+                 static_cast<double>(matrix[row * 4 + 1]), static_cast<double>(matrix[row * 4 + 2]),
+                 static_cast<double>(matrix[row * 4 + 3]));
+    }
+}
+
+void dumpValues(const char* title, const float* values, int32_t count) {
+    char line[kVyrnLogLineSize] = {};
+    int32_t length = 0;
+    for (int32_t i = 0; values && i < count && length < static_cast<int32_t>(sizeof line) - 16;
+         ++i) {
+        length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), "%g ",
+                                static_cast<double>(values[i]));
+    }
+    VYRN_LOG("%s %s\n", title ? title : "", line);
 }

@@ -169,3 +169,8 @@ private:
     int32_t mCurrentLayer = 0;
     eRenderFilter mCurrentPass = kRenderAll;
 };
+
+/// Logs a matrix of sixteen floats, four to a line, for debugging.
+void printGLMatrix(const char* title, const float* matrix);
+/// Logs a list of floats on one line, for debugging.
+void dumpValues(const char* title, const float* values, int32_t count);
