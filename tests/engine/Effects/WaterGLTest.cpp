@@ -114,6 +114,31 @@ TEST_F(WaterGLTest, ADropSpreadsRipplesAndLeavesTheRestAlone) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
 }
 
+TEST_F(WaterGLTest, ATouchLandsWhereTheScrolledWaterShowsIt) {
+    ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    VyrnEffectManager* manager = VyrnEffectManager::Instance();
+    manager->addEffect(mWater);
+    // Only the last drag before a frame counts: the water scrolls a quarter of its width left.
+    manager->handleEvent(VyrnEffect::kDrag, 200, 0);
+    manager->handleEvent(VyrnEffect::kDrag, -kWidth / 4, 0);
+    renderFrame();
+    manager->handleEvent(VyrnEffect::kTouch, 0, kHeight / 2);
+    for (int i = 0; i < 4; ++i) {
+        renderFrame();
+    }
+    saveFrame("water_scrolled");
+    const auto disturbed = [](int x) { return !isNear(pixelAt(x, kHeight / 2), stillWater(), 2); };
+    // The drop lies across the edge, where the water wraps round.
+    int atTheEdge = 0;
+    for (int x = 0; x < 30; ++x) {
+        atTheEdge += disturbed(x) + disturbed(kWidth - 1 - x);
+    }
+    EXPECT_GT(atTheEdge, 0);
+    EXPECT_FALSE(disturbed(kWidth / 4));
+    EXPECT_FALSE(disturbed(kWidth / 2));
+    EXPECT_FALSE(disturbed(3 * kWidth / 4));
+}
+
 TEST_F(WaterGLTest, ResizingReplacesTheTargetsWithoutLeakingThem) {
     ASSERT_TRUE(mWater->init(kWidth, kHeight));
     const int once = liveObjects();
