@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GL/VYRN_gl_implementation.h"
+#include "GL/VyrnGLTypes.h"
+#include "OffscreenContext.h"
+#include "Render/VyrnGLRenderState.h"
+#include "support/ImageFiles.h"
+#include "support/PlayerTest.h"
+
+namespace {
+
+constexpr int kPanelId = 7;
+constexpr int kMiddle = 32;
+
+using Pixel = std::array<int, 4>;
+
+/// A player that draws into a real GL context of the display's size.
+///
+/// Setting PLAYER_FRAME_DIR to a folder keeps a PNG of every frame that a test saves there.
+class PlayerGLTest : public PlayerTest {
+protected:
+    PlayerGLTest() {
+        static_assert(kMiddle * 2 == kDisplaySize);
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+        mRenders = true;
+    }
+
+    ~PlayerGLTest() override {
+        deletePlayer();
+        mContext.destroy();
+    }
+
+    /// From the bottom-left corner, as GL counts.
+    static Pixel pixelAt(int x, int y) {
+        uint8_t rgba[4] = {};
+        pGL_impl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+
+    static bool isRed(const Pixel& pixel) { return pixel[0] > 200 && pixel[1] < 50; }
+    static bool isGreen(const Pixel& pixel) { return pixel[1] > 200 && pixel[0] < 50; }
+    static bool isBlue(const Pixel& pixel) { return pixel[2] > 200 && pixel[0] < 50; }
+
+    /// Through the state cache, which the engine trusts to know the clear colour.
+    static void clearTo(float red, float green, float blue) {
+        const auto channel = [](float value) { return static_cast<uint32_t>(value * 255 + 0.5f); };
+        VyrnGLRenderState::Instance()->setClearColor(0xFF000000 | channel(red) << 16 |
+                                                     channel(green) << 8 | channel(blue));
+        VyrnGLRenderState::Instance()->setColorMask(true, true);
+        pGL_impl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static void saveFrame(const std::string& name) {
+        const char* folder = std::getenv("PLAYER_FRAME_DIR");
+        if (!folder) {
+            return;
+        }
+        Picture picture;
+        picture.width = kDisplaySize;
+        picture.height = kDisplaySize;
+        picture.channels = 4;
+        picture.pixels.resize(kDisplaySize * kDisplaySize * 4);
+        pGL_impl->glReadPixels(0, 0, kDisplaySize, kDisplaySize, GL_RGBA, GL_UNSIGNED_BYTE,
+                               picture.pixels.data());
+        const ImageBytes png = encodePng(picture.flipped());
+        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    }
+
+    /// A red panel of 2 by 2 units, 16 by 16 pixels, in the middle of a black frame.
+    SceneFile redPanelScene(const Float3& position = {0, 0, 0}) {
+        addCamera();
+        addPanel(kPanelId, position, 2, {1, 0, 0, 1});
+        saveModel();
+        SceneFile scene;
+        scene.attributes = R"(background_3d_enabled="1" themes_file_name="themes.xml")";
+        return scene;
+    }
+
+    /// The first and last column and row of the red pixels, from the bottom-left corner.
+    std::array<int, 4> redBounds() const {
+        std::array<int, 4> bounds = {kDisplaySize, kDisplaySize, -1, -1};
+        for (int y = 0; y < kDisplaySize; ++y) {
+            for (int x = 0; x < kDisplaySize; ++x) {
+                if (isRed(pixelAt(x, y))) {
+                    bounds = {std::min(bounds[0], x), std::min(bounds[1], y),
+                              std::max(bounds[2], x), std::max(bounds[3], y)};
+                }
+            }
+        }
+        return bounds;
+    }
+
+    OffscreenContext mContext;
+};
+
+TEST_F(PlayerGLTest, DrawsTheSceneEveryTick) {
+    ASSERT_EQ(load(redPanelScene()), dorv_OK);
+    tick();
+    saveFrame("panel");
+    EXPECT_EQ(redBounds(), (std::array<int, 4>{24, 24, 39, 39}));
+    EXPECT_FALSE(isRed(pixelAt(4, 4)));
+    EXPECT_EQ(pGL_impl->glGetError(), 0u);
+
+    // Without the optimisation, even an idle tick draws.
+    tick(5);
+    clearTo(0, 0, 1);
+    tick();
+    EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+    EXPECT_FALSE(isBlue(pixelAt(4, 4)));
+}
+
+TEST_F(PlayerGLTest, AnIdleSceneStopsDrawingAfterThreeTicks) {
+    SceneFile scene = redPanelScene();
+    scene.attributes += R"( idle_render_optimize="1")";
+    ASSERT_EQ(load(scene), dorv_OK);
+    for (int frame = 0; frame < 3; ++frame) {
+        clearTo(0, 0, 1);
+        tick();
+        EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle))) << frame;
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        clearTo(0, 0, 1);
+        tick();
+        EXPECT_TRUE(isBlue(pixelAt(kMiddle, kMiddle))) << frame;
+    }
+    // A change draws three frames again.
+    mFolder.write("themes.xml", R"(<scene_themes><theme name="dim"><background r="0" g="0" b="0"
+        a="255"/></theme></scene_themes>)");
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "dim"), dorv_OK);
+    clearTo(0, 0, 1);
+    tick();
+    EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+}
+
+TEST_F(PlayerGLTest, AThemeRecoloursAndCarriesOverToTheNextScene) {
+    const SceneFile scene = redPanelScene();
+    mFolder.write("themes.xml", R"(<scene_themes>
+        <!-- comments are skipped -->
+        <theme name="plain"/>
+        <theme name="green">
+            <!-- here too -->
+            <material><diffuse r="0" g="255" b="0" a="255"/><mesh id="7" sub="0"/></material>
+            <background r="0" g="0" b="255" a="255"/>
+        </theme>
+        <theme name="badmesh"><material><diffuse r="0" g="0" b="255" a="255"/>
+            <mesh id="99" sub="0"/></material></theme>
+        <theme name="badsub"><material><mesh id="7" sub="1"/></material></theme>
+        <theme name="outofrange"><background r="300" g="0" b="0" a="255"/></theme>
+    </scene_themes>)");
+    ASSERT_EQ(load(scene, "first.xml"), dorv_OK);
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "green"), dorv_OK);
+    tick();
+    saveFrame("themed");
+    EXPECT_TRUE(isGreen(pixelAt(kMiddle, kMiddle)));
+    EXPECT_TRUE(isBlue(pixelAt(4, 4)));
+
+    struct {
+        const char* name;
+        std::string text;
+    } failures[] = {
+        {"none", "dorv_THEME_NOT_FOUND: Theme <none> cannot be found in <themes.xml>."},
+        {"badmesh",
+         "dorv_THEME_MATERIAL_INVALID_MESH_ID: The mesh id <99> mentioned in theme xml "
+         "file is invalid (the color of mesh material cannot be changed)."},
+        {"badsub",
+         "dorv_THEME_MATERIAL_INVALID_APPEARANCE_INDEX: The mesh appearance index <1> "
+         "mentioned in theme xml file is invalid (material color of mesh <7> cannot be "
+         "changed)."},
+    };
+    for (const auto& failure : failures) {
+        EXPECT_EQ(DORV_SetTheme(mPlayer, failure.name), dorv_THEME_ERROR) << failure.name;
+        EXPECT_EQ(lastError(), failure.text);
+    }
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "outofrange"), dorv_OK);
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "green"), dorv_OK);
+
+    // The second scene has a red panel of its own, which takes the theme of the first.
+    saveScene(scene, "second.xml");
+    ASSERT_EQ(loadSaved("second.xml"), dorv_OK);
+    tick();
+    EXPECT_TRUE(isGreen(pixelAt(kMiddle, kMiddle)));
+
+    mFolder.write("themes.xml", "<other/>");
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "green"), dorv_THEME_ERROR);
+    EXPECT_EQ(lastError(), "dorv_THEME_NOT_FOUND: Theme <green> cannot be found in <themes.xml>.");
+    mFolder.write("themes.xml", "<scene_themes");
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "green"), dorv_THEME_ERROR);
+    EXPECT_EQ(lastError(),
+              "dorv_THEMES_LOADING_XML_FILE_ERROR: Theme <green> cannot be applied, "
+              "because themes' xml file <themes.xml> is missing or not properly "
+              "formated.");
+}
+
+TEST_F(PlayerGLTest, AThemeTextureReplacesTheImage) {
+    const SceneFile scene = redPanelScene();
+    mFolder.write("blue.8888", Bytes(4 * 4 * 4, 0xFF));
+    Bytes blue(4 * 4 * 4, 0);
+    for (size_t i = 2; i < blue.size(); i += 4) {
+        blue[i] = 0xFF;
+        blue[i + 1] = 0xFF;
+    }
+    mFolder.write("blue.8888", blue);
+    mFolder.write("themes.xml", R"(<scene_themes><theme name="blue">
+        <texture name="blue.8888" width="4" height="4"><target id="99" sub="1007"/>
+            <target id="7" sub="1007"/></texture></theme>
+        <theme name="missing"><texture name="none.8888" width="4" height="4">
+            <target id="7" sub="1007"/></texture></theme>
+        <theme name="nowhere"><texture name="blue.8888" width="4" height="4">
+            <target id="7" sub="5"/></texture></theme></scene_themes>)");
+    ASSERT_EQ(load(scene), dorv_OK);
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "blue"), dorv_OK);
+    EXPECT_TRUE(
+        mLog.contains("The mesh id <99> mentioned in theme xml file is invalid (texture "
+                      "<blue.8888> cannot be set)."));
+    tick();
+    // Blue texture times the red material.
+    const Pixel middle = pixelAt(kMiddle, kMiddle);
+    EXPECT_LT(middle[0], 50);
+    EXPECT_LT(middle[2], 50);
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "missing"), dorv_THEME_ERROR);
+    EXPECT_EQ(lastError(),
+              "dorv_THEME_LOADING_TEXTURE_ERROR: Failure in loading theme texture "
+              "<none.8888>.");
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "nowhere"), dorv_THEME_ERROR);
+    EXPECT_EQ(lastError(),
+              "dorv_THEME_TEXTURE_INVALID_APPEARANCE_INDEX: The mesh appearance "
+              "index <5> mentioned in theme xml file is invalid (texture <blue.8888> "
+              "cannot be set to mesh <7>).");
+    // Released and loaded again, the scene reloads its model and its own image.
+    ASSERT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    tick();
+    EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+}
+
+TEST_F(PlayerGLTest, ALostContextIsRebuiltAtTheNextTick) {
+    ASSERT_EQ(load(redPanelScene()), dorv_OK);
+    tick();
+    ASSERT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+    ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+    EXPECT_EQ(DORV_RefreshGLContext(), dorv_OK);
+    tick();
+    EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+    EXPECT_EQ(pGL_impl->glGetError(), 0u);
+}
+
+TEST_F(PlayerGLTest, ObjectQueriesAgreeWithThePixels) {
+    ASSERT_EQ(load(redPanelScene({1, 2, 0})), dorv_OK);
+    tick();
+    EXPECT_EQ(redBounds(), (std::array<int, 4>{32, 40, 47, 55}));
+    vexo_Rect rect{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kPanelId, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int, 4>{32, 40, 16, 16}));
+    EXPECT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kPanelId, nullptr), dorv_NULL_ARGUMENT);
+    EXPECT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, 55, &rect), dorv_OBJECT_NOT_FOUND);
+
+    // The MVP matrix, in GL's order, takes the panel's middle to where it is drawn.
+    std::array<float, 16> mvp{};
+    ASSERT_EQ(DORV_GetObjectMvpMatrix(mPlayer, kPanelId, mvp.data()), dorv_OK);
+    EXPECT_NEAR(mvp[12] / mvp[15], 0.25f, 1e-5f);
+    EXPECT_NEAR(mvp[13] / mvp[15], 0.5f, 1e-5f);
+    std::array<float, 16> untouched{};
+    untouched.fill(3);
+    EXPECT_EQ(DORV_GetObjectMvpMatrix(mPlayer, 55, untouched.data()), dorv_OBJECT_NOT_FOUND);
+    EXPECT_EQ(untouched[0], 3);
+
+    float x = 9, y = 9, z = 9;
+    ASSERT_EQ(DORV_GetObjectCenter3D(mPlayer, kPanelId, &x, &y, &z), dorv_OK);
+    EXPECT_NEAR(x, 1, 1e-5f);
+    EXPECT_NEAR(y, 2, 1e-5f);
+    EXPECT_NEAR(z, 0, 1e-5f);
+    EXPECT_EQ(DORV_GetObjectCenter3D(mPlayer, 55, &x, &y, &z), dorv_OBJECT_NOT_FOUND);
+    EXPECT_EQ(x + y + z, 0);
+
+    // Moved by the host, on top of its translation: the next frame and queries follow.
+    const float matrix[16] = {1, 0, 0, -2, 0, 1, 0, -1, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(DORV_TransformObject3D(mPlayer, kPanelId, matrix), dorv_OK);
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kPanelId, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 2>{rect.x, rect.y}), (std::array<int, 2>{16, 32}));
+    tick();
+    EXPECT_EQ(redBounds(), (std::array<int, 4>{16, 32, 31, 47}));
+    EXPECT_EQ(DORV_TransformObject3D(mPlayer, 55, matrix), dorv_OBJECT_NOT_FOUND);
+}
+
+TEST_F(PlayerGLTest, RectanglesFollowAMovedCameraAndAnOffsetViewport) {
+    const SceneFile scene = redPanelScene({1, 2, 0});
+    ASSERT_EQ(load(scene), dorv_OK);
+    // The camera moves right by one unit: the panel moves left by 8 pixels.
+    const float camera[16] = {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 10, 0, 0, 0, 1};
+    ASSERT_EQ(DORV_TransformObject3D(mPlayer, kCameraId, camera), dorv_OK);
+    tick();
+    EXPECT_EQ(redBounds(), (std::array<int, 4>{24, 40, 39, 55}));
+    vexo_Rect rect{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kPanelId, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int, 4>{24, 40, 16, 16}));
+
+    // The right half of the display, from the top: 32 wide and 64 high.
+    ASSERT_EQ(DORV_SetViewPort(32, 0, 32, 64), dorv_OK);
+    clearTo(0, 0, 0);
+    tick();
+    saveFrame("viewport");
+    const std::array<int, 4> bounds = redBounds();
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kPanelId, &rect), dorv_OK);
+    EXPECT_EQ(
+        (std::array<int, 4>{rect.x, rect.y, rect.x + rect.width - 1, rect.y + rect.height - 1}),
+        bounds);
+    EXPECT_GE(bounds[0], 32);
+    DORV_SetDisplayDimensions(kDisplaySize, kDisplaySize);
+}
+
+TEST_F(PlayerGLTest, TheFieldOfViewCanBeReadAndChanged) {
+    ASSERT_EQ(load(redPanelScene()), dorv_OK);
+    float fovy = 0;
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
+    EXPECT_FLOAT_EQ(fovy, 8);
+    ASSERT_EQ(DORV_SetCameraFOVY(mPlayer, 4), dorv_OK);
+    tick();
+    EXPECT_EQ(redBounds(), (std::array<int, 4>{16, 16, 47, 47}));
+    ASSERT_EQ(DORV_SetCameraFOVY(mPlayer, 0), dorv_OK);
+    fovy = 5;
+    EXPECT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_ERROR);
+    EXPECT_EQ(fovy, 5);
+}
+
+/// Notes each call's kind, and whether the panel has been drawn by then.
+std::vector<std::string> gCallbacks;
+
+void noteCallback(void* user, void* object, void* argument) {
+    const auto* record = static_cast<const DORV_RenderCallback*>(argument);
+    uint8_t rgba[4] = {};
+    pGL_impl->glReadPixels(kMiddle, kMiddle, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gCallbacks.push_back(std::string(static_cast<const char*>(user)) + " " +
+                         std::to_string(record->kind) + (rgba[0] > 200 ? " drawn" : " not drawn") +
+                         (object != nullptr ? "" : " without object"));
+}
+
+TEST_F(PlayerGLTest, RenderCallbacksRunBesideTheirObject) {
+    const SceneFile scene = redPanelScene();
+    saveScene(scene, "other.xml");
+    DORV_RenderCallback callback;
+    callback.objectId = kPanelId;
+    callback.function = noteCallback;
+    callback.userData = const_cast<char*>("early");
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
+    callback.function = nullptr;
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_NULL_ARGUMENT);
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, nullptr, callback), dorv_NULL_ARGUMENT);
+
+    gCallbacks.clear();
+    ASSERT_EQ(load(scene), dorv_OK);
+    callback.function = noteCallback;
+    callback.userData = const_cast<char*>("late");
+    callback.kind = kRenderAfterObject;
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
+    callback.kind = 2;
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
+    callback.kind = kRenderBeforeObject;
+    callback.objectId = 55;
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
+    tick();
+    EXPECT_EQ(gCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
+
+    // Another scene of another name has none.
+    ASSERT_EQ(loadSaved("other.xml"), dorv_OK);
+    gCallbacks.clear();
+    tick();
+    EXPECT_TRUE(gCallbacks.empty());
+    ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    tick();
+    EXPECT_EQ(gCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
+}
+
+} // namespace
