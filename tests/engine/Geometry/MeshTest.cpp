@@ -73,7 +73,10 @@ protected:
 
         MeshRecord plain;
         plain.userId = 1;
-        plain.vertexBuffer = buffer(triangle);
+        VertexBufferRecord named;
+        named.positions.array = model.add(VertexArrayRecord::ofFloats(3, triangle));
+        named.attributes = {{"a_height", named.positions.array, 5, true, {1, 2, 3, 4}}};
+        plain.vertexBuffer = model.add(named);
         plain.submeshes = {{stripIndex, appearance}};
 
         GroupRecord bone;
@@ -128,6 +131,19 @@ TEST_F(MeshTest, MeshesLoadInBothVersionsPlainAndPackedAndDeform) {
             EXPECT_TRUE(plain->isOpaque());
             EXPECT_FALSE(plain->isTransparent());
             EXPECT_FLOAT_EQ(plain->getMeshVolume()->getVolumeRadius(), std::sqrt(0.5f));
+            // Only a version-2 file names attributes.
+            int32_t words[2] = {};
+            float defaults[4] = {};
+            const VyrnVertexArray* named =
+                plain->getVertexBuffer()->getAttribute("a_height", words, defaults);
+            if (version == StreamVersion::kTwo) {
+                EXPECT_EQ(named, plain->getVertexBuffer()->getPositions());
+                EXPECT_EQ(words[0], 5);
+                EXPECT_THAT(defaults, ElementsAre(1, 2, 3, 4));
+            } else {
+                EXPECT_EQ(named, nullptr);
+                EXPECT_EQ(plain->getVertexBuffer()->getLocation("a_height"), -1);
+            }
 
             auto* skinned = static_cast<VyrnSkinnedMesh*>(root->find(2));
             ASSERT_EQ(skinned->getBoneCount(), 1U);
