@@ -59,8 +59,9 @@ public:
     /// Recomputes the corners for the size of the device, or for the size given.
     void updateDrawPosition();
     void updateDrawPosition(int32_t deviceWidth, int32_t deviceHeight);
-    /// A strip of four (x, y) in normalised device coordinates, rotation included, and their (s,
-    /// t).
+    /// A strip of four (x, y) in normalised device coordinates, and their (s, t). A turned sprite
+    /// is placed in the square viewport of the device's longer side, in which the renderer draws
+    /// it so that it keeps its proportions.
     const float* getCorners() const { return mCorners[0]; }
     const float* getTexCoords() const { return mTexCoords[0]; }
 
