@@ -11,7 +11,10 @@ class VyrnVisitor;
 class VyrnBillboardController : public VyrnSingleton<VyrnBillboardController> {
 public:
     void Init() override;
-    void Destroy() override { mProgram.reset(); }
+    void Destroy() override {
+        mProgram.reset();
+        mQueue.reset();
+    }
 
     VyrnShaderProgram* getProgram() const { return mProgram.get(); }
 
