@@ -1,3 +1,6 @@
+// The flat interface needs no other header.
+#include "Player/DORV.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kPanelId = 7;
 
+SceneFile with(std::string SceneFile::*field, const std::string& value) {
+    SceneFile scene;
+    scene.*field = value;
+    return scene;
+}
+
 class SceneLoadTest : public PlayerTest {
 protected:
     SceneLoadTest() {
@@ -148,6 +154,60 @@ TEST_F(SceneLoadTest, LinkedTriggerFilesAreReadInstead) {
     EXPECT_TRUE(takeCalls().empty());
 }
 
+TEST_F(SceneLoadTest, ASceneThatLoadsItselfWhileLoadingIsRefused) {
+    SceneFile scene;
+    scene.onEvent("ONLOAD", R"(<action type="load_scene" name="./scene.xml"/>)");
+    ASSERT_EQ(load(scene), dorv_OK);
+    EXPECT_TRUE(mLog.contains("Reaction to event <ONLOAD> failed."));
+    EXPECT_EQ(activity(), kActivityIdle);
+    tick();
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_SCENE_NOT_FOUND);
+}
+
+TEST_F(SceneLoadTest, ABusySceneDropsInputAndIsUnloadedOnceIdle) {
+    SceneFile scene;
+    scene.onEvent("ONLOAD", R"(<action type="pause" ticks="3"/>)");
+    // The unloading trigger asks for the unloading again, which is ignored.
+    scene.onEvent("ONUNLOAD", R"(<action type="unload_scene"/>)");
+    scene.onGesture("CLICK", sendEvent("clicked"));
+    scene.onGesture("CUSTOM2", R"(<action type="unload_scene"/>)");
+    ASSERT_EQ(load(scene), dorv_OK);
+    EXPECT_EQ(activity(), kActivityBusy);
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(activity(), kActivityBusy);
+    // Had the click been kept, it would be handled as soon as the scene is idle.
+    tickUntilIdle();
+    tick();
+    EXPECT_TRUE(takeCalls().empty());
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"clicked"});
+
+    send(kGestureCustom + 2);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 19"});
+    EXPECT_EQ(activity(), kActivityNoScene);
+}
+
+TEST_F(SceneLoadTest, AStaleEngineErrorFailsNoLaterModel) {
+    EXPECT_EQ(load(with(&SceneFile::model, "./white.8888"), "bad.xml"), dorv_SCENE_NOT_FOUND);
+    ASSERT_EQ(load(loadingScene("good")), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=good"});
+}
+
+TEST_F(SceneLoadTest, AnM3GFileWithoutAWorldIsCorrupted) {
+    // Read as an object stream all the same.
+    ModelFile file;
+    file.add(CameraRecord());
+    mFolder.write("lonely.m3g", file.bytes());
+    mFolder.write("bad.xml", with(&SceneFile::model, "./lonely.m3g").xml());
+    EXPECT_EQ(preload("bad.xml"), dorv_VYRN_MODEL_BAD_FORMAT);
+    EXPECT_EQ(lastError(), "dorv_VYRN_MODEL_BAD_FORMAT: 3D Model loaded from file <" +
+                               mFolder.path("lonely.m3g") + "> is corrupted.");
+}
+
 /// A damaged file fails the preload with its own code and text, and the load with
 /// dorv_SCENE_NOT_FOUND, while the scene that was active goes on.
 struct Damage {
@@ -180,12 +240,6 @@ TEST_P(DamagedSceneTest, GivesItsCodeAndTextAndKeepsTheActiveScene) {
     EXPECT_FLOAT_EQ(worldPosition(kPanelId)[0], 1);
     EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 19"});
-}
-
-SceneFile with(std::string SceneFile::*field, const std::string& value) {
-    SceneFile scene;
-    scene.*field = value;
-    return scene;
 }
 
 const Damage kDamages[] = {
