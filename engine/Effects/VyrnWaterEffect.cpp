@@ -176,6 +176,7 @@ void isolatePass() {
     renderState().disableState(VyrnRenderState::DEPTH_TEST);
 }
 
+/// 0 for a program that did not link, with which a pass draws nothing.
 GLuint programName(const VyrnOwnedProgram& program) {
     const VyrnShaderProgram* linked = program.get();
     return linked && linked->getProgramID() > 0 ? static_cast<GLuint>(linked->getProgramID()) : 0;
@@ -355,6 +356,9 @@ void VyrnWaterEffect::simulate(const VyrnOwnedProgram& program, const Target& ta
     pGL_impl->ViewportImpl(0, 0, mQuarterWidth, mQuarterHeight);
     isolatePass();
     const GLuint name = programName(program);
+    if (name == 0) {
+        return;
+    }
     pGL_impl->glUseProgram(name);
     renderState().setDepthFunc(GL_LEQUAL);
     const GLint position = feed(name, "vtx_array", 3, kCenterTriangles);
@@ -419,10 +423,13 @@ void VyrnWaterEffect::RenderDrop(float x, float y, float strength) {
         corners[k * 3 + 1] = static_cast<float>(y + kDropRadius * std::sin(angle));
         corners[k * 3 + 2] = 1;
     }
+    const GLuint name = programName(mShaders.drop);
+    if (name == 0) {
+        return;
+    }
     GLint previous = 0;
     pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     isolatePass();
-    const GLuint name = programName(mShaders.drop);
     pGL_impl->glUseProgram(name);
     pGL_impl->glUniform2f(pGL_impl->glGetUniformLocation(name, "uOffset"), strength, 0);
     const GLint position = feed(name, "vtx_array", 3, corners);
@@ -451,16 +458,17 @@ void VyrnWaterEffect::postRender(int32_t) {
     pGL_impl->ViewportImpl(0, 0, 2 * mHalfWidth, 2 * mHalfHeight);
     isolatePass();
     pGL_impl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const GLuint name = programName(mShaders.composite);
-    pGL_impl->glUseProgram(name);
-    const GLint position = feed(name, "vtx_array", 3, kScreenQuad);
-    setSampler(name, "Env", 0, mNormalMaps[1 - mSource].texture);
     mScrollOffset += mScrollStep;
-    pGL_impl->glUniform2f(pGL_impl->glGetUniformLocation(name, "uOffset"), mScrollOffset, 0);
-    setSampler(name, "Tex", 1, mPrimary.texture);
-    pGL_impl->glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
-    unfeed(position);
-    pGL_impl->glActiveTexture(GL_TEXTURE0);
+    if (const GLuint name = programName(mShaders.composite)) {
+        pGL_impl->glUseProgram(name);
+        const GLint position = feed(name, "vtx_array", 3, kScreenQuad);
+        setSampler(name, "Env", 0, mNormalMaps[1 - mSource].texture);
+        pGL_impl->glUniform2f(pGL_impl->glGetUniformLocation(name, "uOffset"), mScrollOffset, 0);
+        setSampler(name, "Tex", 1, mPrimary.texture);
+        pGL_impl->glDrawArrays(GL_TRIANGLES, 0, kQuadVertices);
+        unfeed(position);
+        pGL_impl->glActiveTexture(GL_TEXTURE0);
+    }
     mSource = 1 - mSource;
     mScrollStep = 0;
 }
