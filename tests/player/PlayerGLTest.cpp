@@ -243,6 +243,26 @@ TEST_F(PlayerGLTest, AThemeTextureReplacesTheImage) {
     EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
 }
 
+TEST_F(PlayerGLTest, TheActiveSceneGoesOnDrawingAfterAFailedLoad) {
+    const SceneFile good = redPanelScene();
+    ASSERT_EQ(load(good), dorv_OK);
+    for (const char* model : {"./white.8888", "./none.my"}) {
+        SceneFile bad = good;
+        bad.model = model;
+        EXPECT_EQ(load(bad, "bad.xml"), dorv_SCENE_NOT_FOUND) << model;
+        clearTo(0, 0, 1);
+        tick();
+        EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle))) << model;
+        EXPECT_FALSE(isBlue(pixelAt(4, 4))) << model;
+    }
+    mFolder.write("themes.xml",
+                  "<scene_themes><theme name=\"x\"><material><mesh id=\"9\"/>"
+                  "</material></theme></scene_themes>");
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "x"), dorv_THEME_ERROR);
+    tick();
+    EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+}
+
 TEST_F(PlayerGLTest, ALostContextIsRebuiltAtTheNextTick) {
     ASSERT_EQ(load(redPanelScene()), dorv_OK);
     tick();
