@@ -64,10 +64,9 @@ protected:
         MaterialRecord shiny;
         shiny.emissive = 0x101010;
         shiny.ambient = 0x404040;
-        shiny.diffuse = 0xFFC0A080;
-        // Mesa's specular highlights are brighter than the formula of the built-in shader by up to
-        // a twentieth, so the comparison leaves them out.
-        shiny.specular = 0;
+        shiny.diffuse = 0xFFA08060;
+        // Lit colours stay below 1: Mesa does not clamp them before texturing, as GL says it must.
+        shiny.specular = 0x404040;
         shiny.shininess = 20;
         AppearanceRecord textured;
         textured.material = model.add(shiny);
