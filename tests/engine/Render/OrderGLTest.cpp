@@ -80,6 +80,29 @@ TEST_F(OrderGLTest, TransparentNodesBlendBackToFrontAfterTheOpaqueOnes) {
     EXPECT_TRUE(isNear(pixelAt(32, 32), expected, 2));
 }
 
+TEST_F(OrderGLTest, OnlyScopesThatShareABitWithTheCameraAreDrawn) {
+    ModelFile model;
+    const RecordIndex red = addColor(model, {1, 0, 0, 1});
+    MeshRecord outside = addGeometry(model, quadShape(1, 1), red);
+    outside.userId = 1;
+    MeshRecord inside = addGeometry(model, quadShape(1, 1), red);
+    inside.userId = 2;
+    inside.translation = {1, 0, 0};
+    VyrnWorld* world = load(writeModel(model, {model.add(outside), model.add(inside)}));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    // An object stream carries no scopes.
+    world->find(1)->getNodeObject()->setScope(2);
+    world->find(2)->getNodeObject()->setScope(3);
+    world->getActiveCamera()->setScope(1);
+    watch(world, {1, 2});
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{2}));
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {0, 0, 0x40, 255}));
+    EXPECT_TRUE(isNear(pixelAt(48, 32), {255, 0, 0, 255}));
+}
+
 TEST_F(OrderGLTest, ASingularCameraDrawsNothingAndRecordsTheError) {
     ModelFile model;
     VyrnWorld* world =
