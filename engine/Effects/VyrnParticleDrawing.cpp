@@ -127,6 +127,8 @@ void VyrnVisitorGL2::drawParticle(VyrnParticleEmitter* emitter, const VyrnTransf
     renderState().setDepthMask(false);
     renderState().enableState(VyrnRenderState::BLEND);
     pGL_impl->glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+    // The next mode must set its own blending again, even if it was the last one applied.
+    renderState().forgetCompositingMode();
     GLint previousProgram = 0;
     pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
     pGL_impl->glUseProgram(static_cast<GLuint>(program->getProgramID()));

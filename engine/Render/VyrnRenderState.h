@@ -90,6 +90,8 @@ public:
     bool setCompositingMode(VyrnCompositingMode* mode);
     /// For whoever calls glFrontFace or glCullFace directly.
     void forgetPolygonMode() { mCache.polygonMode.reset(); }
+    /// For whoever calls glBlendFunc directly.
+    void forgetCompositingMode() { mCache.compositingMode = nullptr; }
     /// For whoever calls glDepthFunc directly.
     void forgetDepthFunc() { mCache.depthFunction.reset(); }
 

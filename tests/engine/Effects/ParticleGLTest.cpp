@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Appearance/VyrnCompositingMode.h"
 #include "Effects/EmitterParams.h"
 #include "Effects/VyrnParticle.h"
 #include "Effects/VyrnParticleEmitter.h"
@@ -11,6 +12,7 @@
 #include "GL/VYRN_gl_implementation.h"
 #include "IO/VyrnMyLoader.h"
 #include "ModelWriter/Shapes.h"
+#include "Render/VyrnGLRenderState.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
 #include "Scene/VyrnCamera.h"
@@ -202,8 +204,12 @@ TEST_F(ParticleGLTest, ParticlesAreDrawnInBatchesOf990Vertices) {
         calls.push_back(count);
         realDraw(mode, first, count);
     };
+    VyrnCompositingMode before;
+    VyrnGLRenderState::Instance()->setCompositingMode(&before);
     visitor->drawParticle(nullptr, nullptr);
     pGL_impl->glDrawArrays = realDraw;
+    // The pass set its own blending, so the mode applied before it must be applied again.
+    EXPECT_TRUE(VyrnGLRenderState::Instance()->setCompositingMode(&before));
     saveFrame("particles");
 
     // Only the 200 that are alive are drawn.
