@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -202,14 +203,22 @@ TEST_F(PlayerGLTest, AThemeRecoloursAndCarriesOverToTheNextScene) {
 }
 
 TEST_F(PlayerGLTest, AThemeTextureReplacesTheImage) {
-    const SceneFile scene = redPanelScene();
-    mFolder.write("blue.8888", Bytes(4 * 4 * 4, 0xFF));
+    // Theme images lie beside the model, not beside the scene file.
+    std::filesystem::create_directory(mFolder.path("models"));
+    addCamera();
+    addPanel(kPanelId, {0, 0, 0}, 2, {1, 0, 0, 1});
+    saveModel("models/model.my");
+    mFolder.write("models/white.8888", Bytes(4 * 4 * 4, 0xFF));
+    SceneFile scene;
+    scene.model = "./models/model.my";
+    scene.attributes = R"(themes_file_name="themes.xml")";
     Bytes blue(4 * 4 * 4, 0);
     for (size_t i = 2; i < blue.size(); i += 4) {
         blue[i] = 0xFF;
         blue[i + 1] = 0xFF;
     }
-    mFolder.write("blue.8888", blue);
+    mFolder.write("models/blue.8888", blue);
+    mFolder.write("blue.8888", Bytes(4 * 4 * 4, 0xFF));
     mFolder.write("themes.xml", R"(<scene_themes><theme name="blue">
         <texture name="blue.8888" width="4" height="4"><target id="99" sub="1007"/>
             <target id="7" sub="1007"/></texture></theme>
