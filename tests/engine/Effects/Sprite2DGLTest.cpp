@@ -113,6 +113,22 @@ TEST_F(Sprite2DGLTest, CropAndFlipChooseThePartOfTheImageShown) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
 }
 
+TEST_F(Sprite2DGLTest, APartialImageChangesOnlyThatPartOfTheTexture) {
+    VyrnSprite2D* sprite = show(solid(4, 4, 255, 0, 0), 100, 100, 0);
+    sprite->getTexture()->setFiltering(VyrnTexture::kFilterBaseLevel, VyrnTexture::kFilterNearest);
+    sprite->setScale(25, 25);
+    renderFront();
+    const std::vector<uint8_t> blue = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
+    sprite->setPartialImage(2, 2, blue.data(), 2, 2);
+    renderFront();
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(110, 110), kRed));
+    EXPECT_TRUE(isNear(pixelAt(190, 190), kBlue));
+    EXPECT_TRUE(isNear(pixelAt(190, 110), kRed));
+    // The image itself keeps its pixels.
+    EXPECT_EQ(sprite->getImage()->getImageArray()[(3 * 4 + 3) * 3], 255);
+}
+
 TEST_F(Sprite2DGLTest, AYCrCbSpriteBuildsItsOwnConversionProgramOnce) {
     const char vertex[] =
         "attribute vec4 a_position;\nattribute vec2 a_texcoord;\n"
