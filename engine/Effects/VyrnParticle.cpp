@@ -27,8 +27,7 @@ void VyrnParticle::trigger(const VyrnParticleEmitter* emitter, float now, float 
         case State::kAlive: break;
         case State::kDead: return;
     }
-    // A particle without a life has none left to live.
-    const float fraction = life > 0 ? age / life : 1;
+    const float fraction = getLifeFraction(now);
     if (fraction >= 1) {
         state = State::kDead;
         return;

@@ -16,7 +16,7 @@ struct VyrnParticle {
     /// Advances by `dt`. The tick in which a particle is born does not move it.
     void trigger(const VyrnParticleEmitter* emitter, float now, float dt, const Vec3& gravity);
 
-    /// The share of its life that has passed.
+    /// The share of its life that has passed; all of it for a particle without a life.
     float getLifeFraction(float now) const { return life > 0 ? (now - birth) / life : 1; }
 
     Vec3 velocity;

@@ -319,8 +319,7 @@ void VyrnParticleEmitter::launch(VyrnParticle& particle, const VyrnParticleServe
 
 void VyrnParticleEmitter::addToBatch(VyrnParticleBatch& batch, const VyrnParticle& particle,
                                      float now) const {
-    const float fraction =
-        std::clamp(particle.life > 0 ? (now - particle.birth) / particle.life : 1.0f, 0.0f, 1.0f);
+    const float fraction = std::clamp(particle.getLifeFraction(now), 0.0f, 1.0f);
     const Vec3 center = mLocalSpace ? mul(mMatrix, particle.position) : particle.position;
     const float size = mCurves[kCurveSize].getValue(fraction) * mParticleScale;
     const Vec3 color = mColors.getValue(fraction);
