@@ -307,16 +307,23 @@ void VyrnVisitorGL2::setupShaderUniforms(VyrnShaderProgram* program,
 }
 
 void VyrnVisitorGL2::setSamplers(GLint location, bool cube, int32_t count, void* value) {
+    // A texture of the other kind is left out rather than taken for what it is not.
+    const auto setUp = [this, cube](VyrnTexture* texture) {
+        const bool is2D = texture && texture->getType() == Object3DType::kTexture2D;
+        if (!texture || is2D == cube) {
+            return kNoUnit;
+        }
+        return cube ? setupTextureCube(static_cast<VyrnTextureCube*>(texture))
+                    : setupTexture2D(static_cast<VyrnTexture2D*>(texture));
+    };
     GLint units[kMaxSamplerUnits];
     const int32_t n = std::min(count, mTextureUnitLimit);
     if (count < 2) {
-        units[0] = cube ? setupTextureCube(static_cast<VyrnTextureCube*>(value))
-                        : setupTexture2D(static_cast<VyrnTexture2D*>(value));
+        units[0] = setUp(static_cast<VyrnTexture*>(value));
     } else {
         auto* const* textures = static_cast<VyrnTexture* const*>(value);
         for (int32_t i = 0; i < n; ++i) {
-            units[i] = cube ? setupTextureCube(static_cast<VyrnTextureCube*>(textures[i]))
-                            : setupTexture2D(static_cast<VyrnTexture2D*>(textures[i]));
+            units[i] = setUp(textures[i]);
         }
     }
     const int32_t written = count < 2 ? 1 : n;

@@ -864,7 +864,10 @@ private:
         const auto type = static_cast<Type>(mStream.loadInt32());
         const int32_t kind = mStream.loadInt32();
         const int32_t count = mStream.loadInt32();
-        if (!mLoader.ok()) {
+        // Every element takes a byte of the record at least, so a larger count is damage and
+        // must not reach the allocator.
+        if (!mLoader.ok() || count < 0 || static_cast<uint32_t>(count) > mStream.bytesLeft()) {
+            mLoader.fail();
             return;
         }
         const int32_t index = mSet.addUniform(name, type, count);

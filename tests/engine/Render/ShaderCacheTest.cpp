@@ -1,5 +1,7 @@
 #include <string>
 
+#include "IO/VyrnMyLoader.h"
+#include "ModelWriter/ModelFile.h"
 #include "support/EngineTest.h"
 
 #include "Shader/VyrnFragmentShader.h"
@@ -95,6 +97,20 @@ TEST_F(ShaderCacheTest, ParsingFindsUniformsWithConstantSizesAndStructMembers) {
     ASSERT_EQ(program->getAttributes().size(), 1u);
     EXPECT_EQ(program->getAttributes()[0]->getType(), VyrnShaderVariable::kVec3);
     delete program;
+}
+
+TEST_F(ShaderCacheTest, AUniformCountBeyondTheRecordFailsTheLoadWithoutAllocating) {
+    ModelFile model;
+    ByteWriter body;
+    body.u32(0).u32(1).u8('u').u8(0).u8(0).u8(0);
+    body.s32(VyrnShaderVariable::kMat4).s32(0).s32(0x7FFFFFFF);
+    model.addRaw(33, body.bytes());
+    model.save(mFolder.path() + "/uniforms.my");
+    ASSERT_TRUE(VyrnMyLoader::Instance()->setBaseDirectory((mFolder.path() + "/").c_str()));
+    VyrnObjectList objects;
+    EXPECT_FALSE(VyrnMyLoader::Instance()->load("uniforms.my", &objects));
+    EXPECT_NE(takeError(), 0);
+    deleteObjects(objects);
 }
 
 } // namespace
