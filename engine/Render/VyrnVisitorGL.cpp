@@ -656,14 +656,14 @@ void VyrnVisitorGL::refreshImage2D(VyrnImage2D* image) {
     pGL_impl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(std::max(record->textureNumber, 0)));
     pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int32_t format = image->getFormat();
-    const GLenum glFormat = glFormatOf(format);
+    const GLenum glFormat = formatToGL(format);
     if (isCompressedFormat(format) && image->getCompressedSize() != 0) {
         pGL_impl->glCompressedTexImage2D(GL_TEXTURE_2D, 0, glFormat, image->getWidth(),
                                          image->getHeight(), 0,
                                          static_cast<GLsizei>(image->getCompressedSize()), pixels);
     } else if (!isCompressedFormat(format)) {
         pGL_impl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), image->getWidth(),
-                               image->getHeight(), 0, glFormat, glPixelTypeOf(format), pixels);
+                               image->getHeight(), 0, glFormat, pixelTypeToGL(format), pixels);
     }
     getRenderingInformation().textureBytesUploaded += image->getByteSize();
     VyrnMyLoader* loader = VyrnMyLoader::existing();
@@ -676,9 +676,9 @@ void VyrnVisitorGL::bindTextureBuffer(int32_t name, const uint8_t* pixels, int32
                                       int32_t width, int32_t height) {
     pGL_impl->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(std::max(name, 0)));
     pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum glFormat = glFormatOf(format);
+    const GLenum glFormat = formatToGL(format);
     pGL_impl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat), width, height, 0,
-                           glFormat, glPixelTypeOf(format), pixels);
+                           glFormat, pixelTypeToGL(format), pixels);
 }
 
 int32_t VyrnVisitorGL::addTexture() {
@@ -714,8 +714,8 @@ void VyrnVisitorGL::replaceTextureSubImage(VyrnTexture2D* texture, const uint8_t
     setTexture2D(texture);
     const int32_t format = texture->getImage()->getFormat();
     pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    pGL_impl->glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, glFormatOf(format),
-                              glPixelTypeOf(format), pixels);
+    pGL_impl->glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, formatToGL(format),
+                              pixelTypeToGL(format), pixels);
 }
 
 void VyrnVisitorGL::refreshTextures() {
@@ -941,9 +941,9 @@ void VyrnVisitorGL::setBackground(VyrnBackground* background) {
         if (pixels) {
             const int32_t format = image->getFormat();
             pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            pGL_impl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormatOf(format)),
-                                   image->getWidth(), image->getHeight(), 0, glFormatOf(format),
-                                   glPixelTypeOf(format), pixels);
+            pGL_impl->glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(formatToGL(format)),
+                                   image->getWidth(), image->getHeight(), 0, formatToGL(format),
+                                   pixelTypeToGL(format), pixels);
         }
         renderState().setTextureFiltering(GL_LINEAR, GL_LINEAR, GL_TEXTURE_2D, true);
         renderState().setTextureWrapping(GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, true);

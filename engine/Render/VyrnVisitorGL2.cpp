@@ -121,7 +121,7 @@ GLenum VyrnVisitorGL2::wrapping(int32_t code) {
     return code == VyrnTexture2D::kWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
 }
 
-GLenum VyrnVisitorGL2::glFormatOf(int32_t format) {
+GLenum VyrnVisitorGL2::formatToGL(int32_t format) {
     switch (format) {
         case VyrnImageBase::kAlpha: return GL_ALPHA;
         case VyrnImageBase::kLuminance: return GL_LUMINANCE;
@@ -136,7 +136,7 @@ GLenum VyrnVisitorGL2::glFormatOf(int32_t format) {
     }
 }
 
-GLenum VyrnVisitorGL2::glPixelTypeOf(int32_t format) {
+GLenum VyrnVisitorGL2::pixelTypeToGL(int32_t format) {
     switch (format) {
         case VyrnImageBase::kRGB565: return GL_UNSIGNED_SHORT_5_6_5;
         case VyrnImageBase::kRGBA5551: return GL_UNSIGNED_SHORT_5_5_5_1;
@@ -442,9 +442,9 @@ void VyrnVisitorGL2::uploadCubeFaces(VyrnTextureCube& cube) {
         if (!pixels) {
             continue;
         }
-        const GLenum format = glFormatOf(face->getFormat());
+        const GLenum format = formatToGL(face->getFormat());
         pGL_impl->glTexImage2D(targets[i], 0, static_cast<GLint>(format), face->getWidth(),
-                               face->getHeight(), 0, format, glPixelTypeOf(face->getFormat()),
+                               face->getHeight(), 0, format, pixelTypeToGL(face->getFormat()),
                                pixels);
     }
     cube.setUploaded(true);

@@ -129,8 +129,8 @@ protected:
     static GLenum minifyingFilter(int32_t imageFilter, int32_t levelFilter);
     static GLenum magnifyingFilter(int32_t imageFilter);
     static GLenum wrapping(int32_t code);
-    static GLenum glFormatOf(int32_t format);
-    static GLenum glPixelTypeOf(int32_t format);
+    static GLenum formatToGL(int32_t format);
+    static GLenum pixelTypeToGL(int32_t format);
     /// Only the four PVRTC formats are uploaded as compressed.
     static bool isCompressedFormat(int32_t format);
 
