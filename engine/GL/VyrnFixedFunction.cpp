@@ -790,6 +790,8 @@ void cleanFFXShaders() {
     FFXProgram = nullptr;
     FFXVertex = nullptr;
     FFXFragment = nullptr;
+    // The name belongs to a program that is gone; another may be given it.
+    FFXProgramIndex = 0;
     modelview_matrix_location = -1;
     inv_modelview_matrix_location = -1;
     tex_matrix0_location = -1;
