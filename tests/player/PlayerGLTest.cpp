@@ -156,6 +156,8 @@ TEST_F(PlayerGLTest, AThemeRecoloursAndCarriesOverToTheNextScene) {
         <theme name="badmesh"><material><diffuse r="0" g="0" b="255" a="255"/>
             <mesh id="99" sub="0"/></material></theme>
         <theme name="badsub"><material><mesh id="7" sub="1"/></material></theme>
+        <theme name="orange"><material><diffuse r="255" g="128" b="64" a="255"/>
+            <ambient r="0" g="0" b="0" a="300"/><mesh id="7" sub="0"/></material></theme>
         <theme name="outofrange"><background r="300" g="0" b="0" a="255"/></theme>
     </scene_themes>)");
     ASSERT_EQ(load(scene, "first.xml"), dorv_OK);
@@ -182,6 +184,12 @@ TEST_F(PlayerGLTest, AThemeRecoloursAndCarriesOverToTheNextScene) {
         EXPECT_EQ(DORV_SetTheme(mPlayer, failure.name), dorv_THEME_ERROR) << failure.name;
         EXPECT_EQ(lastError(), failure.text);
     }
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "orange"), dorv_OK);
+    tick();
+    const Pixel orange = pixelAt(kMiddle, kMiddle);
+    EXPECT_NEAR(orange[0], 255, 1);
+    EXPECT_NEAR(orange[1], 128, 1);
+    EXPECT_NEAR(orange[2], 64, 1);
     EXPECT_EQ(DORV_SetTheme(mPlayer, "outofrange"), dorv_OK);
     ASSERT_EQ(DORV_SetTheme(mPlayer, "green"), dorv_OK);
 

@@ -191,6 +191,19 @@ TEST_F(SceneLoadTest, ABusySceneDropsInputAndIsUnloadedOnceIdle) {
     EXPECT_EQ(activity(), kActivityNoScene);
 }
 
+TEST_F(SceneLoadTest, ADynamicCameraIsMadeWithTheGivenId) {
+    SceneFile scene;
+    scene.camera = R"(main_camera_type="dynamic_camera" main_camera_id="70" near_plane="x")";
+    ASSERT_EQ(load(scene), dorv_OK);
+    float fovy = 0;
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
+    EXPECT_FLOAT_EQ(fovy, 1);
+    EXPECT_EQ(worldPosition(70), (Float3{0, 0, 0}));
+    EXPECT_EQ(DORV_SetCameraFOVY(mPlayer, 30), dorv_OK);
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
+    EXPECT_FLOAT_EQ(fovy, 30);
+}
+
 TEST_F(SceneLoadTest, AStaleEngineErrorFailsNoLaterModel) {
     EXPECT_EQ(load(with(&SceneFile::model, "./white.8888"), "bad.xml"), dorv_SCENE_NOT_FOUND);
     ASSERT_EQ(load(loadingScene("good")), dorv_OK);
@@ -274,6 +287,8 @@ const Damage kDamages[] = {
      "The camera <55> in loaded 3D model from file <$model.my> is not found."},
     {"NoItemsFile", with(&SceneFile::attributes, R"(items_layout_file="./none.xml")").xml(),
      dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$none.xml>."},
+    {"ItemsNotXml", with(&SceneFile::attributes, R"(items_layout_file="./white.8888")").xml(),
+     dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$white.8888>."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSceneTest, testing::ValuesIn(kDamages),

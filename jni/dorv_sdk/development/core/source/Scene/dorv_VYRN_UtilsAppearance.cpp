@@ -9,6 +9,7 @@
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
 #include "Render/VyrnGLRenderState.h"
+#include "Render/VyrnGraphics3D.h"
 #include "Scene/dorv_VYRN_Utils.h"
 #include "Shader/VyrnShaderAppearance.h"
 #include "Shader/VyrnShaderUniforms.h"
@@ -262,10 +263,15 @@ void dorv_VYRN_Utils::SetImageBuffer(VyrnMesh* mesh, const unsigned char* pixels
 
 VyrnAppearance* dorv_VYRN_Utils::CopyAppearance(VyrnAppearance* source) {
     VyrnAppearance* copy = source != nullptr ? new VyrnAppearance : nullptr;
-    if (copy != nullptr) {
-        copy->setCompositingMode(source->getCompositingMode());
-        copy->setPolygonMode(source->getPolygonMode());
+    if (copy == nullptr) {
+        return nullptr;
     }
+    // The render list is sorted by compositing mode, so a new one invalidates the order.
+    if (copy->getCompositingMode() != source->getCompositingMode()) {
+        VyrnGraphics3D::Instance()->getRenderingOrder().resetRenderList();
+    }
+    copy->setCompositingMode(source->getCompositingMode());
+    copy->setPolygonMode(source->getPolygonMode());
     return copy;
 }
 
