@@ -4,6 +4,7 @@
 
 #include "GL/VYRN_gl_implementation.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnImage2D.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnWorld.h"
 
@@ -62,6 +63,14 @@ TEST_F(ContextLossGLTest, ANewContextShowsTheSamePixelsAfterARefresh) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
     expectScene();
     const std::vector<uint8_t> before = frame();
+    VyrnImage2D* image = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kImage2D) {
+            image = static_cast<VyrnImage2D*>(object);
+        }
+    }
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->hasPixels());
 
     loseContext();
     VyrnGraphics3D::Instance()->refreshContext();
@@ -71,6 +80,8 @@ TEST_F(ContextLossGLTest, ANewContextShowsTheSamePixelsAfterARefresh) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
     expectScene();
     EXPECT_EQ(frame(), before);
+    // Read again from its file for the upload, the image dropped its pixels once more.
+    EXPECT_FALSE(image->hasPixels());
 }
 
 TEST_F(ContextLossGLTest, ASecondSetUpAfterALossRebuildsTheBackEndToo) {
