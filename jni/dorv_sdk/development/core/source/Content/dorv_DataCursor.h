@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Player/DORV.h"
 #include "vexo_String.h"
 

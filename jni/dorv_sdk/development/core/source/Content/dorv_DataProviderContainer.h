@@ -10,7 +10,7 @@ class dorv_DataProviderAdaptor;
 
 /// A player's data providers. It remembers the cursors made for each id, so that removing a
 /// provider invalidates them and adding another of that id revives them. Of two providers with one
-/// id, the first added is found.
+/// id, the first added is found; its cursors pass to the second when it is removed.
 class dorv_DataProviderContainer : public dorv_IDataCursorContsructor {
 public:
     dorv_DataProviderContainer() = default;
@@ -38,6 +38,8 @@ private:
 
     dorv_DataProviderAdaptor* FindAdaptor(const vexo_String& providerId) const;
     dorv_DataCursor* Track(dorv_DataCursor* cursor, const vexo_String& providerId);
+    /// Gives the adaptor the cursors of its id that have lost their provider.
+    void Revive(const dorv_DataProviderAdaptor& adaptor);
     void Drop(dorv_DataProviderAdaptor* adaptor);
 
     vexo_OldVector<dorv_DataProviderAdaptor*> mAdaptors;

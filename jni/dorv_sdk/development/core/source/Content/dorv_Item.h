@@ -8,6 +8,7 @@
 class dorv_ContentSync;
 class dorv_DataCursor;
 class dorv_Face;
+class dorv_IDataCursorContsructor;
 
 /// One content slot of the items layout: a set of faces that together show one row of one data
 /// provider. An item whose provider was missing at its first initialisation stays without content.
@@ -88,6 +89,8 @@ private:
     vexo_uint32 mLayoutFaceCount = 0;
     vexo_OldVector<int> mMeshList;
     dorv_DataCursor* mCursor = nullptr;
+    /// Where the cursor goes back to: the player's, which outlives its scenes.
+    dorv_IDataCursorContsructor* mCursorMaker = nullptr;
     vexo_int32 mMatrixIndex = -1;
     vexo_int32 mLoadPosition = 0;
     vexo_int32 mInitialPosition = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "vexo_OldVector.h"
 
 /// One number for each row of the items layout: positions, steps or data indices. Entry i belongs

@@ -1,0 +1,41 @@
+#include "Content/dorv_ProgressMatrix.h"
+
+void dorv_ProgressMatrix::Init(const long* values, unsigned long count) {
+    mValues.clear();
+    if (values == nullptr) {
+        return;
+    }
+    for (unsigned long i = 0; i < count; ++i) {
+        if (!mValues.push_back(values[i])) {
+            return;
+        }
+    }
+}
+
+const long& dorv_ProgressMatrix::operator[](vexo_uint32 index) const {
+    static const long kBeyond = 0;
+    return index < mValues.size() ? mValues[index] : kBeyond;
+}
+
+dorv_ProgressMatrix& dorv_ProgressMatrix::operator+=(const dorv_ProgressMatrix& other) {
+    const vexo_uint32 shared = std::min(size(), other.size());
+    for (vexo_uint32 i = 0; i < shared; ++i) {
+        mValues[i] += other.mValues[i];
+    }
+    for (vexo_uint32 i = shared; i < other.size(); ++i) {
+        mValues.push_back(other.mValues[i]);
+    }
+    return *this;
+}
+
+bool dorv_ProgressMatrix::operator==(const dorv_ProgressMatrix& other) const {
+    if (size() != other.size()) {
+        return false;
+    }
+    for (vexo_uint32 i = 0; i < size(); ++i) {
+        if (mValues[i] != other.mValues[i]) {
+            return false;
+        }
+    }
+    return true;
+}
