@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/PlayerTest.h"
+
+namespace {
+
+constexpr int kPanelId = 7;
+constexpr int kClipMs = 2000;
+/// The slide clip moves the panel this far along x over its whole length.
+constexpr float kSlide = 10;
+constexpr int kGo = kGestureCustom + 1;
+constexpr int kOther = kGestureCustom + 2;
+constexpr const char* kFlowOnly = R"(preevent="1" postevent="1")";
+
+std::string interpolator(const std::string& attributes) {
+    return "<interpolator type=\"const_velocity\" " + attributes + "/>";
+}
+
+/// A play action on the slide clip with anchors at 0, 1000 and 2000 ms.
+std::string play(const std::string& attributes, const std::string& law = R"(speed="1")") {
+    return R"(<action type="animation" name="slide.clp" anchors="0;24;48" )" + attributes + " " +
+           kFlowOnly + ">" + interpolator(law) + "</action>";
+}
+
+class ClipActionTest : public PlayerTest {
+protected:
+    ClipActionTest() {
+        addCamera();
+        addPanel(kPanelId);
+        saveModel();
+        saveSlideClip("slide.clp", kPanelId, kClipMs, kSlide);
+    }
+
+    /// Loads a scene where CUSTOM1 starts the first action and CUSTOM2 the second.
+    void loadWith(const std::string& go, const std::string& other = "") {
+        SceneFile scene;
+        scene.onGesture("CUSTOM1", go);
+        if (!other.empty()) {
+            scene.onGesture("CUSTOM2", other);
+        }
+        ASSERT_EQ(load(scene), dorv_OK) << lastError();
+        // The first tick keeps the time of the load.
+        tick();
+        takeCalls();
+    }
+
+    /// The clip position that the panel shows.
+    double shownPosition() const { return worldPosition(kPanelId)[0] / kSlide * kClipMs; }
+
+    /// Ticks until flow event 1, and gives the number of ticks.
+    int ticksUntilFinished(int limit = 500) {
+        for (int ticks = 1; ticks <= limit; ++ticks) {
+            tick();
+            if (!mFlows.empty() && mFlows.back().code == kFlowClipFinished) {
+                return ticks;
+            }
+        }
+        ADD_FAILURE() << "no flow event 1";
+        return limit;
+    }
+
+    dorv_ClipEventData clipRecord(size_t index) const {
+        return std::get<dorv_ClipEventData>(mFlows.at(index).record);
+    }
+};
+
+TEST_F(ClipActionTest, ARunGoesFromAnchorToAnchorAndIsReportedATickLater) {
+    loadWith(play(R"(direction="forward")"), play(R"(direction="backward")"));
+    send(kGo);
+    tick();
+    ASSERT_EQ(takeCalls(), std::vector<std::string>{"flow 0"});
+    EXPECT_EQ(clipRecord(0).duration, kClipMs);
+    EXPECT_EQ(clipRecord(0).position, 0);
+    EXPECT_EQ(clipRecord(0).distance, 1000);
+    EXPECT_EQ(activity(), kActivityBusy);
+
+    // 1000 ms at 1 clip ms per ms: the last move comes in the 50th tick, the report in the 51st.
+    tick(49);
+    EXPECT_NEAR(shownPosition(), 980, 0.01);
+    tick();
+    EXPECT_NEAR(shownPosition(), 1000, 0.01);
+    EXPECT_TRUE(takeCalls().empty());
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 1"});
+    EXPECT_EQ(clipRecord(1).position, 1000);
+    EXPECT_EQ(clipRecord(1).distance, 1000);
+    EXPECT_EQ(activity(), kActivityIdle);
+
+    // Back again, to the anchor before.
+    send(kOther);
+    EXPECT_EQ(ticksUntilFinished(), 52);
+    EXPECT_NEAR(shownPosition(), 0, 0.01);
+    EXPECT_EQ(clipRecord(3).distance, -1000);
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(ClipActionTest, AnchorStepsAndTheNearestAnchor) {
+    loadWith(play(R"(direction="forward" step="2")"), play(R"(direction="nearest_anchor")"));
+    send(kGo);
+    ticksUntilFinished();
+    EXPECT_NEAR(shownPosition(), 2000, 0.01);
+    EXPECT_EQ(clipRecord(1).distance, 2000);
+
+    // At the end of a clip that is not cyclic there is nowhere further to go.
+    send(kGo);
+    ticksUntilFinished();
+    EXPECT_EQ(clipRecord(3).distance, 0);
+
+    // On an anchor, the nearest goes back.
+    send(kOther);
+    ticksUntilFinished();
+    EXPECT_NEAR(shownPosition(), 1000, 0.01);
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(ClipActionTest, SetAndForwardMoveTheClipInOneStep) {
+    loadWith(R"(<action type="set_animation" name="slide.clp" position="12" )" +
+                 std::string(kFlowOnly) + "/>",
+             R"(<action type="forward_animation" name="slide.clp" durationX="48" )" +
+                 std::string(kFlowOnly) + "/>");
+    send(kGo);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 0"});
+    EXPECT_NEAR(shownPosition(), 500, 0.01);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 1"});
+    EXPECT_EQ(clipRecord(1).distance, 500);
+
+    // A drag of a quarter of the display: 2000 ms per width gives 500 ms, in the same tick.
+    dorv_Event drag;
+    drag.gesture = kOther;
+    drag.dx = kDisplaySize / 4;
+    send(drag);
+    tick();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 0", "flow 1"}));
+    EXPECT_NEAR(shownPosition(), 1000, 0.01);
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(ClipActionTest, ALoopTurnsUntilItsStopAction) {
+    const std::string loop =
+        R"(<action type="loop_animation" name="slide.clp" cyclic="1" operation="play" )" +
+        std::string(kFlowOnly) + ">" + interpolator(R"(speed="1")") + "</action>";
+    const std::string stop =
+        R"(<action type="loop_animation" name="slide.clp" operation="stop" postevent="1"/>)";
+    loadWith(loop, stop);
+    send(kGo);
+    tick(150);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 0"});
+    // Busy, but still taking input.
+    EXPECT_EQ(activity(), kActivityResponsive);
+    // 149 ticks of 20 ms, wrapped round the 2000 ms clip.
+    EXPECT_NEAR(shownPosition(), 2980 - kClipMs, 0.01);
+
+    send(kOther);
+    tick();
+    const double stoppedAt = shownPosition();
+    tickUntilIdle();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 1", "flow 1"}));
+    tick(10);
+    EXPECT_NEAR(shownPosition(), stoppedAt, 0.01);
+}
+
+} // namespace
