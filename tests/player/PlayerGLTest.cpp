@@ -365,6 +365,14 @@ TEST_F(PlayerGLTest, TheFieldOfViewCanBeReadAndChanged) {
     ASSERT_EQ(DORV_SetCameraFOVY(mPlayer, 4), dorv_OK);
     tick();
     EXPECT_EQ(redBounds(), (std::array<int, 4>{16, 16, 47, 47}));
+
+    // A viewport wholly off the display has no size, and leaves the camera alone.
+    ASSERT_EQ(DORV_SetViewPort(100, 100, 10, 10), dorv_OK);
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
+    EXPECT_FLOAT_EQ(fovy, 4);
+    tick();
+    EXPECT_EQ(pGL_impl->glGetError(), 0u);
+    ASSERT_EQ(DORV_SetViewPort(0, 0, kDisplaySize, kDisplaySize), dorv_OK);
     ASSERT_EQ(DORV_SetCameraFOVY(mPlayer, 0), dorv_OK);
     fovy = 5;
     EXPECT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_ERROR);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,37 @@ TEST_F(SceneLoadTest, ADynamicCameraIsMadeWithTheGivenId) {
     EXPECT_EQ(DORV_SetCameraFOVY(mPlayer, 30), dorv_OK);
     ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
     EXPECT_FLOAT_EQ(fovy, 30);
+}
+
+TEST_F(SceneLoadTest, ExtremeNumbersLoadOrFailCleanly) {
+    const struct {
+        const char* camera;
+        const char* memory;
+        dorv_Result result;
+    } cases[] = {
+        {R"(main_camera_type="dynamic_camera" main_camera_id="99999999999999" near_plane="1e999"
+            far_plane="-5")",
+         R"(mem_usage="400")", dorv_OK},
+        {R"(main_camera_type="dynamic_camera" main_camera_id="3" near_plane="nan")",
+         R"(mem_usage="400" image_mem_usage="300")", dorv_OK},
+        {R"(main_camera_type="built_in_camera" main_camera_id="-99999999999999")",
+         R"(mem_usage="400" image_mem_usage="-1")", dorv_SCENE_NOT_FOUND},
+        {R"(main_camera_type="built_in_camera")",
+         R"(mem_usage="2097151" image_mem_usage="2097152")", dorv_SCENE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        SceneFile scene;
+        scene.camera = c.camera;
+        scene.memory = c.memory;
+        EXPECT_EQ(load(scene), c.result) << c.camera << " " << c.memory;
+        tick();
+        if (c.result == dorv_OK) {
+            float fovy = 0;
+            DORV_GetCameraFOVY(mPlayer, &fovy);
+            EXPECT_TRUE(std::isfinite(fovy));
+            EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+        }
+    }
 }
 
 TEST_F(SceneLoadTest, AStaleEngineErrorFailsNoLaterModel) {
