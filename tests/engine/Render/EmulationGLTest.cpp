@@ -147,4 +147,29 @@ TEST_F(EmulationGLTest, TheBuiltInProgramDrawsWhatOpenGLES11Draws) {
     EXPECT_LE(largest, 2);
 }
 
+// A point light is lit from the direction of its place in eye space, at any distance: the
+// built-in shader normalises the position where GL takes the vector from the vertex.
+TEST_F(EmulationGLTest, APointLightShinesFromItsDirectionAsSeenFromTheEye) {
+    for (const auto& [x, lit] : {std::pair{0.0f, true}, {3.0f, false}}) {
+        ModelFile model;
+        MaterialRecord paint;
+        paint.diffuse = 0xFF8040C0;
+        AppearanceRecord appearance;
+        appearance.material = model.add(paint);
+        MeshRecord square = addGeometry(model, quadShape(1, 1), model.add(appearance));
+        LightRecord bulb;
+        bulb.mode = LightRecord::kOmni;
+        bulb.translation = {x, 0, x == 0 ? 3.0f : 2.0f};
+        deleteObjects(mObjects);
+        VyrnWorld* world =
+            load(writeModel(model, {model.add(square), model.add(bulb)}, 0xFF000000));
+        ASSERT_NE(world, nullptr);
+        setUpRenderer();
+        renderOnce(world);
+        EXPECT_TRUE(
+            isNear(pixelAt(32, 32), lit ? Pixel{0x80, 0x40, 0xC0, 255} : Pixel{0, 0, 0, 255}))
+            << x;
+    }
+}
+
 } // namespace

@@ -62,8 +62,10 @@ TEST_F(FramesGLTest, FramesThatMix2DAnd3DEqualFreshOnes) {
     EXPECT_EQ(drawFrame(world), moved);
     EXPECT_NE(moved, first);
 
+    // Nothing of the sprite stays bound: a frame after it is gone reads none of its memory.
     delete sprite;
     delete image;
+    drawFrame(world);
 }
 
 TEST_F(FramesGLTest, AVideoFrameIsTurnedFromYCrCbIntoRGB) {
