@@ -31,4 +31,32 @@ TEST_F(ShaderDrawGLTest, ModelLoadedBeforeSetUpDrawsTheComputedSquare) {
     }
 }
 
+// A broken shader is logged and its submesh left out; the rest of the frame still draws.
+TEST_F(ShaderDrawGLTest, ASubmeshWithoutAWorkingProgramIsSkipped) {
+    ModelFile model;
+    const RecordIndex red = addColor(model, {1, 0, 0, 1});
+    const RecordIndex broken = model.add(
+        addShaders(model, "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n",
+                   "void main() { gl_FragColor = undeclared; }\n", {}));
+    VertexShaderRecord stray;
+    stray.source = "void main() {}\n";
+    ShaderAppearanceRecord misnamed;
+    // An index that names a shader where a program belongs.
+    misnamed.program = model.add(stray);
+    const RecordIndex unbound = model.add(misnamed);
+    VyrnWorld* world = load(
+        writeModel(model, {addQuad(model, 1, -1, 0, 0, broken), addQuad(model, 1, 1, 0, 0, unbound),
+                           addQuad(model, 1, 0, 1, 0, red)}));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    EXPECT_GT(mPorting.countLogLines("does not compile"), 0);
+    EXPECT_GT(mPorting.countLogLines("does not link"), 0);
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(16, 32), kBackground));
+    EXPECT_TRUE(isNear(pixelAt(48, 32), kBackground));
+    EXPECT_TRUE(isNear(pixelAt(32, 48), kRed));
+}
+
 } // namespace
