@@ -313,6 +313,10 @@ void VyrnVisitorGL::drawMesh(VyrnMesh* mesh) {
         return;
     }
     VyrnVertexBuffer* vertices = mesh->getDeformedVertexBuffer();
+    // Positions rewritten every frame stay in client memory.
+    if (VyrnVertexArray* positions = vertices ? vertices->getPositions() : nullptr) {
+        positions->setUsesBufferObject(false);
+    }
     drawSubmeshes(mesh, vertices ? vertices : mesh->getDrawBuffer());
 }
 
