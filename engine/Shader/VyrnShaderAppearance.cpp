@@ -2,19 +2,9 @@
 
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
+#include "Shader/VyrnObjectOfType.h"
 #include "Shader/VyrnShaderProgram.h"
 #include "Shader/VyrnShaderUniforms.h"
-
-namespace {
-
-/// The object at an index if it is of that type, else null, which leaves the reference unbound.
-template <typename T>
-T* objectOfType(VyrnRecordReader* reader, uint32_t index, Object3DType type) {
-    VyrnObject3D* object = reader->getObjectByIndex(index);
-    return object && object->getType() == type ? static_cast<T*>(object) : nullptr;
-}
-
-} // namespace
 
 VyrnShaderAppearance::VyrnShaderAppearance(VyrnShaderAppearance& other) : VyrnShaderAppearance() {
     copy(&other);

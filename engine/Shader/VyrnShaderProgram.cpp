@@ -10,6 +10,7 @@
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
 #include "Shader/VyrnFragmentShader.h"
+#include "Shader/VyrnObjectOfType.h"
 #include "Shader/VyrnVertexShader.h"
 
 namespace {
@@ -23,13 +24,6 @@ VyrnVisitor* visitor() {
 
 bool isNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-/// The object at an index if it is a T; null otherwise, so that a wrong reference stays unbound.
-template <typename T>
-T* objectOfType(VyrnRecordReader* reader, uint32_t index, Object3DType type) {
-    VyrnObject3D* object = reader->getObjectByIndex(index);
-    return object && object->getType() == type ? static_cast<T*>(object) : nullptr;
 }
 
 } // namespace

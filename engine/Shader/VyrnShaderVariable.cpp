@@ -39,7 +39,8 @@ constexpr TypeInfo kTypes[] = {
 };
 
 const TypeInfo* infoOf(VyrnShaderVariable::Type type) {
-    const uint32_t index = static_cast<uint32_t>(type - VyrnShaderVariable::kFloat);
+    // Unsigned, so that a type read from a file cannot overflow on the way.
+    const uint32_t index = static_cast<uint32_t>(type) - VyrnShaderVariable::kFloat;
     return index < std::size(kTypes) ? &kTypes[index] : nullptr;
 }
 
