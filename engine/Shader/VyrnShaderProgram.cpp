@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kReservedVariables = 16;
-
 VyrnVisitor* visitor() {
     VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
     return graphics ? graphics->getVisitor() : nullptr;
