@@ -165,3 +165,48 @@ TEST_F(ClipActionTest, ALoopTurnsUntilItsStopAction) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClipActionTest, EachInterruptModeEndsTheRunItsOwnWay) {
+    const struct {
+        const char* mode;
+        /// Where the clip is left, after 10 ticks of 20 ms from 0 towards 1000.
+        double position;
+        int distance;
+    } cases[] = {
+        {"stop", 200, 200},
+        {"abort", 0, 0},
+        {"finish", 1000, 1000},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.mode);
+        mFlows.clear();
+        loadWith(play(std::string(R"(direction="forward" on_interrupt=")") + test.mode + "\""));
+        EXPECT_EQ(activity(), kActivityIdle);
+        send(kGo);
+        tick(11);
+        // Busy, and new input interrupts the run.
+        EXPECT_EQ(activity(), kActivityBusy);
+        send(kGestureUnknown);
+        tick();
+        tick();
+        EXPECT_EQ(activity(), kActivityIdle);
+        EXPECT_NEAR(shownPosition(), test.position, 0.01);
+        ASSERT_EQ(mFlows.size(), 2u);
+        EXPECT_EQ(clipRecord(1).distance, test.distance);
+        EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    }
+}
+
+TEST_F(ClipActionTest, ContinueKeepsRunningThroughNewInput) {
+    loadWith(play(R"(direction="forward" on_interrupt="continue")"));
+    send(kGo);
+    tick(11);
+    EXPECT_EQ(activity(), kActivityResponsive);
+    send(kGestureUnknown);
+    EXPECT_EQ(ticksUntilFinished(), 41);
+    EXPECT_NEAR(shownPosition(), 1000, 0.01);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/PlayerTest.h"
+
+namespace {
+
+constexpr int kPanelId = 7;
+constexpr int kGo = kGestureCustom + 1;
+constexpr int kStop = kGestureCustom + 2;
+constexpr const char* kFlags = R"(preevent="1" postevent="1")";
+
+std::string law(const std::string& attributes) {
+    return R"(<interpolator type="const_velocity" )" + attributes + "/>";
+}
+
+std::string clip(const std::string& type, const std::string& onInterrupt,
+                 const std::string& attributes) {
+    return "<action type=\"" + type + "\" name=\"slide.clp\" on_interrupt=\"" + onInterrupt +
+           "\" " + kFlags + " " + attributes + ">" + law(R"(speed="1")") + "</action>";
+}
+
+/// An action that lasts, and what ends it when nothing else does.
+struct Lasting {
+    const char* name;
+    std::string (*make)(const std::string& onInterrupt);
+    std::string stopper;
+    /// Whether every beginning that it reports is matched by an end.
+    bool balanced = true;
+};
+
+std::string play(const std::string& mode) {
+    return clip("animation", mode, R"(direction="forward" anchors="0;48")");
+}
+
+std::string relative(const std::string& mode) {
+    return clip("relative_animation", mode, R"(direction="forward" anchors="0;48")");
+}
+
+std::string setClip(const std::string& mode) {
+    return "<action type=\"set_animation\" name=\"slide.clp\" position=\"40\" on_interrupt=\"" +
+           mode + "\" " + kFlags + "/>";
+}
+
+std::string loop(const std::string&) {
+    return std::string(R"(<action type="loop_animation" name="slide.clp" cyclic="1" )") +
+           R"(operation="play" )" + kFlags + ">" + law(R"(speed="1")") + "</action>";
+}
+
+std::string rotation(const std::string& mode) {
+    return "<action type=\"rotation\" geometry_id=\"7\" pivot_y=\"1\" on_interrupt=\"" + mode +
+           "\" " + kFlags + ">" + law(R"(speed="0.1" time_limit="1000")") + "</action>";
+}
+
+std::string pause(const std::string&) {
+    return R"(<action type="pause" ticks="20"/>)";
+}
+
+std::string blend(const std::string&) {
+    return std::string(R"(<action type="blend_animation" mesh="7" duration_ms="500" )") +
+           R"(color_from="4278190335" color_to="4278255360" toReset="1" )" + kFlags + "/>";
+}
+
+std::string water(const std::string&) {
+    return std::string(R"(<action type="water_effect" operation="start" )") + kFlags + "/>";
+}
+
+std::string nested(const std::string& mode) {
+    return R"(<action type="sequenced"><action type="parallel" finish_with_first="1">)" +
+           play(mode) + rotation(mode) + R"(</action>)" + pause(mode) + setClip(mode) + "</action>";
+}
+
+const Lasting kLasting[] = {
+    {"animation", play, ""},
+    {"relative_animation", relative, ""},
+    {"set_animation", setClip, ""},
+    {"loop_animation", loop,
+     R"(<action type="loop_animation" name="slide.clp" operation="stop"/>)"},
+    {"rotation", rotation, ""},
+    {"pause", pause, ""},
+    {"blend_animation", blend, ""},
+    {"water_effect", water, R"(<action type="water_effect" operation="stop"/>)", false},
+    {"containers", nested, ""},
+};
+
+enum class Ending { kRestart, kInterrupt, kReleaseAndReload, kDelete };
+
+class LastingActionTest : public PlayerTest {
+protected:
+    LastingActionTest() {
+        addCamera();
+        addPanel(kPanelId);
+        saveModel();
+        saveSlideClip("slide.clp", kPanelId, 2000, 10);
+    }
+
+    void loadWith(const Lasting& lasting, const std::string& mode) {
+        SceneFile scene;
+        scene.onGesture("CUSTOM1", lasting.make(mode));
+        if (!lasting.stopper.empty()) {
+            scene.onGesture("CUSTOM2", lasting.stopper);
+        }
+        ASSERT_EQ(load(scene), dorv_OK) << lastError();
+        tick();
+    }
+
+    /// Every beginning has its end: flow event 2n + 1 as often as 2n.
+    void expectBalancedFlows() const {
+        std::map<int, int> open;
+        for (const Flow& flow : mFlows) {
+            if (flow.code == kFlowNoActiveScene || flow.code == kFlowSceneRemoved) {
+                continue;
+            }
+            open[flow.code / 2] += flow.code % 2 == 0 ? 1 : -1;
+        }
+        for (const auto& [pair, count] : open) {
+            EXPECT_EQ(count, 0) << "flow events " << 2 * pair << " and " << 2 * pair + 1;
+        }
+    }
+
+    void run(const Lasting& lasting, const std::string& mode, Ending ending) {
+        loadWith(lasting, mode);
+        send(kGo);
+        tick(3);
+        switch (ending) {
+            case Ending::kRestart:
+                send(kGo);
+                tick(3);
+                break;
+            case Ending::kInterrupt:
+                send(kGestureUnknown);
+                tick(3);
+                break;
+            case Ending::kReleaseAndReload:
+                EXPECT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+                tick(2);
+                ASSERT_EQ(loadSaved(), dorv_OK) << lastError();
+                tick();
+                break;
+            case Ending::kDelete: deletePlayer(); return;
+        }
+        if (!lasting.stopper.empty()) {
+            send(kStop);
+        }
+        tickUntilIdle();
+        // A blend runs on without keeping the scene busy.
+        tick(30);
+        EXPECT_EQ(activity(), kActivityIdle);
+        if (lasting.balanced) {
+            expectBalancedFlows();
+        }
+        // Nothing is left that keeps the scene busy or moves it.
+        tick(5);
+        EXPECT_EQ(activity(), kActivityIdle);
+        takeCalls();
+        tick(3);
+        EXPECT_TRUE(takeCalls().empty());
+    }
+};
+
+TEST_F(LastingActionTest, EveryWayToEndARunLeavesTheSceneIdle) {
+    const struct {
+        Ending ending;
+        const char* name;
+    } endings[] = {{Ending::kRestart, "restart"},
+                   {Ending::kInterrupt, "interrupt"},
+                   {Ending::kReleaseAndReload, "release and reload"},
+                   {Ending::kDelete, "delete"}};
+    for (const Lasting& lasting : kLasting) {
+        for (const char* mode : {"continue", "finish", "abort", "stop", "ignore"}) {
+            for (const auto& ending : endings) {
+                SCOPED_TRACE(std::string(lasting.name) + ", on_interrupt " + mode + ", " +
+                             ending.name);
+                run(lasting, mode, ending.ending);
+                if (!mPlayer) {
+                    createPlayer();
+                }
+                if (testing::Test::HasFailure()) {
+                    return;
+                }
+                mFlows.clear();
+                mCalls.clear();
+            }
+        }
+    }
+}
+
+} // namespace
