@@ -911,10 +911,27 @@ void VyrnVisitorGL::drawBackground(VyrnBackground* background) {
             y += (crop.height - std::max(visible, 0) - above) * height / crop.height;
             height = std::max(visible, 0) * height / crop.height;
         }
+        const VyrnImage2D* drawn = background->getDrawnImage();
+        const float imageWidth = static_cast<float>(std::max(drawn->getWidth(), 1));
+        const float imageHeight = static_cast<float>(std::max(drawn->getHeight(), 1));
+        const bool borderX = background->getImageModeX() == VyrnBackground::kBorder;
+        const bool borderY = background->getImageModeY() == VyrnBackground::kBorder;
+        const float s0 = static_cast<float>(borderX ? std::max(crop.x, 0) : crop.x) / imageWidth;
+        const float s1 =
+            static_cast<float>(borderX ? std::min(crop.x + crop.width, image->getWidth())
+                                       : crop.x + crop.width) /
+            imageWidth;
+        const float t0 = static_cast<float>(borderY ? std::max(crop.y, 0) : crop.y) / imageHeight;
+        const float t1 =
+            static_cast<float>(borderY ? std::min(crop.y + crop.height, image->getHeight())
+                                       : crop.y + crop.height) /
+            imageHeight;
+        const float cropped[] = {s0, t1, s1, t1, s0, t0, s1, t0};
         if (pGL_impl->glDrawTexiOES) {
             pGL_impl->glDrawTexiOES(x, y, 0, width, height);
         } else {
-            drawTexi(x, y, 0, width, height);
+            pGL_impl->glColor4f(1, 1, 1, 1);
+            drawTexi(x, y, 0, width, height, crop.width > 0 && crop.height > 0 ? cropped : nullptr);
         }
     }
     if (background->isDepthClearEnabled() && context.getProperty(kPropDepthBufferEnabled) != 0) {
@@ -976,7 +993,8 @@ void VyrnVisitorGL::drawClientQuad(const float* positions, GLint components,
     pGL_impl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void VyrnVisitorGL::drawTexi(int32_t x, int32_t y, int32_t, int32_t width, int32_t height) {
+void VyrnVisitorGL::drawTexi(int32_t x, int32_t y, int32_t, int32_t width, int32_t height,
+                             const float* crop) {
     const VyrnViewport saved = pGL_impl->getViewport();
     renderState().setMatrixMode(GL_PROJECTION);
     pGL_impl->glPushMatrix();
@@ -989,9 +1007,8 @@ void VyrnVisitorGL::drawTexi(int32_t x, int32_t y, int32_t, int32_t width, int32
     pGL_impl->glLoadIdentity();
     pGL_impl->ViewportImpl(x, y, width, height);
     static const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    static const float texcoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
-    pGL_impl->glColor4f(1, 1, 1, 1);
-    drawClientQuad(corners, 2, texcoords);
+    static const float whole[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    drawClientQuad(corners, 2, crop ? crop : whole);
     pGL_impl->ViewportImpl(saved.x, saved.y, saved.width, saved.height);
     renderState().setMatrixMode(GL_PROJECTION);
     pGL_impl->glPopMatrix();
@@ -1102,7 +1119,8 @@ void VyrnVisitorGL::drawWidget(VyrnWidget* widget) {
         pGL_impl->glDrawTexiOES(rectangle.x, rectangle.y, rectangle.z, rectangle.width,
                                 rectangle.height);
     } else {
-        drawTexi(rectangle.x, rectangle.y, rectangle.z, rectangle.width, rectangle.height);
+        drawTexi(rectangle.x, rectangle.y, rectangle.z, rectangle.width, rectangle.height,
+                 widget->getFixTextureCoord());
     }
 }
 

@@ -140,7 +140,9 @@ public:
     void drawNodeBoundingVolume(VyrnNode* node);
     void drawRect();
     /// Draws the bound texture into a rectangle of the window, in pixels from the bottom left.
-    void drawTexi(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height);
+    /// `crop` is four (s, t) corners in strip order; null takes the whole texture.
+    void drawTexi(int32_t x, int32_t y, int32_t z, int32_t width, int32_t height,
+                  const float* crop = nullptr);
 
     int32_t getCurrentLayer() const { return mCurrentLayer; }
     eRenderFilter getCurrentPass() const { return mCurrentPass; }
