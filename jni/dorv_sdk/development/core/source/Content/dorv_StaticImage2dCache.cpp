@@ -24,6 +24,15 @@ void dorv_StaticImage2dCache::Insert(const vexo_String& key, const dorv_SharedIm
     mEntries.push_back({key, image});
 }
 
+bool dorv_StaticImage2dCache::IsInCache(const vexo_String& key) const {
+    for (const auto& entry : mEntries) {
+        if (entry.first == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 dorv_SharedImage dorv_StaticImage2dCache::Get(const vexo_String& key) const {
     for (const auto& entry : mEntries) {
         if (entry.first == key) {

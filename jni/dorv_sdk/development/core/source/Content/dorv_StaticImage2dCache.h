@@ -19,7 +19,7 @@ public:
 
     /// Does not check whether the key is present.
     void Insert(const vexo_String& key, const dorv_SharedImage& image);
-    bool IsInCache(const vexo_String& key) const { return static_cast<bool>(Get(key)); }
+    bool IsInCache(const vexo_String& key) const;
     /// Empty for an unknown key.
     dorv_SharedImage Get(const vexo_String& key) const;
 
