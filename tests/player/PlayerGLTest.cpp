@@ -379,6 +379,59 @@ TEST_F(PlayerGLTest, TheFieldOfViewCanBeReadAndChanged) {
     EXPECT_EQ(fovy, 5);
 }
 
+/// Clicks go to the nearest panel under them, and the rectangles agree with the pixels, also
+/// through a moved camera and an offset viewport.
+TEST_F(PlayerGLTest, PicksTheNearestPanelWhereItIsDrawn) {
+    addCamera();
+    addPanel(7, {-2, 0, 0}, 2, {1, 0, 0, 1});
+    addPanel(8, {2, 0, 0}, 2, {0, 1, 0, 1});
+    // In front of the right half of 8.
+    addPanel(9, {3, 0, 2}, 2, {0, 0, 1, 1});
+    saveModel();
+    SceneFile scene;
+    scene.attributes = R"(background_3d_enabled="1")";
+    for (const char* id : {"7", "8", "9"}) {
+        scene.interactions += std::string(R"(<trigger type="CLICK"><element type="3d" id_list=")") +
+                              id + "\">" + sendEvent(std::string("hit") + id) +
+                              "</element></trigger>";
+    }
+    ASSERT_EQ(load(scene), dorv_OK);
+    tick();
+    // From the top-left corner, as the host counts.
+    const auto click = [&](int x, int y) {
+        send(kGestureClick, x, y);
+        tick();
+        const std::vector<std::string> calls = takeCalls();
+        return calls.empty() ? std::string("none") : calls.front();
+    };
+    EXPECT_EQ(click(16, 32), "hit7");
+    EXPECT_EQ(click(42, 32), "hit8");
+    EXPECT_EQ(click(52, 32), "hit9");
+    EXPECT_EQ(click(4, 4), "none");
+
+    // The camera moves right by one unit and up by one: everything moves left and down 8 pixels.
+    const float camera[16] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 10, 0, 0, 0, 1};
+    ASSERT_EQ(DORV_TransformObject3D(mPlayer, kCameraId, camera), dorv_OK);
+    tick();
+    EXPECT_EQ(click(24, 32), "none");
+    EXPECT_EQ(click(8, 40), "hit7");
+    vexo_Rect rect{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, 7, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int, 4>{0, 16, 16, 16}));
+
+    // Only the right half of the display, which halves the scale across.
+    ASSERT_EQ(DORV_SetViewPort(32, 16, 32, 48), dorv_OK);
+    tick();
+    saveFrame("picks");
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, 7, &rect), dorv_OK);
+    const int middleX = rect.x + rect.width / 2;
+    const int middleY = rect.y + rect.height / 2;
+    EXPECT_TRUE(isRed(pixelAt(middleX, middleY))) << middleX << ", " << middleY;
+    EXPECT_EQ(click(middleX, kDisplaySize - 1 - middleY), "hit7");
+    EXPECT_EQ(click(middleX, kDisplaySize - 1 - (rect.y + rect.height + 4)), "none");
+}
+
 /// Notes each call's kind, and whether the panel has been drawn by then.
 std::vector<std::string> gCallbacks;
 
