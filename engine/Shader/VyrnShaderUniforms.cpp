@@ -970,13 +970,19 @@ private:
         switch (VyrnShaderVariable::storageOf(type)) {
             case Storage::kFloats:
             case Storage::kMatrices: {
+                // A record cut short gives fewer values, or none, than the uniform holds.
                 VyrnBuffer<float> floats = mStream.loadArray<float>(values);
-                mSet.setUniformValueArray(index, floats.data(), static_cast<int32_t>(elements));
+                if (floats.size() == values) {
+                    mSet.setUniformValueArray(index, floats.data(), static_cast<int32_t>(elements));
+                }
                 break;
             }
             case Storage::kIntegers: {
                 VyrnBuffer<int32_t> integers = mStream.loadArray<int32_t>(values);
-                mSet.setUniformValueArray(index, integers.data(), static_cast<int32_t>(elements));
+                if (integers.size() == values) {
+                    mSet.setUniformValueArray(index, integers.data(),
+                                              static_cast<int32_t>(elements));
+                }
                 break;
             }
             case Storage::kBooleans: {
