@@ -147,10 +147,18 @@ TEST_F(EmulationGLTest, TheBuiltInProgramDrawsWhatOpenGLES11Draws) {
     EXPECT_LE(largest, 2);
 }
 
-// A point light is lit from the direction of its place in eye space, at any distance: the
+// A point or spot light is lit from the direction of its place in eye space, at any distance: the
 // built-in shader normalises the position where GL takes the vector from the vertex.
 TEST_F(EmulationGLTest, APointLightShinesFromItsDirectionAsSeenFromTheEye) {
-    for (const auto& [x, lit] : {std::pair{0.0f, true}, {3.0f, false}}) {
+    struct Case {
+        int32_t mode;
+        float x;
+        bool lit;
+    };
+    for (const Case& each : {Case{LightRecord::kOmni, 0, true}, Case{LightRecord::kOmni, 3, false},
+                             Case{LightRecord::kSpot, 0, true}}) {
+        const float x = each.x;
+        const bool lit = each.lit;
         ModelFile model;
         MaterialRecord paint;
         paint.diffuse = 0xFF8040C0;
@@ -158,7 +166,7 @@ TEST_F(EmulationGLTest, APointLightShinesFromItsDirectionAsSeenFromTheEye) {
         appearance.material = model.add(paint);
         MeshRecord square = addGeometry(model, quadShape(1, 1), model.add(appearance));
         LightRecord bulb;
-        bulb.mode = LightRecord::kOmni;
+        bulb.mode = each.mode;
         bulb.translation = {x, 0, x == 0 ? 3.0f : 2.0f};
         deleteObjects(mObjects);
         VyrnWorld* world =
