@@ -166,6 +166,27 @@ TEST_F(SceneLoadTest, ASceneThatLoadsItselfWhileLoadingIsRefused) {
     EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_SCENE_NOT_FOUND);
 }
 
+TEST_F(SceneLoadTest, AGestureLoadsAnotherSceneInTheMiddleOfATick) {
+    saveScene(loadingScene("inner"), "inner.xml");
+    SceneFile outer = loadingScene("outer");
+    outer.onGesture("CLICK", R"(<action type="load_scene" name="./inner.xml" preevent="1"
+        postevent="1"/>)");
+    ASSERT_EQ(load(outer), dorv_OK);
+    takeCalls();
+    send(kGestureClick);
+    tick(3);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 4", "load=inner"}));
+    EXPECT_EQ(mFlows.front().name, "./inner.xml");
+    const Float3 position = worldPosition(kPanelId);
+    EXPECT_FLOAT_EQ(position[0], 1);
+    // The action ends in the scene that started it, once that one ticks again.
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"resume=outer", "flow 19"}));
+    tick(2);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 5"});
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+}
+
 TEST_F(SceneLoadTest, ABusySceneDropsInputAndIsUnloadedOnceIdle) {
     SceneFile scene;
     scene.onEvent("ONLOAD", R"(<action type="pause" ticks="3"/>)");
