@@ -775,6 +775,13 @@ void VyrnVisitorGL2::releaseQuadAttributes() {
 }
 
 void VyrnVisitorGL2::start2DRendering() {
+    // A refresh after a lost context links the program anew, which may place its inputs elsewhere.
+    if (m2DProgram && m2DProgram->getProgramID() > 0) {
+        const GLuint name = static_cast<GLuint>(m2DProgram->getProgramID());
+        mQuadLocations.position = pGL_impl->glGetAttribLocation(name, "a_position");
+        mQuadLocations.texcoord = pGL_impl->glGetAttribLocation(name, "a_texcoord");
+        mQuadLocations.sampler = pGL_impl->glGetUniformLocation(name, "tex");
+    }
     useQuadProgram(m2DProgram);
     renderState().saveState(VyrnRenderState::DEPTH_TEST);
     renderState().disableState(VyrnRenderState::DEPTH_TEST);
