@@ -405,7 +405,6 @@ void glFogf_2_0(GLenum parameter, GLfloat value) {
         case GL_FOG_START: setFloat("fog_start", value); break;
         case GL_FOG_END: setFloat("fog_end", value); break;
         case GL_FOG_MODE: setInt("fog_mode", static_cast<GLint>(value)); break;
-        case GL_FOG_DENSITY: setFloat("fog_density", value); break;
         default: break;
     }
 }
