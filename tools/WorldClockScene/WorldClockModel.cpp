@@ -1,0 +1,599 @@
+#include "WorldClockModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "JpegPixels.h"
+#include "ModelWriter/Shapes.h"
+
+namespace worldclock {
+namespace {
+
+constexpr double kDegree = M_PI / 180;
+constexpr char kDelimiter[] = "_._._";
+constexpr float kMarkerRadius = 6.795f;
+constexpr float kLabelRadius = 6.80f;
+constexpr float kZoneBandRadius = 6.765f;
+constexpr char kCityIdsToken[] = "@CITY_IDS@";
+
+constexpr char kGlobeVertexSource[] = R"(
+uniform mat4 u_modelViewProjection;
+uniform mat4 u_modelView;
+attribute vec4 a_position;
+attribute vec3 a_normal;
+attribute vec2 a_texcoord;
+varying vec2 v_texcoord;
+varying vec3 v_normal;
+void main() {
+    // The maps have north in their first row.
+    v_texcoord = vec2(a_texcoord.x, 1.0 - a_texcoord.y);
+    v_normal = (u_modelView * vec4(a_normal, 0.0)).xyz;
+    gl_Position = u_modelViewProjection * a_position;
+}
+)";
+
+// Both the normal and the way to the sun are in eye space; the sun turns with the shadow clip.
+constexpr char kGlobeFragmentSource[] = R"(
+precision mediump float;
+uniform sampler2D u_day;
+uniform sampler2D u_night;
+uniform vec3 u_toSun;
+varying vec2 v_texcoord;
+varying vec3 v_normal;
+void main() {
+    float light = dot(normalize(v_normal), u_toSun);
+    float daylight = smoothstep(-0.08, 0.08, light);
+    vec3 day = texture2D(u_day, v_texcoord).rgb;
+    vec3 night = day * 0.12 + texture2D(u_night, v_texcoord).rgb;
+    gl_FragColor = vec4(mix(night, day, daylight), 1.0);
+}
+)";
+
+// Markers and labels face outwards along their +z, and fade out towards the globe's rim.
+constexpr char kSurfaceVertexSource[] = R"(
+uniform mat4 u_modelViewProjection;
+uniform mat4 u_modelView;
+uniform float u_alpha;
+attribute vec4 a_position;
+attribute vec2 a_texcoord;
+varying vec2 v_texcoord;
+varying float v_alpha;
+void main() {
+    vec3 eye = (u_modelView * a_position).xyz;
+    vec3 outward = normalize((u_modelView * vec4(0.0, 0.0, 1.0, 0.0)).xyz);
+    v_alpha = u_alpha * smoothstep(0.05, 0.3, dot(outward, normalize(-eye)));
+    v_texcoord = vec2(a_texcoord.x, 1.0 - a_texcoord.y);
+    gl_Position = u_modelViewProjection * a_position;
+}
+)";
+
+constexpr char kLabelFragmentSource[] = R"(
+precision mediump float;
+uniform sampler2D tex_0;
+varying vec2 v_texcoord;
+varying float v_alpha;
+void main() {
+    vec4 picture = texture2D(tex_0, v_texcoord);
+    gl_FragColor = vec4(picture.rgb, picture.a * v_alpha);
+}
+)";
+
+constexpr char kMarkerFragmentSource[] = R"(
+precision mediump float;
+struct Material { vec4 diffuse_color; };
+uniform Material material_state;
+varying vec2 v_texcoord;
+varying float v_alpha;
+void main() {
+    // A round dot with a dark rim.
+    float r = length(v_texcoord - vec2(0.5)) * 2.0;
+    vec3 colour = mix(material_state.diffuse_color.rgb, vec3(0.1), smoothstep(0.55, 0.75, r));
+    gl_FragColor = vec4(colour, material_state.diffuse_color.a * v_alpha * (1.0 - smoothstep(0.85, 1.0, r)));
+}
+)";
+
+constexpr char kBandVertexSource[] = R"(
+uniform mat4 u_modelViewProjection;
+attribute vec4 a_position;
+void main() {
+    gl_Position = u_modelViewProjection * a_position;
+}
+)";
+
+constexpr char kBandFragmentSource[] = R"(
+precision mediump float;
+struct Material { vec4 diffuse_color; };
+uniform Material material_state;
+uniform float u_alpha;
+void main() {
+    gl_FragColor = vec4(material_state.diffuse_color.rgb, material_state.diffuse_color.a * u_alpha);
+}
+)";
+
+double azimuthOf(double longitude) {
+    return (kPrimeMeridianAzimuth + longitude) * kDegree;
+}
+
+/// The angle between two places, in degrees.
+double separation(const ZoneCity& a, const ZoneCity& b) {
+    const double la = a.latitude * kDegree;
+    const double lb = b.latitude * kDegree;
+    const double cosine =
+        std::sin(la) * std::sin(lb) +
+        std::cos(la) * std::cos(lb) * std::cos((a.longitude - b.longitude) * kDegree);
+    return std::acos(std::clamp(cosine, -1.0, 1.0)) / kDegree;
+}
+
+/// A label's width in the world: about a hundred pixels at the level that first shows it.
+float labelWidth(int level) {
+    return 0.104f * (kCameraDistances[level] - kWireRadius);
+}
+
+/// The rotation whose columns are east, north and up at a place: it turns a shape facing +z
+/// with +y up so that it lies on the globe there, upright.
+Float4 surfaceOrientation(double latitude, double longitude) {
+    const double a = azimuthOf(longitude);
+    const double p = latitude * kDegree;
+    const double m[3][3] = {
+        {std::cos(a), -std::sin(p) * std::sin(a), std::cos(p) * std::sin(a)},
+        {0, std::cos(p), std::sin(p)},
+        {-std::sin(a), -std::sin(p) * std::cos(a), std::cos(p) * std::cos(a)},
+    };
+    double x, y, z, w;
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0) {
+        const double s = std::sqrt(trace + 1) * 2;
+        w = s / 4;
+        x = (m[2][1] - m[1][2]) / s;
+        y = (m[0][2] - m[2][0]) / s;
+        z = (m[1][0] - m[0][1]) / s;
+    } else if (m[0][0] > m[1][1] && m[0][0] > m[2][2]) {
+        const double s = std::sqrt(1 + m[0][0] - m[1][1] - m[2][2]) * 2;
+        w = (m[2][1] - m[1][2]) / s;
+        x = s / 4;
+        y = (m[0][1] + m[1][0]) / s;
+        z = (m[0][2] + m[2][0]) / s;
+    } else if (m[1][1] > m[2][2]) {
+        const double s = std::sqrt(1 + m[1][1] - m[0][0] - m[2][2]) * 2;
+        w = (m[0][2] - m[2][0]) / s;
+        x = (m[0][1] + m[1][0]) / s;
+        y = s / 4;
+        z = (m[1][2] + m[2][1]) / s;
+    } else {
+        const double s = std::sqrt(1 + m[2][2] - m[0][0] - m[1][1]) * 2;
+        w = (m[1][0] - m[0][1]) / s;
+        x = (m[0][2] + m[2][0]) / s;
+        y = (m[1][2] + m[2][1]) / s;
+        z = s / 4;
+    }
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+            static_cast<float>(w)};
+}
+
+/// The strip of a time zone, fifteen degrees wide, centred on +z, from 80 south to 80 north.
+ShapeData zoneBandShape() {
+    ShapeData band;
+    constexpr int kRows = 32;
+    for (int row = 0; row <= kRows; ++row) {
+        const double latitude = (-80 + 160.0 * row / kRows) * kDegree;
+        for (const double side : {7.5, -7.5}) {
+            const double azimuth = side * kDegree;
+            const Float3 normal = {static_cast<float>(std::cos(latitude) * std::sin(azimuth)),
+                                   static_cast<float>(std::sin(latitude)),
+                                   static_cast<float>(std::cos(latitude) * std::cos(azimuth))};
+            for (const float component : normal) {
+                band.positions.push_back(component * kZoneBandRadius);
+                band.normals.push_back(component);
+            }
+            band.texCoords.insert(band.texCoords.end(), {side > 0 ? 1.0f : 0.0f, 0.0f});
+            band.indices.push_back(static_cast<uint16_t>(band.indices.size()));
+        }
+    }
+    band.stripLengths = {static_cast<uint32_t>(band.indices.size())};
+    return band;
+}
+
+RecordIndex blended(ModelFile& model) {
+    CompositingModeRecord mode;
+    mode.blending = CompositingModeRecord::kAlpha;
+    mode.writesDepth = false;
+    return model.add(mode);
+}
+
+UniformEntry boundToMesh(ModelFile& model, const char* name, int32_t type, int32_t code) {
+    return UniformEntry::boundTo(name, type, {model.currentMesh()}, code);
+}
+
+UniformEntry diffuse(const Float4& rgba) {
+    return UniformEntry::ofFloats("material_state.diffuse_color", UniformEntry::kVec4,
+                                  {rgba.begin(), rgba.end()});
+}
+
+struct MapSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// Decodes a map into a raw file that the engine's loader reads as it stands.
+bool writeMap(const std::string& from, const std::string& to, MapSize& size, std::string& error) {
+    RgbPixels pixels;
+    if (!readJpeg(from, pixels, error)) {
+        return false;
+    }
+    if (size.width != 0 && (pixels.width != size.width || pixels.height != size.height)) {
+        error = from + " is not the size of the day map";
+        return false;
+    }
+    size = {pixels.width, pixels.height};
+    std::ofstream file(to, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(pixels.bytes.data()),
+               static_cast<std::streamsize>(pixels.bytes.size()));
+    if (!file) {
+        error = "cannot write " + to;
+    }
+    return static_cast<bool>(file);
+}
+
+/// Appearances that several meshes share.
+struct Looks {
+    RecordIndex marker = kNoRecord;
+};
+
+RecordIndex addGlobe(ModelFile& model, RecordIndex sun, const MapSize& size) {
+    TextureRecord day;
+    day.image = model.add([&] {
+        ImageRecord image;
+        image.fileName = "day.888";
+        image.format = ImageRecord::kRgb;
+        image.width = size.width;
+        image.height = size.height;
+        return image;
+    }());
+    day.imageFilter = TextureRecord::kLinear;
+    day.wrapS = TextureRecord::kRepeat;
+    TextureRecord night = day;
+    night.image = model.add([&] {
+        ImageRecord image;
+        image.fileName = "night.888";
+        image.format = ImageRecord::kRgb;
+        image.width = size.width;
+        image.height = size.height;
+        return image;
+    }());
+    const RecordIndex dayTexture = model.add(day);
+    const RecordIndex nightTexture = model.add(night);
+    ShaderAppearanceRecord appearance = addShaders(
+        model, kGlobeVertexSource, kGlobeFragmentSource,
+        {UniformEntry::ofTextures("u_day", {dayTexture}),
+         UniformEntry::ofTextures("u_night", {nightTexture}),
+         boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
+         UniformEntry::boundTo("u_toSun", UniformEntry::kVec3, {sun}, UniformEntry::kLightVector)});
+    appearance.compositingMode = model.add(CompositingModeRecord());
+    MeshRecord globe = addGeometry(model, sphereShape(kGlobeRadius, 96, 48), model.add(appearance));
+    globe.userId = kGlobeId;
+    globe.orientation = quaternionAbout({0, 1, 0}, kPrimeMeridianAzimuth);
+    return model.add(globe);
+}
+
+RecordIndex addZoneBand(ModelFile& model) {
+    ShaderAppearanceRecord appearance = addShaders(
+        model, kBandVertexSource, kBandFragmentSource,
+        {diffuse({1, 0.85f, 0.25f, 0.3f}),
+         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
+    appearance.layer = 1;
+    appearance.compositingMode = blended(model);
+    appearance.userId = kZoneBandId + 100;
+    MeshRecord band = addGeometry(model, zoneBandShape(), model.add(appearance));
+    band.userId = kZoneBandId;
+    band.pickable = false;
+    GroupRecord pivot;
+    pivot.userId = kZonePivotId;
+    pivot.alphaFactor = 0;
+    pivot.children = {model.add(band)};
+    return model.add(pivot);
+}
+
+RecordIndex addCity(ModelFile& model, const PlacedCity& city, const Looks& looks) {
+    const Float4 orientation = surfaceOrientation(city.latitude, city.longitude);
+    MeshRecord marker = addGeometry(model, quadShape(0.14f, 0.14f), looks.marker);
+    marker.userId = kMarkerId + city.index;
+    marker.translation = surfacePoint(city.latitude, city.longitude, kMarkerRadius);
+    marker.orientation = orientation;
+
+    const RecordIndex picture = addTexture(model, "label.8888", kLabelWidth, kLabelHeight);
+    ShaderAppearanceRecord appearance = addShaders(
+        model, kSurfaceVertexSource, kLabelFragmentSource,
+        {UniformEntry::ofTextures("tex_0", {picture}),
+         boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
+         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
+    appearance.layer = 2;
+    appearance.compositingMode = blended(model);
+    const float width = labelWidth(city.level);
+    MeshRecord label = addGeometry(model, quadShape(width, width / 4), model.add(appearance));
+    label.userId = kLabelId + city.index;
+    // Just north of the marker, so that the dot stays visible below the text.
+    const double lift = (0.1 + width / 8) / kLabelRadius / kDegree;
+    label.translation =
+        surfacePoint(std::min(city.latitude + lift, 89.0), city.longitude, kLabelRadius);
+    label.orientation = orientation;
+
+    GroupRecord place;
+    place.children = {model.add(marker), model.add(label)};
+    return model.add(place);
+}
+
+RecordIndex addCamera(ModelFile& model) {
+    CameraRecord camera;
+    camera.userId = kCameraId;
+    camera.fieldOfView = 45;
+    camera.aspectRatio = 0.6f;
+    camera.nearDistance = 1;
+    camera.farDistance = 60;
+    camera.translation = {0, 0, kCameraDistances[0]};
+    return model.add(camera);
+}
+
+void writeModel(const std::vector<PlacedCity>& cities, const MapSize& size,
+                const std::string& path) {
+    ModelFile model;
+    // A light that lights nothing: only its direction is read, by the globe's shader.
+    LightRecord sun;
+    sun.userId = kSunId;
+    sun.mode = LightRecord::kDirectional;
+    GroupRecord sunPivot;
+    sunPivot.userId = kSunPivotId;
+    const RecordIndex sunIndex = model.add(sun);
+    sunPivot.children = {sunIndex};
+
+    GroupRecord rotation;
+    rotation.userId = kRotationNodeId;
+    rotation.children.push_back(model.add(sunPivot));
+    rotation.children.push_back(addGlobe(model, sunIndex, size));
+    rotation.children.push_back(addZoneBand(model));
+    for (const auto& [id, position] : {std::pair{kNorthNodeId, Float3{0, kGlobeRadius, 0}},
+                                       std::pair{kFrontNodeId, Float3{0, 0, kGlobeRadius}}}) {
+        GroupRecord node;
+        node.userId = id;
+        node.translation = position;
+        rotation.children.push_back(model.add(node));
+    }
+
+    Looks looks;
+    ShaderAppearanceRecord marker = addShaders(
+        model, kSurfaceVertexSource, kMarkerFragmentSource,
+        {diffuse({1, 0.55f, 0.1f, 1}),
+         boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
+         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
+    marker.layer = 1;
+    marker.compositingMode = blended(model);
+    marker.userId = kMarkerId - 1;
+    looks.marker = model.add(marker);
+    for (int level = 0; level < kZoomLevels; ++level) {
+        GroupRecord group;
+        group.userId = kLevelGroupId + level;
+        group.alphaFactor = level == 0 ? 255 : 0;
+        group.pickable = level == 0;
+        for (const PlacedCity& city : cities) {
+            if (city.level == level) {
+                group.children.push_back(addCity(model, city, looks));
+            }
+        }
+        rotation.children.push_back(model.add(group));
+    }
+
+    WorldRecord world;
+    world.children = {addCamera(model), model.add(rotation)};
+    model.add(world);
+    model.save(path);
+}
+
+KeyframeSequenceRecord stepsOf(std::vector<KeyframeSequenceRecord::Keyframe> keyframes) {
+    return {KeyframeSequenceRecord::kStep, std::move(keyframes)};
+}
+
+/// The zoom clip: the camera's distance, and each level's cities fading in on the way to it.
+void writeZoomClip(const std::string& path) {
+    ModelFile clip;
+    KeyframeSequenceRecord camera(KeyframeSequenceRecord::kLinear, {});
+    for (int level = 0; level < kZoomLevels; ++level) {
+        camera.keyframes.push_back(
+            {frameToMs(kZoomFrames[level]), {0, 0, kCameraDistances[level]}});
+    }
+    clip.addTrack(kCameraId, AnimationTrackRecord::kTranslation, camera);
+    for (int level = 1; level < kZoomLevels; ++level) {
+        const int from = frameToMs(kZoomFrames[level - 1]);
+        const int to = frameToMs(kZoomFrames[level]);
+        const int end = frameToMs(kZoomFrames[kZoomLevels - 1]);
+        clip.addTrack(
+            kLevelGroupId + level, AnimationTrackRecord::kAlpha,
+            {KeyframeSequenceRecord::kLinear, {{0, {0}}, {from, {0}}, {to, {1}}, {end, {1}}}});
+        clip.addTrack(kLevelGroupId + level, AnimationTrackRecord::kPickability,
+                      stepsOf({{0, {0}}, {to, {1}}, {end, {1}}}));
+    }
+    clip.save(path);
+}
+
+/// The shadow clip: a day of 24 seconds, one per hour, that turns the sun once about the poles.
+/// Position 0 stands for 23:00 GMT, when the sun stands over 165 degrees east.
+void writeShadowClip(const std::string& path) {
+    KeyframeSequenceRecord sun(KeyframeSequenceRecord::kSlerp, {});
+    for (int hour = 0; hour <= 24; ++hour) {
+        const float subsolar = static_cast<float>((13 - hour) * 15);
+        const Float4 q = quaternionAbout({0, 1, 0}, kPrimeMeridianAzimuth + subsolar);
+        sun.keyframes.push_back({hour * 1000, {q.begin(), q.end()}});
+    }
+    ModelFile clip;
+    clip.addTrack(kSunPivotId, AnimationTrackRecord::kOrientation, sun);
+    clip.save(path);
+}
+
+/// The zone clip: frame 0 shows no band, frame 4 (o + 11) + 4 the band of offset o hours.
+void writeZoneClip(const std::string& path) {
+    constexpr int kLastFrame = 4 + 24 * kZoneFramesPerHour;
+    KeyframeSequenceRecord turn(KeyframeSequenceRecord::kSlerp, {});
+    for (int frame = 4; frame <= kLastFrame; ++frame) {
+        const double offset = (frame - 4) / static_cast<double>(kZoneFramesPerHour) - 11;
+        const Float4 q =
+            quaternionAbout({0, 1, 0}, kPrimeMeridianAzimuth + static_cast<float>(offset * 15));
+        turn.keyframes.push_back({frameToMs(frame), {q.begin(), q.end()}});
+    }
+    ModelFile clip;
+    clip.addTrack(kZonePivotId, AnimationTrackRecord::kOrientation, turn);
+    clip.addTrack(kZonePivotId, AnimationTrackRecord::kAlpha,
+                  stepsOf({{0, {0}}, {frameToMs(4), {1}}, {frameToMs(kLastFrame), {1}}}));
+    clip.save(path);
+}
+
+std::string itemsLayout(const std::vector<PlacedCity>& cities) {
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!-- Written by the scene generator: one item for each city, whose label shows the\n"
+           "     picture the host draws for the field named after the city. -->\n"
+           "<data>\n"
+           "  <items cyclic=\"0\" show_empty=\"1\">\n";
+    for (const PlacedCity& city : cities) {
+        xml << "    <item static=\"1\" dp_name=\"cities\" dp_pos=\"0\" mesh_list=\""
+            << kLabelId + city.index << "\">\n"
+            << "      <layout geometry_id=\"" << kLabelId + city.index << "\" field_name=\""
+            << cityFieldName(city) << "\" image_width=\"" << kLabelWidth << "\" image_height=\""
+            << kLabelHeight << "\" image_format=\"e8888\"/>\n"
+            << "    </item>\n";
+    }
+    xml << "  </items>\n</data>\n";
+    return xml.str();
+}
+
+std::string cityList(const std::vector<PlacedCity>& cities) {
+    std::ostringstream text;
+    text << "# index\tzone\tname\tlatitude\tlongitude\tlevel\tlabel id\tmarker id\n";
+    text.precision(6);
+    for (const PlacedCity& city : cities) {
+        text << city.index << '\t' << city.zone << '\t' << city.name << '\t' << city.latitude
+             << '\t' << city.longitude << '\t' << city.level << '\t' << kLabelId + city.index
+             << '\t' << kMarkerId + city.index << '\n';
+    }
+    return text.str();
+}
+
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return static_cast<bool>(file);
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+std::string cityIds(const std::vector<PlacedCity>& cities) {
+    std::string ids;
+    for (const PlacedCity& city : cities) {
+        ids += (ids.empty() ? "" : ";") + std::to_string(kLabelId + city.index) + ";" +
+               std::to_string(kMarkerId + city.index);
+    }
+    return ids;
+}
+
+} // namespace
+
+int frameToMs(int frame) {
+    return static_cast<int>(static_cast<float>(frame) * 41.666668f);
+}
+
+Float3 surfacePoint(double latitude, double longitude, double radius) {
+    const double a = azimuthOf(longitude);
+    const double p = latitude * kDegree;
+    return {static_cast<float>(radius * std::cos(p) * std::sin(a)),
+            static_cast<float>(radius * std::sin(p)),
+            static_cast<float>(radius * std::cos(p) * std::cos(a))};
+}
+
+std::string cityFieldName(const PlacedCity& city) {
+    std::ostringstream name;
+    name << kLabelId + city.index << kDelimiter << kMarkerId + city.index << kDelimiter
+         << city.level << kDelimiter << city.index << kDelimiter << city.zone;
+    return name.str();
+}
+
+std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities) {
+    std::vector<PlacedCity> placed(cities.size());
+    std::vector<size_t> order(cities.size());
+    for (size_t i = 0; i < cities.size(); ++i) {
+        static_cast<ZoneCity&>(placed[i]) = cities[i];
+        placed[i].index = static_cast<int>(i);
+        placed[i].level = kZoomLevels - 1;
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return cities[a].countryCount > cities[b].countryCount;
+    });
+    std::vector<size_t> shown;
+    for (int level = 0; level + 1 < kZoomLevels; ++level) {
+        // The angle a label of this level spans, with a little room.
+        const double clearance = labelWidth(level) / kLabelRadius / kDegree * 0.9;
+        for (const size_t i : order) {
+            if (placed[i].level < level) {
+                continue;
+            }
+            const bool clear = std::none_of(shown.begin(), shown.end(), [&](size_t other) {
+                return separation(cities[i], cities[other]) < clearance;
+            });
+            if (clear) {
+                placed[i].level = level;
+                shown.push_back(i);
+            }
+        }
+    }
+    return placed;
+}
+
+bool writeWorldClock(const Sources& sources, const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::vector<ZoneCity> zones = readZoneTable(sources.zoneTable);
+    if (zones.empty()) {
+        error = "no time zones could be read from " + sources.zoneTable;
+        return false;
+    }
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    MapSize size;
+    if (!writeMap(sources.dayMap, folder + "/day.888", size, error) ||
+        !writeMap(sources.nightMap, folder + "/night.888", size, error)) {
+        return false;
+    }
+    std::string scene;
+    std::string themes;
+    if (!readText(sources.sceneFolder + "/scene.xml", scene) ||
+        !readText(sources.sceneFolder + "/themes.xml", themes)) {
+        error = "cannot read the scene files in " + sources.sceneFolder;
+        return false;
+    }
+    const std::vector<PlacedCity> cities = spreadOverLevels(zones);
+    for (size_t at; (at = scene.find(kCityIdsToken)) != std::string::npos;) {
+        scene.replace(at, sizeof kCityIdsToken - 1, cityIds(cities));
+    }
+    const std::string base = folder + "/";
+    writeModel(cities, size, base + "globe.my");
+    writeZoomClip(base + "zoom.my");
+    writeShadowClip(base + "shadow.my");
+    writeZoneClip(base + "zone.my");
+    const std::string transparent(kLabelWidth * kLabelHeight * 4, '\0');
+    const bool written = writeText(base + "label.8888", transparent) &&
+                         writeText(base + "items.xml", itemsLayout(cities)) &&
+                         writeText(base + "cities.txt", cityList(cities)) &&
+                         writeText(base + "scene.xml", scene) &&
+                         writeText(base + "themes.xml", themes) && fs::exists(base + "globe.my");
+    if (!written) {
+        error = "cannot write into " + folder;
+    }
+    return written;
+}
+
+} // namespace worldclock
