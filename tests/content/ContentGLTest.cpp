@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
+#include "support/ImageFiles.h"
 #include "support/PlayerTest.h"
 
 namespace {
@@ -61,6 +63,25 @@ protected:
         for (int channel = 0; channel < 3; ++channel) {
             EXPECT_NEAR(pixel[channel], color[channel], 20) << what << ", channel " << channel;
         }
+    }
+
+    /// Setting CONTENT_FRAME_DIR to a folder keeps a PNG of the frames that a test saves.
+    static void saveFrame(const std::string& name) {
+        const char* folder = std::getenv("CONTENT_FRAME_DIR");
+        if (folder == nullptr) {
+            return;
+        }
+        Picture picture;
+        picture.width = kDisplaySize;
+        picture.height = kDisplaySize;
+        picture.channels = 4;
+        picture.pixels.resize(kDisplaySize * kDisplaySize * 4);
+        pGL_impl->glReadPixels(0, 0, kDisplaySize, kDisplaySize, GL_RGBA, GL_UNSIGNED_BYTE,
+                               picture.pixels.data());
+        const ImageBytes png = encodePng(picture.flipped());
+        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
     }
 
     void addProvider() { ASSERT_EQ(DORV_AddProvider(mPlayer, &mProvider.record()), dorv_OK); }
@@ -122,4 +143,196 @@ TEST_F(ContentGLTest, ProviderImagesOfEveryFormatAndOddSizesAppearOnAMesh) {
         expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(1), test.format);
         EXPECT_EQ(pGL_impl->glGetError(), 0u) << test.format;
     }
+}
+
+TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
+    addProvider();
+    mProvider.mWidth = 8;
+    mProvider.mHeight = 8;
+    // The image lies over the top-left quarter; the billboard, 16 pixels square, replaces the
+    // panel in the middle.
+    const std::string geometry =
+        R"(<geometry type="image2d" id="50" x="0" y="0" width="32" height="32" layer="1"/>)"
+        R"(<geometry type="billboard" id="60" anchor_mesh_id="7" width="16" height="16"
+             render_anchored_mesh="0"/>)";
+    const std::string items = itemsFile(
+        item(R"(mesh_list="50" dp_name="fake")", layout(kImageId, R"(image_format="e888")")) +
+        item(R"(mesh_list="60" dp_name="fake" dp_pos="1")",
+             layout(kBillboardId, R"(image_format="e8888")")));
+    ASSERT_EQ(loadItems(items, geometry), dorv_OK);
+    tick(2);
+    saveFrame("image2d_billboard");
+    expectColor(pixelAt(8, kDisplaySize - 8), FakeProvider::rowColor(0), "image2d");
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(1), "billboard");
+    // Outside both, the background stays.
+    expectColor(pixelAt(kDisplaySize - 4, 4), {0, 0, 0, 255}, "background");
+
+    vexo_Rect rect{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kImageId, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int, 4>{0, 0, 32, 32}));
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kBillboardId, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int, 4>{24, 24, 16, 16}));
+
+    step({1});
+    tick();
+    expectColor(pixelAt(8, kDisplaySize - 8), FakeProvider::rowColor(1), "image2d moved");
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(2), "billboard moved");
+    EXPECT_EQ(pGL_impl->glGetError(), 0u);
+}
+
+TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
+    struct Case {
+        FakeProvider::Mode mode;
+        bool canCancel;
+        /// Whether the row shows without the test completing anything.
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {FakeProvider::kSynchronous, true, true}, {FakeProvider::kSynchronousWithId, true, true},
+        {FakeProvider::kTwice, true, true},       {FakeProvider::kWrongSize, true, true},
+        {FakeProvider::kLate, true, false},       {FakeProvider::kLate, false, false},
+        {FakeProvider::kNever, false, false},
+    };
+    addProvider();
+    const std::string items = itemsFile(
+        item(R"(mesh_list="7" dp_name="fake" show_default_image_on_load="0")", layout(kPanelId)));
+    int index = 0;
+    for (const Case& test : cases) {
+        const std::string what = "case " + std::to_string(index);
+        mProvider.mMode = test.mode;
+        mProvider.mCanCancel = test.canCancel;
+        ASSERT_EQ(loadItems(items, "", "scene" + std::to_string(index++) + ".xml"), dorv_OK);
+        tick();
+        if (test.atOnce) {
+            expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), what);
+        } else {
+            // The white texture of the model stays until the provider answers.
+            expectColor(pixelAt(kMiddle, kMiddle), {255, 255, 255, 255}, what);
+        }
+        // Two moves before anything completes: only the last one counts.
+        step({1});
+        step({1});
+        if (test.mode != FakeProvider::kNever) {
+            mProvider.completeAll();
+        }
+        tick();
+        if (test.mode != FakeProvider::kNever) {
+            expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(2), what);
+        }
+        // Requests still open are cancelled for good when the scene goes.
+        ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+        EXPECT_TRUE(mProvider.mOpen.empty()) << what;
+        mProvider.mCalls.clear();
+    }
+}
+
+TEST_F(ContentGLTest, ALateAnswerAfterReleaseOrRemovalIsIgnored) {
+    addProvider();
+    mProvider.mMode = FakeProvider::kLate;
+    mProvider.mCanCancel = false;
+    const std::string items = itemsFile(item(R"(mesh_list="7" dp_name="fake")", layout(kPanelId)));
+    ASSERT_EQ(loadItems(items), dorv_OK);
+    tick();
+    ASSERT_EQ(mProvider.mOpen.size(), 1u);
+    // A provider that keeps a request after a forced cancel breaks its contract; this one only
+    // keeps a copy to show that the face no longer listens.
+    const auto open = mProvider.mOpen;
+    ASSERT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+    EXPECT_TRUE(mProvider.mOpen.empty());
+    EXPECT_EQ(mProvider.mCalls.back(), "cancel 1 forced");
+
+    // Loaded again, the face asks again; removing the provider drops the request, and the face
+    // waits for nothing from a new provider of that id until it asks it.
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    tick();
+    ASSERT_EQ(mProvider.mOpen.size(), 1u);
+    ASSERT_EQ(DORV_RemoveProvider(mPlayer, "fake"), dorv_OK);
+    EXPECT_TRUE(mProvider.mOpen.empty());
+    FakeProvider successor("fake");
+    successor.mMode = FakeProvider::kLate;
+    ASSERT_EQ(DORV_AddProvider(mPlayer, &successor.record()), dorv_OK);
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::kDefaultColor, "the default image");
+    step({1});
+    successor.completeAll();
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(1), "the new provider");
+    ASSERT_EQ(DORV_RemoveProvider(mPlayer, "fake"), dorv_OK);
+}
+
+TEST_F(ContentGLTest, ADamagedItemsFileFailsItsSceneAndTheActiveOneGoesOnDrawing) {
+    addProvider();
+    const std::string good = itemsFile(item(R"(mesh_list="7" dp_name="fake")", layout(kPanelId)));
+    ASSERT_EQ(loadItems(good), dorv_OK);
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), "before");
+
+    const std::string notFound = "dorv_XML_NODE_NOT_FOUND: The XML node <";
+    const std::string goodItem = item(R"(dp_name="fake")", layout(kPanelId));
+    struct Case {
+        std::string file;
+        std::string error;
+    } cases[] = {
+        {"<data><items>", "vexo_XML_LOAD_FILE_ERROR: Load file failure of file <"},
+        {"<other/>", notFound + "data> in parent node <document> not found."},
+        {"<data/>", notFound + "items> in parent node <data> not found."},
+        {"<data><items/></data>", notFound + "item> in parent node <items> not found."},
+        {itemsFile(R"(<item dp_name="fake"/>)"),
+         notFound + "layout> in parent node <item> not found."},
+        {itemsFile(goodItem,
+                   R"(<dp_caches><dp_cache><cache max_size="3"/></dp_cache></dp_caches>)"),
+         "dorv_XML_ATT_NOT_FOUND: The XML attribute <dp_name> in node <cached_dp> of type "
+         "<dp_cache> not found."},
+        {itemsFile(goodItem, R"(<dp_caches><dp_cache><cached_dp dp_name="fake"/>
+                                <cache max_size="0"/></dp_cache></dp_caches>)"),
+         "dorv_XML_ATT_NOT_VALID: An XML attribute <max_size> in node <static_cache> is not "
+         "valid."},
+    };
+    int index = 0;
+    for (const Case& test : cases) {
+        const std::string name = "damaged" + std::to_string(index++);
+        mFolder.write(name + ".xml", test.file);
+        SceneFile scene;
+        scene.attributes = "items_layout_file=\"./" + name + ".xml\"";
+        EXPECT_EQ(load(scene, name + "_scene.xml"), dorv_SCENE_NOT_FOUND) << test.file;
+        EXPECT_EQ(lastError().substr(0, test.error.size()), test.error) << test.file;
+        tick();
+        expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), test.file);
+    }
+}
+
+TEST_F(ContentGLTest, FaultyFacesGroupsAndAutoUpdatesAreLeftOut) {
+    addProvider();
+    const std::string items = itemsFile(
+        item(R"(mesh_list="7" dp_name="fake")",
+             R"(<layout field_index="0"/><layout geometry_id="7" field_name="picture"/>)"),
+        R"(<auto_updates><auto_update anchors="1" dp_name="fake"/></auto_updates>
+           <groups><layout_group/></groups>)");
+    ASSERT_EQ(loadItems(items), dorv_OK);
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), "the good face");
+    EXPECT_NE(std::find(mProvider.mCalls.begin(), mProvider.mCalls.end(), "async 0"),
+              mProvider.mCalls.end());
+}
+
+TEST_F(ContentGLTest, AMissingProviderLeavesItsItemEmptyAndTheOthersWorking) {
+    addProvider();
+    addCamera();
+    addPanel(kPanelId, {-2, 0, 0});
+    addPanel(8, {2, 0, 0});
+    saveModel();
+    mFolder.write("items.xml",
+                  itemsFile(item(R"(mesh_list="7" dp_name="absent")", layout(kPanelId)) +
+                            item(R"(mesh_list="8" dp_name="fake" mat_index="1")", layout(8))));
+    SceneFile scene;
+    scene.attributes = R"(items_layout_file="./items.xml")";
+    scene.onGesture("CUSTOM1", R"(<action type="refresh_content"/>)");
+    ASSERT_EQ(load(scene), dorv_OK);
+    tick();
+    expectColor(pixelAt(kMiddle - 16, kMiddle), {255, 255, 255, 255}, "no provider");
+    expectColor(pixelAt(kMiddle + 16, kMiddle), FakeProvider::rowColor(0), "provider");
+    step({1, 1});
+    expectColor(pixelAt(kMiddle + 16, kMiddle), FakeProvider::rowColor(1), "moved");
 }
