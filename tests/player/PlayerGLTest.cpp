@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GL/VYRN_gl_implementation.h"
+#include "GL/VyrnGLEntries.h"
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
@@ -21,6 +22,34 @@ constexpr int kPanelId = 7;
 constexpr int kMiddle = 32;
 
 using Pixel = std::array<int, 4>;
+
+/// Counts the calls made through the active GL table while it lives. Absent entries stay null.
+class GLCallCounter {
+public:
+    GLCallCounter() {
+#define COUNT_ENTRY(backing, Result, name, parameters)                                       \
+    if (pGL_impl->name != nullptr) {                                                         \
+        static decltype(pGL_impl->name) original;                                            \
+        original = pGL_impl->name;                                                           \
+        pGL_impl->name = [](auto... arguments) { return ++sCalls, original(arguments...); }; \
+        mRestore.push_back([] { pGL_impl->name = original; });                               \
+    }
+        VYRN_GL_ENTRIES(COUNT_ENTRY)
+#undef COUNT_ENTRY
+    }
+    ~GLCallCounter() {
+        for (void (*restore)() : mRestore) {
+            restore();
+        }
+    }
+    GLCallCounter(const GLCallCounter&) = delete;
+    GLCallCounter& operator=(const GLCallCounter&) = delete;
+
+    static inline int sCalls = 0;
+
+private:
+    std::vector<void (*)()> mRestore;
+};
 
 /// A player that draws into a real GL context of the display's size.
 ///
@@ -131,7 +160,10 @@ TEST_F(PlayerGLTest, AnIdleSceneStopsDrawingAfterThreeTicks) {
     }
     for (int frame = 0; frame < 5; ++frame) {
         clearTo(0, 0, 1);
+        const GLCallCounter counter;
+        GLCallCounter::sCalls = 0;
         tick();
+        EXPECT_EQ(GLCallCounter::sCalls, 0) << frame;
         EXPECT_TRUE(isBlue(pixelAt(kMiddle, kMiddle))) << frame;
     }
     // A change draws three frames again.
@@ -139,7 +171,12 @@ TEST_F(PlayerGLTest, AnIdleSceneStopsDrawingAfterThreeTicks) {
         a="255"/></theme></scene_themes>)");
     ASSERT_EQ(DORV_SetTheme(mPlayer, "dim"), dorv_OK);
     clearTo(0, 0, 1);
-    tick();
+    {
+        const GLCallCounter counter;
+        GLCallCounter::sCalls = 0;
+        tick();
+        EXPECT_GT(GLCallCounter::sCalls, 0);
+    }
     EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
 }
 
