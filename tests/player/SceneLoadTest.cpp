@@ -48,6 +48,33 @@ TEST_F(SceneLoadTest, LoadRunsTheOnloadTriggerAndTicks) {
     EXPECT_FLOAT_EQ(position[1], 2);
 }
 
+TEST_F(SceneLoadTest, TheHostTurnsObjects) {
+    ASSERT_EQ(load(SceneFile()), dorv_OK);
+    const auto near = [](const Float16& actual, const Float16& expected) {
+        for (size_t i = 0; i < actual.size(); ++i) {
+            if (std::abs(actual[i] - expected[i]) > 1e-5f) {
+                return testing::AssertionFailure() << "element " << i << " is " << actual[i];
+            }
+        }
+        return testing::AssertionSuccess();
+    };
+    ASSERT_EQ(DORV_SetRotationObject3D(mPlayer, kPanelId, 90, 0, 0, 1), dorv_OK);
+    EXPECT_TRUE(near(worldTransform(kPanelId), {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0, 1}));
+    ASSERT_EQ(DORV_RotateObject3D(mPlayer, kPanelId, 45, 0, 0, 1), dorv_OK);
+    ASSERT_EQ(DORV_RotateObject3D(mPlayer, kPanelId, 45, 0, 0, 1), dorv_OK);
+    EXPECT_TRUE(near(worldTransform(kPanelId), {-1, 0, 0, 1, 0, -1, 0, 2, 0, 0, 1, 0, 0, 0, 0, 1}));
+    ASSERT_EQ(DORV_SetRotationObject3D(mPlayer, kPanelId, 0, 0, 0, 1), dorv_OK);
+    EXPECT_TRUE(near(worldTransform(kPanelId), {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 0, 0, 0, 0, 1}));
+    for (const dorv_Result result : {DORV_SetRotationObject3D(mPlayer, 55, 90, 0, 0, 1),
+                                     DORV_RotateObject3D(mPlayer, 55, 90, 0, 0, 1)}) {
+        EXPECT_EQ(result, dorv_OBJECT_NOT_FOUND);
+    }
+    // An appearance has a user id too, but is no node.
+    float matrix[16] = {};
+    EXPECT_EQ(DORV_GetObjectWorldTransform(mPlayer, kPanelId + kAppearanceIdOffset, matrix),
+              dorv_OBJECT_NOT_FOUND);
+}
+
 TEST_F(SceneLoadTest, WithoutAnActiveSceneEveryTickReportsIt) {
     dorv_Event click;
     click.gesture = kGestureClick;
