@@ -294,8 +294,12 @@ bool VyrnScope::drawEntries(const Entries& entries, int32_t layer, eRenderFilter
 }
 
 bool VyrnScope::render(bool changed, int32_t layer) {
-    cullSortOpaque(changed, layer);
-    cullSortTransparent(changed);
+    {
+        // The visible arrays live as long as the scope, whatever unit the frame is drawn in.
+        EngineUnitScope engineUnit;
+        cullSortOpaque(changed, layer);
+        cullSortTransparent(changed);
+    }
     if (isErrorPending()) {
         return true;
     }

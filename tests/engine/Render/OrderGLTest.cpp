@@ -2,6 +2,7 @@
 
 #include "RenderGL.h"
 
+#include "Core/VyrnMemory.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnCamera.h"
@@ -115,6 +116,30 @@ TEST_F(OrderGLTest, ASingularCameraDrawsNothingAndRecordsTheError) {
     EXPECT_EQ(takeError(), kErrSingularCamera);
     EXPECT_TRUE(drawn.empty());
     EXPECT_FALSE(VyrnGraphics3D::Instance()->isRenderCompleted());
+}
+
+// A scene draws in a memory unit of its own; what the order keeps must come from the engine's.
+TEST_F(OrderGLTest, ManyNodesDrawnInASceneUnitLeaveNothingInIt) {
+    VyrnMemoryUnit* unit = createMemoryUnit(102400, 102400, 10);
+    ASSERT_NE(unit, nullptr);
+    startMemoryUnit(unit);
+    ModelFile model;
+    const RecordIndex red = addColor(model, {1, 0, 0, 1});
+    std::vector<RecordIndex> meshes;
+    for (int i = 0; i < 20; ++i) {
+        meshes.push_back(addQuad(model, 0.1f, -1 + 0.1f * i, 0, 0, red, i + 1));
+    }
+    VyrnWorld* world = load(writeModel(model, meshes));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    VyrnGraphics3D::Instance()->render(world);
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    deleteObjects(mObjects);
+    VyrnGraphics3D::Instance()->getRenderingOrder().resetRenderList();
+    EXPECT_EQ(blocksInUse(), 0);
+    endMemoryUnit();
+    releaseMemoryUnit(unit);
 }
 
 } // namespace
