@@ -336,3 +336,136 @@ TEST_F(ContentGLTest, AMissingProviderLeavesItsItemEmptyAndTheOthersWorking) {
     step({1, 1});
     expectColor(pixelAt(kMiddle + 16, kMiddle), FakeProvider::rowColor(1), "moved");
 }
+
+namespace {
+
+/// Two panels side by side, 7 on the left and 8 on the right, each an item of its own row.
+std::string twoPanelItems(const std::string& rest, const std::string& layoutAttributes = "") {
+    return itemsFile(
+        item(R"(mesh_list="7" dp_name="fake" mat_index="0")", layout(kPanelId, layoutAttributes)) +
+            item(R"(mesh_list="8" dp_name="fake" mat_index="1" dp_pos="1")",
+                 layout(8, layoutAttributes)),
+        rest);
+}
+
+} // namespace
+
+class ContentTwoPanelTest : public ContentGLTest {
+protected:
+    dorv_Result loadTwoPanels(const std::string& items, const std::string& extraScene = "") {
+        addCamera();
+        addPanel(kPanelId, {-2, 0, 0});
+        addPanel(8, {2, 0, 0});
+        saveModel();
+        mFolder.write("items.xml", items);
+        SceneFile scene;
+        scene.attributes = R"(items_layout_file="./items.xml" )" + extraScene;
+        scene.onGesture("CUSTOM1", R"(<action type="refresh_content"/>)");
+        scene.interactions += R"(<trigger type="CLICK"><element type="3d" id_list="7;8">
+            <action type="send_content_touched" id="tap"/></element></trigger>)";
+        return load(scene);
+    }
+
+    Pixel left() const { return pixelAt(kMiddle - 16, kMiddle); }
+    Pixel right() const { return pixelAt(kMiddle + 16, kMiddle); }
+};
+
+TEST_F(ContentTwoPanelTest, GroupedFacesChangeInOneFrame) {
+    addProvider();
+    mProvider.mMode = FakeProvider::kLate;
+    ASSERT_EQ(loadTwoPanels(twoPanelItems(R"(<groups><layout_group mesh_list="7;8"/></groups>)")),
+              dorv_OK);
+    tick();
+    ASSERT_EQ(mProvider.mOpen.size(), 2u);
+    mProvider.complete(0);
+    tick();
+    expectColor(left(), FakeProvider::kDefaultColor, "left waits for right");
+    mProvider.complete(0);
+    tick();
+    expectColor(left(), FakeProvider::rowColor(0), "left");
+    expectColor(right(), FakeProvider::rowColor(1), "right");
+
+    // The second round waits for both again, in either order.
+    step({1, 1});
+    ASSERT_EQ(mProvider.mOpen.size(), 2u);
+    mProvider.complete(1);
+    tick();
+    expectColor(right(), FakeProvider::rowColor(1), "right waits for left");
+    mProvider.complete(0);
+    tick();
+    expectColor(left(), FakeProvider::rowColor(1), "left moved");
+    expectColor(right(), FakeProvider::rowColor(2), "right moved");
+}
+
+TEST_F(ContentTwoPanelTest, ACachedRowIsShownWithoutAskingTheProvider) {
+    addProvider();
+    mProvider.mRows = 6;
+    ASSERT_EQ(loadTwoPanels(twoPanelItems(
+                  R"(<dp_caches><dp_cache><cached_dp dp_name="fake"/><cache max_size="8"/>
+                     </dp_cache></dp_caches>)",
+                  R"(image_width="4" image_height="4")")),
+              dorv_OK);
+    tick();
+    step({1, 1});
+    mProvider.mCalls.clear();
+    step({-1, -1});
+    EXPECT_TRUE(mProvider.mCalls.empty()) << mProvider.mCalls.front();
+    expectColor(left(), FakeProvider::rowColor(0), "left from the cache");
+    expectColor(right(), FakeProvider::rowColor(1), "right from the cache");
+    // A row that was never shown is asked for.
+    step({3, 3});
+    EXPECT_EQ(mProvider.mCalls, (std::vector<std::string>{"async 3", "async 4"}));
+    expectColor(left(), FakeProvider::rowColor(3), "left asked");
+}
+
+TEST_F(ContentTwoPanelTest, ContentSurvivesARecreatedGLContext) {
+    addProvider();
+    ASSERT_EQ(loadTwoPanels(twoPanelItems("", R"(image_format="e888")")), dorv_OK);
+    tick();
+    expectColor(left(), FakeProvider::rowColor(0), "before");
+    mContext.destroy();
+    ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+    ASSERT_EQ(DORV_RefreshGLContext(), dorv_OK);
+    mProvider.mCalls.clear();
+    tick(2);
+    expectColor(left(), FakeProvider::rowColor(0), "left after");
+    expectColor(right(), FakeProvider::rowColor(1), "right after");
+    EXPECT_TRUE(mProvider.mCalls.empty());
+    step({1, 1});
+    expectColor(left(), FakeProvider::rowColor(1), "left moved");
+    EXPECT_EQ(pGL_impl->glGetError(), 0u);
+
+    // Released and loaded again, the rows are asked for anew.
+    ASSERT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    tick();
+    expectColor(left(), FakeProvider::rowColor(0), "left reloaded");
+    expectColor(right(), FakeProvider::rowColor(1), "right reloaded");
+}
+
+TEST_F(ContentTwoPanelTest, APickInAnOffsetViewportFindsThePanelUnderIt) {
+    addProvider();
+    ASSERT_EQ(loadTwoPanels(twoPanelItems("")), dorv_OK);
+    // The scene fills the right half of the display: each panel is 8 pixels wide, 8 from the
+    // middle of that half.
+    ASSERT_EQ(DORV_SetViewPort(32, 0, 32, 64), dorv_OK);
+    tick();
+    const int half = kMiddle + kMiddle / 2;
+    expectColor(pixelAt(half + 8, kMiddle), FakeProvider::rowColor(1), "right panel drawn");
+    send(kGestureClick, half + 8, kMiddle);
+    tick();
+    send(kGestureClick, half - 8, kMiddle);
+    tick();
+    send(kGestureClick, 8, kMiddle);
+    tick();
+    ASSERT_EQ(mTouches.size(), 2u);
+    EXPECT_EQ(mTouches[0].dataIndex, 1);
+    EXPECT_EQ(mTouches[1].dataIndex, 0);
+    EXPECT_EQ(mTouches[0].providerId, "fake");
+    EXPECT_EQ(mTouches[0].id, "tap");
+
+    vexo_Rect rect{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, 8, &rect), dorv_OK);
+    EXPECT_NEAR(rect.x, half + 4, 1);
+    EXPECT_NEAR(rect.width, 8, 1);
+}
