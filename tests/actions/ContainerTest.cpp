@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/PlayerTest.h"
+
+namespace {
+
+constexpr int kPanelId = 7;
+constexpr int kGo = kGestureCustom + 1;
+constexpr int kMove = kGestureCustom + 2;
+
+std::string pause(int ticks) {
+    return "<action type=\"pause\" ticks=\"" + std::to_string(ticks) + "\"/>";
+}
+
+std::string seq(const std::string& children) {
+    return R"(<action type="sequenced">)" + children + "</action>";
+}
+
+std::string par(const std::string& children, bool finishWithFirst = false) {
+    return std::string(R"(<action type="parallel" finish_with_first=")") +
+           (finishWithFirst ? "1" : "0") + "\">" + children + "</action>";
+}
+
+std::string atFrame(const std::string& position) {
+    return R"(<condition type="condition_animation" animation="slide.clp" position=")" + position +
+           "\"/>";
+}
+
+std::string area(const std::string& conditions, const std::string& action) {
+    return R"(<element type="area">)" + conditions + action + "</element>";
+}
+
+class ContainerTest : public PlayerTest {
+protected:
+    ContainerTest() {
+        addCamera();
+        addPanel(kPanelId);
+        saveModel();
+        saveSlideClip("slide.clp", kPanelId, 2000, 10);
+        mOnCall = [this](const std::string& call) { mTickOf[call] = mTicks; };
+    }
+
+    void loadWith(const std::string& interactions) {
+        SceneFile scene;
+        scene.interactions = interactions;
+        ASSERT_EQ(load(scene), dorv_OK) << lastError();
+        tick();
+        takeCalls();
+    }
+
+    void step(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            ++mTicks;
+            tick();
+        }
+    }
+
+    int mTicks = 0;
+    std::map<std::string, int> mTickOf;
+};
+
+TEST_F(ContainerTest, NestedContainersCallBackInOrderAndConditionsChooseTheElement) {
+    const std::string reaction =
+        seq(sendEvent("a") +
+            par(pause(3) + sendEvent("b") + seq(sendEvent("c") + pause(2) + sendEvent("d"))) +
+            sendEvent("e"));
+    loadWith("<trigger type=\"CUSTOM1\">" + area(atFrame("0"), reaction) +
+             area(atFrame("!0"), sendEvent("moved")) + "</trigger><trigger type=\"CUSTOM2\">" +
+             area("", R"(<action type="set_animation" name="slide.clp" position="12"/>)") +
+             "</trigger>");
+    send(kGo);
+    step();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"a", "b", "c"}));
+    // The pauses hold the scene and drop input meanwhile.
+    EXPECT_EQ(activity(), kActivityBusy);
+    send(kGo);
+    step(8);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"d", "e"}));
+    EXPECT_GE(mTickOf["d"] - mTickOf["c"], 2);
+    EXPECT_GE(mTickOf["e"] - mTickOf["c"], 3);
+    EXPECT_GT(mTickOf["e"], mTickOf["d"]);
+    EXPECT_EQ(activity(), kActivityIdle);
+
+    // Once the clip has left frame 0, the second element takes the gesture.
+    send(kMove);
+    tickUntilIdle();
+    send(kGo);
+    step();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"moved"});
+}
+
+TEST_F(ContainerTest, FinishWithFirstEndsTheOthersWithTheFirst) {
+    loadWith("<trigger type=\"CUSTOM1\">" +
+             area("", seq(par(pause(50) + pause(2), true) + sendEvent("z"))) + "</trigger>");
+    send(kGo);
+    step(6);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"z"});
+    EXPECT_LE(mTickOf["z"], 5);
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(ContainerTest, ContainersOfInstantActionsEndWithinTheirStart) {
+    loadWith("<trigger type=\"CUSTOM1\">" +
+             area("", par(sendEvent("x") + seq(sendEvent("y") + sendEvent("z")), true)) +
+             "</trigger>");
+    send(kGo);
+    step();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(ContainerTest, APauseCountsFramesAndOneOfNoTicksEndsAtOnce) {
+    loadWith("<trigger type=\"CUSTOM1\">" + area("", seq(pause(3) + sendEvent("three"))) +
+             "</trigger><trigger type=\"CUSTOM2\">" +
+             area("", seq(pause(0) + pause(-4) + sendEvent("none"))) + "</trigger>");
+    send(kMove);
+    step();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"none"});
+    EXPECT_EQ(activity(), kActivityIdle);
+
+    send(kGo);
+    step(2);
+    // A frame in which the player ticks twice at the same time counts once.
+    EXPECT_EQ(DORV_TimeTick(mPlayer, 0), dorv_OK);
+    step();
+    EXPECT_TRUE(takeCalls().empty());
+    // The third frame after the start.
+    step();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"three"});
+}
+
+TEST_F(ContainerTest, AnElementWithAnUnlistenedEventDoesNotReact) {
+    DORV_RegisterUserEvent(mPlayer, nullptr, nullptr);
+    loadWith("<trigger type=\"CUSTOM1\">" + area("", sendEvent("unheard")) +
+             area("", R"(<action type="unload_scene" preevent="1" postevent="1"/>)") +
+             "</trigger>");
+    send(kGo);
+    step();
+    // The first element's action cannot run, so the second takes the gesture.
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 6", "flow 7", "flow 19"}));
+    EXPECT_EQ(activity(), kActivityNoScene);
+}
+
+TEST_F(ContainerTest, ASoundWithoutAnExtensionIsNotPlayed) {
+    loadWith("<trigger type=\"CUSTOM1\">" +
+             area("", seq(R"(<action type="play_sound" name="click"/>)" + sendEvent("after"))) +
+             "</trigger>");
+    send(kGo);
+    step();
+    // The failure does not stop the sequence.
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"after"});
+}
+
+} // namespace
