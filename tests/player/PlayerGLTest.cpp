@@ -469,6 +469,27 @@ TEST_F(PlayerGLTest, PicksTheNearestPanelWhereItIsDrawn) {
     EXPECT_EQ(click(middleX, kDisplaySize - 1 - (rect.y + rect.height + 4)), "none");
 }
 
+TEST_F(PlayerGLTest, A2DElementTakesPressesOnItsPartOfTheTexture) {
+    SceneFile scene = redPanelScene();
+    // The panel's 4 by 4 texture covers pixels 24 to 39 across; the element, its first column.
+    scene.interactions = R"(<trigger type="CLICK"><element type="2d" mesh_id="7" x="0" y="0"
+        width="1" height="4">)" +
+                         sendEvent("left") + "</element></trigger>";
+    ASSERT_EQ(load(scene), dorv_OK);
+    tick();
+    const struct {
+        int x;
+        bool hit;
+    } clicks[] = {{25, true}, {29, true}, {34, false}, {38, false}, {20, false}};
+    for (const auto& c : clicks) {
+        send(kGestureClick, c.x, kMiddle);
+        tick();
+        EXPECT_EQ(takeCalls(),
+                  c.hit ? std::vector<std::string>{"left"} : std::vector<std::string>{})
+            << c.x;
+    }
+}
+
 /// Notes each call's kind, and whether the panel has been drawn by then.
 std::vector<std::string> gCallbacks;
 
