@@ -16,6 +16,9 @@ struct JpegErrors {
     jmp_buf jump;
 };
 
+/// A progressive RGB image of 40 million pixels still fits.
+constexpr long kWorkingMemoryLimit = 256L << 20;
+
 [[noreturn]] void exitWithError(j_common_ptr jpeg) {
     (*jpeg->err->output_message)(jpeg);
     setStatus(kErrUndecodableImage);
@@ -60,6 +63,9 @@ bool VyrnJPGImage::decodeGuarded(jpeg_decompress_struct& jpeg, const uint8_t* da
 
 bool VyrnJPGImage::decode(jpeg_decompress_struct& jpeg, const uint8_t* data, uint32_t size) {
     jpeg_create_decompress(&jpeg);
+    // A header may declare an image far beyond what the file holds, and a progressive one makes
+    // the library allocate all of its coefficients at the start; past this it refuses the file.
+    jpeg.mem->max_memory_to_use = kWorkingMemoryLimit;
     jpeg_mem_src(&jpeg, data, size);
     if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK || !chooseOutput(jpeg)) {
         return false;
