@@ -88,10 +88,15 @@ TEST_F(FramesGLTest, AVideoFrameIsTurnedFromYCrCbIntoRGB) {
     };
     const double y = 128 / 255.0;
     const double c = 192 / 255.0 - 0.5;
-    EXPECT_TRUE(isNear(pixelAt(8, 8),
-                       {channel(y + 1.402 * c), channel(y - 0.34414 * c - 0.71414 * c),
-                        channel(y + 1.772 * c), 255},
-                       2));
+    const Pixel left = {channel(y + 1.402 * c), channel(y - 0.34414 * c - 0.71414 * c),
+                        channel(y + 1.772 * c), 255};
+    int mismatches = 0;
+    for (int py = 1; py < 15; ++py) {
+        for (int px = 1; px < 31; ++px) {
+            mismatches += isNear(pixelAt(px, py), left, 2) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
     delete sprite;
     delete image;
 }
