@@ -1,0 +1,566 @@
+#include "DataProvider.h"
+
+#include <cstring>
+
+#include "DorvAppLogic.h"
+#include "DorvCallbacks.h"
+#include "DorvJni.h"
+#include "vexo_NativeAllocator.h"
+#include "vexo_OS.h"
+#include "vexo_OldHash.h"
+#include "vexo_OldVector.h"
+
+#define NATIVE(Result, name) \
+    extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_DorvDataProvider_##name
+
+namespace {
+
+constexpr jint kFrameSize = 10;
+constexpr jint kRequestFrameSize = 20;
+constexpr vexo_int32 kBufferSlack = 1000;
+constexpr size_t kIdSize = 256;
+
+/// One image request that waits for the host's answer.
+struct DP_Request {
+    vexo_uint32 requestId = 0;
+    vexo_int32 dataIndex = 0;
+    vexo_int32 fieldIndex = 0;
+    vexo_int32 width = 0;
+    vexo_int32 height = 0;
+    dorv_ImageFormat format = e565;
+    vexo_uint8* destination = nullptr;
+    dorv_ImageReadyFunction ready = nullptr;
+    void* receiver = nullptr;
+    jobject provider = nullptr;
+    /// Answered while the bridge was still handing the request over.
+    bool answered = false;
+};
+
+vexo_OldVector<dorv_DataProvider*> dpVector;
+vexo_OldHash<const char*, dorv_DataProvider*> dpMap;
+vexo_OldHash<vexo_uint32, DP_Request> mDPRequestMap;
+bool mbIsAsyncHandling = false;
+jobject globImageArray = nullptr;
+jint globImageArraySize = 0;
+char DP_Name[kIdSize];
+/// The request that ProceedAsyncRequest is handing over, if any.
+const DP_Request* gProceeding = nullptr;
+
+vexo_IAllocator& Allocator() {
+    return vexo_NativeAllocator::Instance();
+}
+
+/// Width x height x bytes per pixel, or -1 when the format has none or the size does not fit.
+int64_t ImageBytes(vexo_int32 width, vexo_int32 height, vexo_int32 format) {
+    const int64_t bytes = DynamicBytesPerPixel(format);
+    if (bytes == 0 || width < 0 || height < 0) {
+        return -1;
+    }
+    const int64_t size = static_cast<int64_t>(width) * height * bytes;
+    return size <= INT32_MAX - kBufferSlack ? size : -1;
+}
+
+void LogException(const char* call) {
+    DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
+                 "GetImageDataAsync(%s):  ERROR: ExceptionOccurred()", call);
+}
+
+jint CallInt(JNIEnv* env, jobject object, const char* name, const char* signature, jint fallback,
+             jint argument, const char* missing = nullptr) {
+    const jmethodID method = FindMethod(env, object, name, signature);
+    if (method == nullptr) {
+        if (missing != nullptr) {
+            DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "%s", missing);
+        }
+        return fallback;
+    }
+    return env->CallIntMethod(object, method, argument);
+}
+
+/// Asks the host for the size of its answer and lets it forget the answer.
+void TakeResponseSize(JNIEnv* env, jobject object, vexo_uint32 id, vexo_int32* width,
+                      vexo_int32* height) {
+    const jint request = static_cast<jint>(id);
+    *width = CallInt(env, object, "GetResponseWidth", "(I)I", *width, request,
+                     "Can't find method GetResponseWidth");
+    *height = CallInt(env, object, "GetResponseHeight", "(I)I", *height, request,
+                      "Can't find method GetResponseHeight");
+    const jmethodID drop = FindMethod(env, object, "DropResponse", "(I)V");
+    if (drop == nullptr) {
+        DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "Can't find method DropResponse");
+        return;
+    }
+    env->CallVoidMethod(object, drop, request);
+}
+
+/// Completes a recorded request; the record is gone before the requester hears of it, so that a
+/// request made from the completion starts afresh.
+void SendResponse(JNIEnv* env, vexo_uint32 id) {
+    DP_Request* found = mDPRequestMap.lookup(id);
+    if (found == nullptr) {
+        return;
+    }
+    if (found == gProceeding) {
+        TakeResponseSize(env, found->provider, id, &found->width, &found->height);
+        found->answered = true;
+        return;
+    }
+    DP_Request request = *found;
+    TakeResponseSize(env, request.provider, id, &request.width, &request.height);
+    mDPRequestMap.remove(id);
+    if (request.ready != nullptr) {
+        request.ready(id, request.receiver, request.dataIndex, request.fieldIndex, request.width,
+                      request.height, request.format, request.destination);
+    }
+}
+
+void DropRequestsOf(jobject provider) {
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (auto& [id, request] : mDPRequestMap) {
+            if (request.provider == provider) {
+                const vexo_uint32 key = id;
+                mDPRequestMap.remove(key);
+                removed = true;
+                break;
+            }
+        }
+    }
+}
+
+void EraseFromMap(const dorv_DataProvider* record) {
+    for (auto& [id, value] : dpMap) {
+        if (value == record) {
+            const char* key = id;
+            dpMap.remove(key);
+            vexo_free(const_cast<char*>(key));
+            return;
+        }
+    }
+}
+
+/// Everything that holds the record's reference lets go, and the reference goes with the record.
+void FreeRecord(JNIEnv* env, dorv_DataProvider* record) {
+    auto* object = static_cast<jobject>(record->user);
+    DropRequestsOf(object);
+    if (AppLogic::mpInst != nullptr) {
+        AppLogic::mpInst->ForgetUser(object);
+    }
+    EraseFromMap(record);
+    dpVector.removeAt(dpVector.indexOf(record));
+    if (env != nullptr && object != nullptr) {
+        env->DeleteGlobalRef(object);
+    }
+    AllocDelete(record, Allocator());
+}
+
+// --- The record's functions -----------------------------------------------------------------
+
+dorv_Result Init(void*) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "Init()");
+    return dorv_OK;
+}
+
+void ReleaseInstance(void* user) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "==== In ReleaseInstance");
+    JNIEnv* env = EnvVariable::Instance()->Get();
+    for (vexo_uint32 i = dpVector.size(); i-- > 0;) {
+        if (dpVector[i]->user == user) {
+            FreeRecord(env, dpVector[i]);
+        }
+    }
+}
+
+const char* GetID(void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok()) {
+        return nullptr;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jfieldID field = FindField(env, object, "mDpID", "Ljava/lang/String;");
+    if (field == nullptr) {
+        return nullptr;
+    }
+    auto text = static_cast<jstring>(env->GetObjectField(object, field));
+    if (text == nullptr) {
+        return nullptr;
+    }
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (chars == nullptr) {
+        return nullptr;
+    }
+    std::memset(DP_Name, 0, sizeof DP_Name);
+    std::strncpy(DP_Name, chars, sizeof DP_Name - 1);
+    env->ReleaseStringUTFChars(text, chars);
+    return DP_Name;
+}
+
+vexo_int32 GetFieldIndex(const char* name, void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok() || name == nullptr) {
+        return -1;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jmethodID method = FindMethod(env, object, "GetFieldIndex", "(Ljava/lang/String;)I");
+    if (method == nullptr) {
+        return -1;
+    }
+    jstring text = env->NewStringUTF(name);
+    if (text == nullptr) {
+        return -1;
+    }
+    const jint index = env->CallIntMethod(object, method, text);
+    env->DeleteLocalRef(text);
+    return index;
+}
+
+vexo_int32 GetCount(void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok()) {
+        return 0;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jmethodID method = FindMethod(env, object, "GetCount", "()I");
+    return method != nullptr ? env->CallIntMethod(object, method) : 0;
+}
+
+vexo_int32 CancelRequest(vexo_uint32 id, vexo_bool force, vexo_bool, void* user) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "CancelRequest(): requestId %u", id);
+    // A forced cancel is final: the requester's buffer may be gone once this returns.
+    if (force) {
+        mDPRequestMap.remove(id);
+    }
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok()) {
+        return force ? 1 : 0;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jmethodID method = FindMethod(env, object, "CancelRequest", "(I)Z");
+    if (method == nullptr) {
+        return force ? 1 : 0;
+    }
+    const jboolean cancelled = env->CallBooleanMethod(object, method, static_cast<jint>(id));
+    if (TakeException(env)) {
+        DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
+                     "CancelRequest(requestId = %u):  ERROR: ExceptionOccurred()", id);
+        return 0;
+    }
+    if (cancelled) {
+        mDPRequestMap.remove(id);
+        return 1;
+    }
+    return 0;
+}
+
+dorv_Result GetDefaultImage(vexo_int32, vexo_int32, vexo_int32*, vexo_int32*, dorv_ImageFormat,
+                            vexo_uint8*, void*) {
+    return dorv_NO_DEFAULT_IMAGE;
+}
+
+void RefreshContent(void*) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "RefreshContent");
+}
+
+void InitializeDataProvider(dorv_DataProvider* record) {
+    record->Init = Init;
+    record->Release = ReleaseInstance;
+    record->GetID = GetID;
+    record->GetFieldIndex = GetFieldIndex;
+    record->GetImageData = nullptr;
+    record->GetImageDataAsync = nullptr;
+    record->CancelRequest = CancelRequest;
+    record->GetDefaultImageData = GetDefaultImage;
+    record->GetCount = GetCount;
+    record->IsLoadReset = nullptr;
+    record->RefreshContent = RefreshContent;
+    dpVector.push_back(record);
+}
+
+void Record(const DP_Request& request) {
+    if (!mDPRequestMap.contains(request.requestId)) {
+        mDPRequestMap.insert(request.requestId, request);
+    }
+}
+
+/// Hands an asynchronous request over to the host. An answer that comes back at once is given
+/// as a synchronous one, since the requester does not know the id yet.
+vexo_uint32 Proceed(JNIEnv* env, jobject object, jmethodID proceed, const DP_Request& request) {
+    const vexo_uint32 id = request.requestId;
+    Record(request);
+    gProceeding = mDPRequestMap.lookup(id);
+    const jboolean accepted = env->CallBooleanMethod(object, proceed, static_cast<jint>(id));
+    gProceeding = nullptr;
+    const bool threw = TakeException(env);
+    if (threw) {
+        DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
+                     "GetImageDataAsync(ProceedAsyncRequest):  ERROR: ExceptionOccurred()");
+    }
+    DP_Request* recorded = mDPRequestMap.lookup(id);
+    if (recorded == nullptr) {
+        return 0;
+    }
+    if (recorded->answered && !threw) {
+        const DP_Request answered = *recorded;
+        mDPRequestMap.remove(id);
+        answered.ready(0, answered.receiver, answered.dataIndex, answered.fieldIndex,
+                       answered.width, answered.height, answered.format, answered.destination);
+        return 0;
+    }
+    if (threw || !accepted) {
+        mDPRequestMap.remove(id);
+        return 0;
+    }
+    return id;
+}
+
+} // namespace
+
+vexo_int32 DynamicBytesPerPixel(vexo_int32 format) {
+    switch (format) {
+        case e565:
+        case e4444:
+        case e5551: return 2;
+        case e8888: return 4;
+        case e888: return 3;
+        default: return 0;
+    }
+}
+
+vexo_uint32 GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex, vexo_int32* width,
+                              vexo_int32* height, dorv_ImageFormat format, vexo_uint8* buffer,
+                              dorv_ImageReadyFunction ready, void* receiver, void* user,
+                              int centreX, int centreY, int topX, int topY, int cityValue) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kRequestFrameSize);
+    if (!frame.ok() || width == nullptr || height == nullptr) {
+        return 0;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jint arguments[] = {dataIndex, fieldIndex, *width, *height, format,
+                              centreX,   centreY,    topX,   topY,    cityValue};
+    const auto call = [&](jmethodID method, bool asInt) -> jint {
+        if (asInt) {
+            return env->CallIntMethod(object, method, arguments[0], arguments[1], arguments[2],
+                                      arguments[3], arguments[4], arguments[5], arguments[6],
+                                      arguments[7], arguments[8], arguments[9]);
+        }
+        return env->CallBooleanMethod(object, method, arguments[0], arguments[1], arguments[2],
+                                      arguments[3], arguments[4], arguments[5], arguments[6],
+                                      arguments[7], arguments[8], arguments[9]);
+    };
+    DP_Request request;
+    request.dataIndex = dataIndex;
+    request.fieldIndex = fieldIndex;
+    request.width = *width;
+    request.height = *height;
+    request.format = format;
+    request.destination = buffer;
+    request.ready = ready;
+    request.receiver = receiver;
+    request.provider = object;
+
+    vexo_uint32 id = 0;
+    bool isRequest = false;
+    const bool asynchronous = mbIsAsyncHandling && buffer != nullptr;
+    if (asynchronous) {
+        const jmethodID method = FindMethod(env, object, "GetImageAsync", "(IIIIIIIIII)I");
+        const jint answer = method != nullptr ? call(method, true) : 0;
+        if (TakeException(env)) {
+            LogException("GetImageAsync");
+            return 0;
+        }
+        isRequest = answer >= 1;
+        id = isRequest ? static_cast<vexo_uint32>(answer) : 0;
+    } else {
+        const bool recorded = buffer != nullptr && !mDPRequestMap.contains(0);
+        if (recorded) {
+            Record(request);
+        }
+        const jmethodID method = FindMethod(env, object, "GetImage", "(IIIIIIIIII)Z");
+        const jint ready = method != nullptr ? call(method, false) : JNI_FALSE;
+        if (TakeException(env)) {
+            LogException("GetImage");
+            if (recorded) {
+                mDPRequestMap.remove(0);
+            }
+            return 0;
+        }
+        isRequest = ready != JNI_FALSE;
+        if (!isRequest && recorded) {
+            mDPRequestMap.remove(0);
+        }
+    }
+    if (!isRequest) {
+        return 0;
+    }
+    if (ready == nullptr || buffer == nullptr) {
+        TakeResponseSize(env, object, id, width, height);
+        return id;
+    }
+    if (asynchronous) {
+        const jmethodID proceed = FindMethod(env, object, "ProceedAsyncRequest", "(I)Z");
+        if (proceed == nullptr) {
+            return 0;
+        }
+        request.requestId = id;
+        return Proceed(env, object, proceed, request);
+    }
+    SendResponse(env, 0);
+    return 0;
+}
+
+// --- Natives --------------------------------------------------------------------------------
+
+NATIVE(void, nativeCreate)(JNIEnv* env, jobject self, jstring id) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "nativeCreateDataProvider Begin");
+    EnvVariable::Instance()->Set(env);
+    jobject object = env->NewGlobalRef(self);
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "nativeCreateDataProvider %p     %p     %p",
+                 static_cast<void*>(env), static_cast<void*>(self), static_cast<void*>(object));
+    auto* record = new (Allocator()) dorv_DataProvider();
+    if (record == nullptr || object == nullptr) {
+        AllocDelete(record, Allocator());
+        if (object != nullptr) {
+            env->DeleteGlobalRef(object);
+        }
+        return;
+    }
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "==== dp = %p", static_cast<void*>(record));
+    record->user = object;
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "InitializeDataProvider ");
+    InitializeDataProvider(record);
+
+    const char* chars = id != nullptr ? env->GetStringUTFChars(id, nullptr) : nullptr;
+    const char* text = chars != nullptr ? chars : "";
+    const size_t length = std::strlen(text);
+    if (auto* copy = static_cast<char*>(vexo_malloc(length + 1))) {
+        std::memcpy(copy, text, length + 1);
+        DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "=== dpMap.insert : %s", copy);
+        dpMap.insert(copy, record);
+    }
+    if (chars != nullptr) {
+        env->ReleaseStringUTFChars(id, chars);
+    }
+
+    App_LogicAddProvider(record, GetImageDataAsync);
+    App_SetZoomCb(ZoomChangedCb, object);
+    App_SetRotateCb(RotateChangedCb, object);
+    App_SetCityTouchedCb(CityTouchedCb, object);
+    App_SetGMTByCityCb(GetTimeZoneByCity, object);
+    App_SetTimezoneCb(TimezoneSelectedCb, object);
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "nativeCreateDataProvider end");
+}
+
+NATIVE(void, nativeDestroy)(JNIEnv* env, jobject self) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "nativeDestroyDataProvider");
+    EnvVariable::Instance()->Set(env);
+    // Only this object's own provider goes: a successor that replaced it stays.
+    const AppLogic* app = AppLogic::mpInst;
+    const dorv_DataProvider* current = app != nullptr ? app->GetHostProvider() : nullptr;
+    if (current != nullptr && env->IsSameObject(static_cast<jobject>(current->user), self)) {
+        App_LogicRemoveProvider();
+    }
+    if (globImageArray != nullptr) {
+        env->DeleteGlobalRef(globImageArray);
+        globImageArray = nullptr;
+    }
+    globImageArraySize = 0;
+    for (vexo_uint32 i = dpVector.size(); i-- > 0;) {
+        if (env->IsSameObject(static_cast<jobject>(dpVector[i]->user), self)) {
+            FreeRecord(env, dpVector[i]);
+        }
+    }
+}
+
+NATIVE(void, nativeSetAsyncHandling)(JNIEnv* env, jobject, jboolean flag) {
+    EnvVariable::Instance()->Set(env);
+    mbIsAsyncHandling = flag != 0;
+}
+
+NATIVE(jbyteArray, nativeGetBufferForImage)
+(JNIEnv* env, jobject, jint width, jint height, jint format) {
+    EnvVariable::Instance()->Set(env);
+    const int64_t size = ImageBytes(width, height, format);
+    if (size <= 0) {
+        return nullptr;
+    }
+    if (globImageArray == nullptr || globImageArraySize < size) {
+        if (globImageArray != nullptr) {
+            env->DeleteGlobalRef(globImageArray);
+        }
+        globImageArray = nullptr;
+        globImageArraySize = 0;
+        jbyteArray array = env->NewByteArray(static_cast<jsize>(size + kBufferSlack));
+        if (array != nullptr) {
+            globImageArray = env->NewGlobalRef(array);
+            globImageArraySize = globImageArray != nullptr ? env->GetArrayLength(array) : 0;
+            env->DeleteLocalRef(array);
+        } else {
+            // Out of memory: the host hears of it through the pending error.
+            DORV_JNI_LOG(ANDROID_LOG_WARN, kProvidersTag,
+                         "nativeGetBufferForImage(): WARNING: width=%d, height=%d, format=%d, "
+                         "globImageArray=%p, globImageArraySize=%d",
+                         width, height, format, static_cast<void*>(globImageArray),
+                         globImageArraySize);
+            return nullptr;
+        }
+    }
+    return static_cast<jbyteArray>(env->NewLocalRef(globImageArray));
+}
+
+NATIVE(void, nativeCopyBufferWithImage)
+(JNIEnv* env, jobject, jint requestId, jint width, jint height, jint format) {
+    EnvVariable::Instance()->Set(env);
+    const int64_t size = ImageBytes(width, height, format);
+    const DP_Request* request = mDPRequestMap.lookup(static_cast<vexo_uint32>(requestId));
+    if (request == nullptr) {
+        DORV_JNI_LOG(ANDROID_LOG_WARN, kProvidersTag,
+                     "nativeCopyBufferWithImage(): request id <%d> was %s found, buffer size <%d>",
+                     requestId, "NOT", static_cast<int>(size));
+        return;
+    }
+    VEXO_ASSERT(size > 0);
+    const int64_t capacity = ImageBytes(request->width, request->height, request->format);
+    int64_t count = size < capacity ? size : capacity;
+    if (globImageArray == nullptr || count > globImageArraySize) {
+        count = 0;
+    }
+    if (count > 0 && request->destination != nullptr) {
+        env->GetByteArrayRegion(static_cast<jbyteArray>(globImageArray), 0,
+                                static_cast<jsize>(count),
+                                reinterpret_cast<jbyte*>(request->destination));
+    }
+}
+
+NATIVE(void, nativeSendResponse)(JNIEnv* env, jobject, jint requestId) {
+    EnvVariable::Instance()->Set(env);
+    if (!env->ExceptionCheck()) {
+        SendResponse(env, static_cast<vexo_uint32>(requestId));
+    }
+}
+
+NATIVE(void, nativeRefreshDPContent)(JNIEnv* env, jobject) {
+    EnvVariable::Instance()->Set(env);
+    App_RefreshDPContent();
+}
+
+// --- Lookups without a caller ---------------------------------------------------------------
+
+dorv_DataProvider* GetDpInst(const char* id) {
+    for (auto& [key, record] : dpMap) {
+        DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "map get (%s) ret : %p", key,
+                     static_cast<void*>(record));
+        if (id != nullptr && std::strcmp(key, id) == 0) {
+            DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "map found the key");
+            return record;
+        }
+    }
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "map not found the key %s",
+                 id != nullptr ? id : "");
+    return nullptr;
+}

@@ -1,0 +1,70 @@
+#include "DorvJni.h"
+
+EnvVariable* EnvVariable::mspInstance = nullptr;
+
+EnvVariable* EnvVariable::Instance() {
+    if (mspInstance == nullptr) {
+        mspInstance = new EnvVariable();
+    }
+    return mspInstance;
+}
+
+void EnvVariable::Release() {
+    delete mspInstance;
+    mspInstance = nullptr;
+}
+
+JNIEnv* JavaCallEnv() {
+    JNIEnv* env = EnvVariable::Instance()->Get();
+    return env != nullptr && !env->ExceptionCheck() ? env : nullptr;
+}
+
+namespace {
+
+/// A failed lookup leaves a NoSuchMethodError or NoSuchFieldError pending; the caller goes on
+/// with its default, so it is cleared.
+template <typename Id>
+Id Checked(JNIEnv* env, Id id) {
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return nullptr;
+    }
+    return id;
+}
+
+} // namespace
+
+jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* signature) {
+    if (env == nullptr || object == nullptr || env->ExceptionCheck()) {
+        return nullptr;
+    }
+    jclass type = env->GetObjectClass(object);
+    if (type == nullptr) {
+        return nullptr;
+    }
+    const jmethodID method = Checked(env, env->GetMethodID(type, name, signature));
+    env->DeleteLocalRef(type);
+    return method;
+}
+
+jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* signature) {
+    if (env == nullptr || object == nullptr || env->ExceptionCheck()) {
+        return nullptr;
+    }
+    jclass type = env->GetObjectClass(object);
+    if (type == nullptr) {
+        return nullptr;
+    }
+    const jfieldID field = Checked(env, env->GetFieldID(type, name, signature));
+    env->DeleteLocalRef(type);
+    return field;
+}
+
+bool TakeException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) {
+        return false;
+    }
+    env->ExceptionDescribe();
+    env->ExceptionClear();
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <android/log.h>
+#include <jni.h>
+
+/// The host bridge's own log lines, which bypass the logger's masks.
+#define DORV_JNI_LOG(priority, tag, ...) __android_log_print(priority, tag, __VA_ARGS__)
+
+constexpr const char* kNativesTag = "Dorv-JNI";
+constexpr const char* kProvidersTag = "DP-JNI";
+
+/// The JNI environment of the native call in progress. Every native stores its own before doing
+/// anything else, and every call into Java reads it anew.
+class EnvVariable {
+public:
+    static EnvVariable* Instance();
+    /// Nothing calls it: the object lives as long as the process.
+    static void Release();
+
+    EnvVariable(const EnvVariable&) = delete;
+    EnvVariable& operator=(const EnvVariable&) = delete;
+
+    JNIEnv* Get() const { return mEnv; }
+    void Set(JNIEnv* env) { mEnv = env; }
+
+private:
+    EnvVariable() = default;
+
+    static EnvVariable* mspInstance;
+
+    JNIEnv* mEnv = nullptr;
+};
+
+/// The environment for a call into Java: null when there is none, or when an exception is already
+/// pending, since no further call may then be made until control returns to Java.
+JNIEnv* JavaCallEnv();
+
+/// Keeps a JNI local frame open for its lifetime, so that the references a call into Java makes
+/// are all freed when it is done.
+class JniLocalFrame {
+public:
+    JniLocalFrame(JNIEnv* env, jint capacity)
+        : mEnv(env), mPushed(env != nullptr && env->PushLocalFrame(capacity) == JNI_OK) {}
+    ~JniLocalFrame() {
+        if (mPushed) {
+            mEnv->PopLocalFrame(nullptr);
+        }
+    }
+    JniLocalFrame(const JniLocalFrame&) = delete;
+    JniLocalFrame& operator=(const JniLocalFrame&) = delete;
+
+    /// False when the frame could not be made; an OutOfMemoryError is then pending.
+    bool ok() const { return mPushed; }
+
+private:
+    JNIEnv* mEnv;
+    bool mPushed;
+};
+
+/// The method of the object's class, or null, with the lookup's error cleared, when the class has
+/// none by that name and signature.
+jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* signature);
+jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* signature);
+
+/// Whether the last call into Java threw; if so, the exception is described and cleared.
+bool TakeException(JNIEnv* env);

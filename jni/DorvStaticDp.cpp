@@ -1,0 +1,296 @@
+#include "DorvStaticDp.h"
+
+#include <cstring>
+
+#include "DataProvider.h"
+#include "DorvAppLogic.h"
+#include "DorvJni.h"
+#include "vexo_Logger.h"
+#include "vexo_NativeAllocator.h"
+
+#define NATIVE(Result, name) \
+    extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_DorvStaticDP_##name
+
+namespace {
+
+constexpr jint kFrameSize = 10;
+constexpr jint kImageFrameSize = 20;
+constexpr size_t kIdSize = 256;
+
+char DP_Name[kIdSize];
+vexo_OldList<dorv_DataProvider*> m_dpList;
+
+#define MISSING(signature) "The method <" signature "> of object %p not found"
+
+/// The method, or null after the missing method's line.
+jmethodID Method(JNIEnv* env, jobject object, const char* name, const char* signature,
+                 const char* missing) {
+    const jmethodID method = FindMethod(env, object, name, signature);
+    if (method == nullptr && env != nullptr && !env->ExceptionCheck()) {
+        VEXO_LOG_ERROR("APP-LOGIC", 0, missing, static_cast<void*>(object));
+    }
+    return method;
+}
+
+jint CallInt(jobject object, const char* name, const char* signature, const char* missing,
+             jint fallback, jint first, jint second = 0) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok()) {
+        return fallback;
+    }
+    const jmethodID method = Method(env, object, name, signature, missing);
+    return method != nullptr ? env->CallIntMethod(object, method, first, second) : fallback;
+}
+
+/// Width x height x bits / 8, or -1 when the format has none or the size does not fit.
+int64_t ImageBytes(vexo_int32 width, vexo_int32 height, vexo_int32 format) {
+    const int64_t bits = DorvStaticDp::BitsPerPixel(format);
+    if (bits == 0 || width <= 0 || height <= 0) {
+        return -1;
+    }
+    const int64_t size = static_cast<int64_t>(width) * height * bits / 8;
+    return size <= INT32_MAX ? size : -1;
+}
+
+/// Lends the pixels to a Java array for `call`, and takes them back. Whether the host said yes.
+template <typename Call>
+bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, Call call) {
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(size));
+    if (array == nullptr) {
+        return false;
+    }
+    const auto bytes = static_cast<jsize>(size);
+    env->SetByteArrayRegion(array, 0, bytes, reinterpret_cast<const jbyte*>(pixels));
+    const bool answered = call(array) != JNI_FALSE;
+    if (!env->ExceptionCheck()) {
+        env->GetByteArrayRegion(array, 0, bytes, reinterpret_cast<jbyte*>(pixels));
+    }
+    env->DeleteLocalRef(array);
+    return answered && !env->ExceptionCheck();
+}
+
+} // namespace
+
+vexo_int32 DorvStaticDp::BitsPerPixel(vexo_int32 format) {
+    switch (format) {
+        case e565:
+        case e4444:
+        case e5551: return 16;
+        case e8888: return 32;
+        case e888: return 24;
+        case eYCrCb: return 8;
+        default: return 0;
+    }
+}
+
+dorv_Result DorvStaticDp::Init(void*) {
+    return dorv_OK;
+}
+
+void DorvStaticDp::Release(void*) {}
+
+const char* DorvStaticDp::GetID(void* user) {
+    std::memset(DP_Name, 0, sizeof DP_Name);
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok()) {
+        return DP_Name;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jmethodID method =
+        Method(env, object, "GetID", "()Ljava/lang/String;",
+               MISSING("String com.zorvik.vexo.dorvglobe.DorvStaticDP::GetID()"));
+    if (method == nullptr) {
+        return DP_Name;
+    }
+    auto text = static_cast<jstring>(env->CallObjectMethod(object, method));
+    if (text == nullptr || env->ExceptionCheck()) {
+        return DP_Name;
+    }
+    if (const char* chars = env->GetStringUTFChars(text, nullptr)) {
+        std::strncpy(DP_Name, chars, sizeof DP_Name - 1);
+        env->ReleaseStringUTFChars(text, chars);
+    }
+    return DP_Name;
+}
+
+vexo_int32 DorvStaticDp::GetFieldIndex(const char* name, void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok() || name == nullptr) {
+        return -1;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jmethodID method =
+        Method(env, object, "GetFieldIndex", "(Ljava/lang/String;)I",
+               MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetFieldIndex(String)"));
+    if (method == nullptr) {
+        return -1;
+    }
+    jstring text = env->NewStringUTF(name);
+    if (text == nullptr) {
+        return -1;
+    }
+    const jint index = env->CallIntMethod(object, method, text);
+    env->DeleteLocalRef(text);
+    return index;
+}
+
+vexo_int32 DorvStaticDp::GetCount(void* user) {
+    return CallInt(static_cast<jobject>(user), "GetCount", "()I",
+                   MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetCount()"), 0, 0);
+}
+
+vexo_int32 DorvStaticDp::CancelRequest(vexo_uint32 requestId, vexo_bool, vexo_bool, void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kFrameSize);
+    if (!frame.ok()) {
+        return 0;
+    }
+    auto* object = static_cast<jobject>(user);
+    const jmethodID method =
+        Method(env, object, "CancelRequest", "(I)Z",
+               MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::CancelRequest(int)"));
+    if (method == nullptr) {
+        return 0;
+    }
+    const jboolean cancelled = env->CallBooleanMethod(object, method, static_cast<jint>(requestId));
+    if (TakeException(env)) {
+        return 0;
+    }
+    return cancelled ? 1 : 0;
+}
+
+vexo_uint32 DorvStaticDp::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex,
+                                            vexo_int32* width, vexo_int32* height,
+                                            dorv_ImageFormat format, vexo_uint8* buffer,
+                                            dorv_ImageReadyFunction ready, void* receiver,
+                                            void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kImageFrameSize);
+    if (!frame.ok() || width == nullptr || height == nullptr) {
+        return 0;
+    }
+    auto* object = static_cast<jobject>(user);
+    if (buffer == nullptr) {
+        if (dataIndex >= GetCount(user) || env->ExceptionCheck()) {
+            return 0;
+        }
+        *width = CallInt(object, "GetContentImageWidth", "(II)I",
+                         MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::"
+                                 "GetContentImageWidth(int, int)"),
+                         *width, dataIndex, fieldIndex);
+        *height = CallInt(object, "GetContentImageHeight", "(II)I",
+                          MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::"
+                                  "GetContentImageHeight(int, int)"),
+                          *height, dataIndex, fieldIndex);
+        return 0;
+    }
+    const int64_t size = ImageBytes(*width, *height, format);
+    if (size <= 0) {
+        return 0;
+    }
+    const jmethodID method =
+        Method(env, object, "GetImage", "(IIIII[B)Z",
+               MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::GetImage(int, int, int, "
+                       "int, int, byte[])"));
+    if (method == nullptr) {
+        return 0;
+    }
+    const bool answered = ThroughArray(env, buffer, size, [&](jbyteArray array) {
+        return env->CallBooleanMethod(object, method, dataIndex, fieldIndex, *width, *height,
+                                      static_cast<jint>(format), array);
+    });
+    if (answered && ready != nullptr) {
+        ready(0, receiver, dataIndex, fieldIndex, *width, *height, format, buffer);
+    }
+    return 0;
+}
+
+dorv_Result DorvStaticDp::GetDefaultImageData(vexo_int32 imageIndex, vexo_int32, vexo_int32* width,
+                                              vexo_int32* height, dorv_ImageFormat format,
+                                              vexo_uint8* buffer, void* user) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, kImageFrameSize);
+    if (!frame.ok() || width == nullptr || height == nullptr) {
+        return dorv_OK;
+    }
+    auto* object = static_cast<jobject>(user);
+    if (buffer == nullptr) {
+        *width = CallInt(
+            object, "GetDefaultImageWidth", "(I)I",
+            MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImageWidth(int)"),
+            *width, imageIndex);
+        *height = CallInt(
+            object, "GetDefaultImageHeight", "(I)I",
+            MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImageHeight(int)"),
+            *height, imageIndex);
+        return dorv_OK;
+    }
+    const int64_t size = ImageBytes(*width, *height, format);
+    if (size <= 0) {
+        return dorv_OK;
+    }
+    const jmethodID method =
+        Method(env, object, "GetDefaultImage", "(IIII[B)Z",
+               MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImage(int, "
+                       "int, int, int, int, byte[])"));
+    if (method != nullptr) {
+        ThroughArray(env, buffer, size, [&](jbyteArray array) {
+            return env->CallBooleanMethod(object, method, imageIndex, *width, *height,
+                                          static_cast<jint>(format), array);
+        });
+    }
+    return dorv_OK;
+}
+
+void DorvStaticDp::RefreshContent(void*) {}
+
+NATIVE(void, nativeCreate)(JNIEnv* env, jobject self) {
+    EnvVariable::Instance()->Set(env);
+    jobject object = env->NewGlobalRef(self);
+    auto* record = new (vexo_NativeAllocator::Instance()) dorv_DataProvider();
+    if (object == nullptr || record == nullptr) {
+        AllocDelete(record, vexo_NativeAllocator::Instance());
+        if (object != nullptr) {
+            env->DeleteGlobalRef(object);
+        }
+        return;
+    }
+    record->Init = DorvStaticDp::Init;
+    record->Release = DorvStaticDp::Release;
+    record->GetID = DorvStaticDp::GetID;
+    record->GetFieldIndex = DorvStaticDp::GetFieldIndex;
+    record->GetImageDataAsync = DorvStaticDp::GetImageDataAsync;
+    record->CancelRequest = DorvStaticDp::CancelRequest;
+    record->GetDefaultImageData = DorvStaticDp::GetDefaultImageData;
+    record->GetCount = DorvStaticDp::GetCount;
+    record->RefreshContent = DorvStaticDp::RefreshContent;
+    record->user = object;
+    m_dpList.push_back(record);
+    App_LogicAddMapProvider(record);
+}
+
+NATIVE(void, nativeRelease)(JNIEnv* env, jobject self) {
+    EnvVariable::Instance()->Set(env);
+    // By identity: two objects may well answer the same id.
+    for (auto it = m_dpList.begin(); it != m_dpList.end(); ++it) {
+        dorv_DataProvider* record = *it;
+        if (!env->IsSameObject(static_cast<jobject>(record->user), self)) {
+            continue;
+        }
+        const AppLogic* app = AppLogic::mpInst;
+        if (app != nullptr && app->GetMapProvider() == record) {
+            App_LogicRemoveMapProvider();
+        }
+        env->DeleteGlobalRef(static_cast<jobject>(record->user));
+        m_dpList.erase(it);
+        AllocDelete(record, vexo_NativeAllocator::Instance());
+        return;
+    }
+}
+
+dorv_DataProvider* Get_StaticDP() {
+    return m_dpList.empty() ? nullptr : m_dpList.front();
+}
