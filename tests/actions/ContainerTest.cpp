@@ -156,3 +156,33 @@ TEST_F(ContainerTest, ASoundWithoutAnExtensionIsNotPlayed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContainerTest, ScenesLoadAndUnloadEachOther) {
+    SceneFile second;
+    second.onEvent("ONLOAD", sendEvent("second"));
+    second.onGesture("CUSTOM2", R"(<action type="unload_scene" preevent="1" postevent="1"/>)");
+    saveScene(second, "second.xml");
+    loadWith("<trigger type=\"CUSTOM1\">" +
+             area("", R"(<action type="load_scene" name="./second.xml" preevent="1" )"
+                      R"(postevent="1"/>)") +
+             "</trigger>");
+    send(kGo);
+    step();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 4", "second"}));
+    EXPECT_EQ(mFlows.at(0).name, "./second.xml");
+    // The first scene is not ticked while the second is active, so its action waits.
+    step(3);
+    EXPECT_TRUE(takeCalls().empty());
+
+    send(kMove);
+    step();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 6", "flow 7", "flow 19"}));
+    step();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 5"});
+    EXPECT_EQ(mFlows.back().name, "./second.xml");
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+} // namespace
