@@ -317,6 +317,25 @@ TEST_F(PlayerGLTest, TheActiveSceneGoesOnDrawingAfterAFailedLoad) {
     EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
 }
 
+TEST_F(PlayerGLTest, HeldModelImagesOutliveARelease) {
+    SceneFile scene = redPanelScene();
+    scene.attributes += R"( hold_model_images="1")";
+    ASSERT_EQ(load(scene), dorv_OK);
+    tick();
+    ASSERT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+    // The model's image now comes from what the scene holds.
+    std::filesystem::remove(mFolder.path("white.8888"));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+        clearTo(0, 0, 1);
+        tick();
+        EXPECT_TRUE(isBlue(pixelAt(kMiddle, kMiddle))) << "nothing is drawn without a scene";
+        ASSERT_EQ(loadSaved(), dorv_OK);
+        tick();
+        EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle))) << round;
+    }
+}
+
 TEST_F(PlayerGLTest, ALostContextIsRebuiltAtTheNextTick) {
     ASSERT_EQ(load(redPanelScene()), dorv_OK);
     tick();
