@@ -320,6 +320,7 @@ TEST_P(DamagedSceneTest, GivesItsCodeAndTextAndKeepsTheActiveScene) {
     if (!damage.xml.empty()) {
         mFolder.write("bad.xml", damage.xml);
     }
+    mFolder.write("themes.xml", "<scene_themes/>");
     std::string text = damage.text;
     for (size_t at = text.find('$'); at != text.npos; at = text.find('$')) {
         text.replace(at, 1, mFolder.path());
@@ -367,6 +368,8 @@ const Damage kDamages[] = {
      "The camera <55> in loaded 3D model from file <$model.my> is not found."},
     {"NoItemsFile", with(&SceneFile::attributes, R"(items_layout_file="./none.xml")").xml(),
      dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$none.xml>."},
+    {"ItemsWrongRoot", with(&SceneFile::attributes, R"(items_layout_file="./themes.xml")").xml(),
+     dorv_XML_NODE_NOT_FOUND, "The XML node <data> in parent node <document> not found."},
     {"ItemsNotXml", with(&SceneFile::attributes, R"(items_layout_file="./white.8888")").xml(),
      dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$white.8888>."},
 };
