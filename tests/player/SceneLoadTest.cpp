@@ -301,6 +301,33 @@ TEST_F(SceneLoadTest, AnM3GFileWithoutAWorldIsCorrupted) {
                                mFolder.path("lonely.m3g") + "> is corrupted.");
 }
 
+TEST_F(SceneLoadTest, CutOrGarbledScenesNeverCrash) {
+    SceneFile scene = loadingScene("rich");
+    scene.onGesture("CLICK", sendEvent("clicked"));
+    scene.interactions += R"(<trigger type="DRAG"><element type="3d" id_list="7;x;">)" +
+                          sendEvent("dragged") + "</element></trigger>";
+    scene.attributes = R"(idle_render_optimize="1" themes_file_name="themes.xml")";
+    const std::string xml = scene.xml();
+    int loaded = 0;
+    for (size_t at = 0; at < xml.size(); at += 5) {
+        std::string garbled = xml;
+        garbled[at] = "<\"=/>"[at % 5];
+        for (const std::string& text : {xml.substr(0, at), garbled}) {
+            mFolder.write("bad.xml", text);
+            const dorv_Result result = preload("bad.xml");
+            EXPECT_TRUE(result == dorv_OK || (result > dorv_OK && result <= dorv_NO_DEFAULT_IMAGE))
+                << std::hex << result;
+            loaded += result == dorv_OK;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    ASSERT_EQ(load(scene), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=rich"});
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"clicked"});
+}
+
 /// A damaged file fails the preload with its own code and text, and the load with
 /// dorv_SCENE_NOT_FOUND, while the scene that was active goes on.
 struct Damage {
