@@ -44,9 +44,13 @@ protected:
         VyrnMyLoader* loader = VyrnMyLoader::Instance();
         ASSERT_TRUE(loader->setBaseDirectory(mFolder.path("scene/").c_str()));
         ASSERT_TRUE(loader->load("globe.my", &mObjects)) << std::hex << takeError();
+        // As the scene player does, the model's top nodes go into a world of the caller's.
+        mWorld = new VyrnWorld;
         for (VyrnObject3D* object : mObjects) {
-            if (object && object->getType() == Object3DType::kWorld) {
-                mWorld = static_cast<VyrnWorld*>(object);
+            VyrnNode* node = object->getNodeObject();
+            if (node && !node->isHeld()) {
+                ASSERT_TRUE(mWorld->addChild(node));
+                mTopNodes.push_back(node);
             }
         }
         ASSERT_NE(mWorld, nullptr);
@@ -63,9 +67,10 @@ protected:
     }
 
     void TearDown() override {
-        if (mWorld) {
-            mWorld->setBackground(nullptr);
+        for (VyrnNode* node : mTopNodes) {
+            mWorld->removeChild(node);
         }
+        delete mWorld;
         delete mBackground;
         deleteObjects(mObjects);
         uninstall();
@@ -120,6 +125,7 @@ protected:
 
     OffscreenContext mContext;
     VyrnObjectList mObjects;
+    std::vector<VyrnNode*> mTopNodes;
     VyrnWorld* mWorld = nullptr;
     VyrnCamera* mCamera = nullptr;
     VyrnBackground* mBackground = nullptr;

@@ -384,9 +384,9 @@ void writeModel(const std::vector<PlacedCity>& cities, const MapSize& size,
         rotation.children.push_back(model.add(group));
     }
 
-    WorldRecord world;
-    world.children = {addCamera(model), model.add(rotation)};
-    model.add(world);
+    // The camera and the rotation node stand at the top: the scene player puts them in its world.
+    addCamera(model);
+    model.add(rotation);
     model.save(path);
 }
 

@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "OffscreenContext.h"
+#include "WorldClockModel.h"
+#include "support/PlayerTest.h"
+
+namespace {
+
+using namespace worldclock;
+using testing::ElementsAre;
+
+/// The application's codes, as the scene names them CUSTOM<code - 9>.
+constexpr int kShadowCode = 10;
+constexpr int kResetCode = 14;
+constexpr int kZoomAnimatedCode = 69;
+constexpr int kZoomAtOnceCode = 74;
+constexpr int kZoneCode = 39;
+constexpr int kKathmanduCode = 89;
+
+/// The hand-written scene with the generated model, run by the scene player on a real GL
+/// context, with the application's events sent in by hand.
+class WorldClockSceneGLTest : public PlayerTest {
+protected:
+    WorldClockSceneGLTest() {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+        mRenders = true;
+        Sources sources{"/usr/share/xplanet/images/earth.jpg",
+                        "/usr/share/xplanet/images/night.jpg", "/usr/share/zoneinfo/zone1970.tab",
+                        WORLDCLOCK_SCENE_DIR};
+        std::string error;
+        EXPECT_TRUE(writeWorldClock(sources, mFolder.path(), error)) << error;
+    }
+
+    ~WorldClockSceneGLTest() override {
+        deletePlayer();
+        mContext.destroy();
+    }
+
+    void loadAndSettle() {
+        ASSERT_EQ(loadSaved("scene.xml"), dorv_OK) << lastError();
+        tickUntilIdle();
+    }
+
+    /// Sends an application code and runs the scene until it is idle again.
+    std::vector<std::string> run(int code, int dx = 0) {
+        dorv_Event event;
+        event.gesture = code;
+        event.dx = dx;
+        send(event);
+        tickUntilIdle();
+        tick(2);
+        return takeCalls();
+    }
+
+    // The fixture's own kCameraId is another camera's.
+    float cameraDistance() const { return worldPosition(worldclock::kCameraId)[2]; }
+
+    /// The azimuth, from +z towards +x, to which a node turns its +z axis.
+    float azimuthOf(int id) const {
+        const Float16 m = worldTransform(id);
+        return static_cast<float>(std::atan2(m[2], m[10]) * 180 / M_PI);
+    }
+
+    OffscreenContext mContext;
+};
+
+TEST_F(WorldClockSceneGLTest, NamesItsObjectsToTheApplicationOnLoad) {
+    loadAndSettle();
+    EXPECT_THAT(takeCalls(), ElementsAre("rotation_node=10", "north_node=11", "front_node=12",
+                                         "camera_id=2", "dark_node=20", "ONLOAD_finished"));
+    EXPECT_FLOAT_EQ(cameraDistance(), kCameraDistances[0]);
+}
+
+TEST_F(WorldClockSceneGLTest, ZoomsToEachLevelAnimatedOrAtOnce) {
+    loadAndSettle();
+    takeCalls();
+    for (int level = 0; level < kZoomLevels; ++level) {
+        const std::vector<std::string> calls = run(kZoomAtOnceCode + level);
+        ASSERT_FALSE(calls.empty()) << level;
+        EXPECT_EQ(calls.front(), "zoom_change=" + std::to_string(level));
+        EXPECT_NEAR(cameraDistance(), kCameraDistances[level], 1e-3) << level;
+    }
+    for (const int level : {2, 0, 4}) {
+        const std::vector<std::string> calls = run(kZoomAnimatedCode + level);
+        // The zoom is reported before its clip starts and finishes.
+        EXPECT_THAT(calls, ElementsAre("zoom_change=" + std::to_string(level), "flow 0", "flow 1"))
+            << level;
+        EXPECT_NEAR(cameraDistance(), kCameraDistances[level], 1e-3) << level;
+    }
+    // The reset goes back to the whole globe.
+    EXPECT_EQ(run(kResetCode).front(), "zoom_change=0");
+    EXPECT_NEAR(cameraDistance(), kCameraDistances[0], 1e-3);
+}
+
+TEST_F(WorldClockSceneGLTest, MovesTheSunAnHourForEachDisplayWidthWithoutFlowEvents) {
+    loadAndSettle();
+    takeCalls();
+    // Thirteen hours after 23:00 GMT it is noon at Greenwich.
+    EXPECT_THAT(run(kShadowCode, 13 * kDisplaySize), ElementsAre());
+    EXPECT_NEAR(azimuthOf(kSunPivotId), kPrimeMeridianAzimuth, 0.5);
+    // Six hours later the sun stands over 90 degrees west.
+    EXPECT_THAT(run(kShadowCode, 6 * kDisplaySize), ElementsAre());
+    EXPECT_NEAR(azimuthOf(kSunPivotId), kPrimeMeridianAzimuth - 90, 0.5);
+}
+
+TEST_F(WorldClockSceneGLTest, MarksTheSelectedZoneAndReportsIt) {
+    loadAndSettle();
+    takeCalls();
+    struct {
+        int code;
+        const char* text;
+        float offset;
+    } zones[] = {
+        {kZoneCode + 2 * 9, "timezone_set=UTC+09:00", 9},
+        {kZoneCode - 2 * 3 - 1, "timezone_set=UTC-03:30", -3.5f},
+        {kZoneCode, "timezone_set=UTC+00:00", 0},
+        {kKathmanduCode, "timezone_set=UTC+05:45", 5.75f},
+        {kZoneCode - 22, "timezone_set=UTC-11:00", -11},
+        {kZoneCode + 26, "timezone_set=UTC+13:00", 13},
+    };
+    for (const auto& zone : zones) {
+        EXPECT_THAT(run(zone.code), ElementsAre(zone.text));
+        float expected = kPrimeMeridianAzimuth + zone.offset * 15;
+        expected -= 360 * std::round(expected / 360);
+        EXPECT_NEAR(azimuthOf(kZonePivotId), expected, 0.5) << zone.text;
+    }
+}
+
+} // namespace
