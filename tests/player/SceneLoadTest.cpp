@@ -328,6 +328,28 @@ TEST_F(SceneLoadTest, CutOrGarbledScenesNeverCrash) {
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"clicked"});
 }
 
+TEST_F(SceneLoadTest, CutOrGarbledThemesNeverCrash) {
+    SceneFile scene;
+    scene.attributes = R"(themes_file_name="themes.xml")";
+    ASSERT_EQ(load(scene), dorv_OK);
+    const std::string themes = R"(<scene_themes><!-- x --><theme name="t">
+        <texture name="white.8888" width="4" height="4"><t id="7" sub="1007"/></texture>
+        <material><diffuse r="1" g="2" b="3" a="4"/><mesh id="7" sub="0"/></material>
+        <background r="1" g="2" b="3" a="4"/></theme></scene_themes>)";
+    for (size_t at = 0; at < themes.size(); at += 3) {
+        std::string garbled = themes;
+        garbled[at] = "<\"=/>"[at % 5];
+        for (const std::string& text : {themes.substr(0, at), garbled}) {
+            mFolder.write("themes.xml", text);
+            const dorv_Result result = DORV_SetTheme(mPlayer, "t");
+            EXPECT_TRUE(result == dorv_OK || result == dorv_THEME_ERROR) << std::hex << result;
+        }
+        tick();
+    }
+    mFolder.write("themes.xml", themes);
+    EXPECT_EQ(DORV_SetTheme(mPlayer, "t"), dorv_OK);
+}
+
 /// A damaged file fails the preload with its own code and text, and the load with
 /// dorv_SCENE_NOT_FOUND, while the scene that was active goes on.
 struct Damage {
