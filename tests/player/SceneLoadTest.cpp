@@ -182,6 +182,42 @@ TEST_F(SceneLoadTest, LinkedTriggerFilesAreReadInstead) {
     EXPECT_TRUE(takeCalls().empty());
 }
 
+TEST_F(SceneLoadTest, TwoPlayersKeepTheirScenesApart) {
+    SceneFile scene = loadingScene("a");
+    scene.onGesture("CLICK", sendEvent("clicked"));
+    ASSERT_EQ(load(scene), dorv_OK);
+    takeCalls();
+
+    std::vector<std::string> otherCalls;
+    void* other = DORV_New(nullptr);
+    const auto note = [](void* user, const char* name, void*) {
+        static_cast<std::vector<std::string>*>(user)->push_back(name);
+    };
+    DORV_RegisterUserEvent(other, note, &otherCalls);
+    ASSERT_EQ(DORV_Initialize(other), dorv_OK);
+    const std::string folder = mFolder.path();
+    ASSERT_EQ(
+        DORV_LoadScene(other, mFolder.path("scene.xml").c_str(), folder.c_str(), folder.c_str()),
+        dorv_OK);
+    EXPECT_EQ(otherCalls, std::vector<std::string>{"load"});
+    EXPECT_TRUE(takeCalls().empty());
+
+    // A click for the second player reaches only its scene.
+    dorv_Event click;
+    click.gesture = kGestureClick;
+    EXPECT_EQ(DORV_HandleEvent(other, click), dorv_OK);
+    tick();
+    EXPECT_EQ(DORV_TimeTick(other, 0), dorv_OK);
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(otherCalls, (std::vector<std::string>{"load", "clicked"}));
+
+    EXPECT_EQ(DORV_Delete(other), dorv_OK);
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"clicked"});
+    EXPECT_FLOAT_EQ(worldPosition(kPanelId)[0], 1);
+}
+
 TEST_F(SceneLoadTest, ASceneThatLoadsItselfWhileLoadingIsRefused) {
     SceneFile scene;
     scene.onEvent("ONLOAD", R"(<action type="load_scene" name="./scene.xml"/>)");
