@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/PlayerTest.h"
@@ -50,11 +52,12 @@ protected:
     /// The clip position that the panel shows.
     double shownPosition() const { return worldPosition(kPanelId)[0] / kSlide * kClipMs; }
 
-    /// Ticks until flow event 1, and gives the number of ticks.
+    /// Ticks until a new flow event 1, and gives the number of ticks.
     int ticksUntilFinished(int limit = 500) {
+        const size_t before = mFlows.size();
         for (int ticks = 1; ticks <= limit; ++ticks) {
             tick();
-            if (!mFlows.empty() && mFlows.back().code == kFlowClipFinished) {
+            if (mFlows.size() > before && mFlows.back().code == kFlowClipFinished) {
                 return ticks;
             }
         }
@@ -206,6 +209,89 @@ TEST_F(ClipActionTest, ContinueKeepsRunningThroughNewInput) {
     EXPECT_EQ(activity(), kActivityResponsive);
     send(kGestureUnknown);
     EXPECT_EQ(ticksUntilFinished(), 41);
+    EXPECT_NEAR(shownPosition(), 1000, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+/// Keyframes that turn an object about z, as quaternions (x, y, z, w).
+KeyframeSequenceRecord turnAboutZ(const std::vector<std::pair<int, double>>& timesAndDegrees) {
+    KeyframeSequenceRecord sequence;
+    sequence.interpolation = KeyframeSequenceRecord::kSlerp;
+    for (const auto& [time, degrees] : timesAndDegrees) {
+        const double half = degrees * 3.14159265358979323846 / 360;
+        sequence.keyframes.push_back(
+            {time, {0, 0, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))}});
+    }
+    return sequence;
+}
+
+TEST_F(ClipActionTest, ARelativeActionDragsItsDependedClipToTheNextKeyframe) {
+    for (const auto& [name, keys] : {std::pair<const char*, std::vector<std::pair<int, double>>>{
+                                         "spin.clp", {{0, 0}, {1000, 90}, {2000, 180}}},
+                                     {"dial.clp", {{0, 0}, {500, 90}, {1000, 180}}}}) {
+        ModelFile clip;
+        clip.addTrack(kPanelId, AnimationTrackRecord::kOrientation, turnAboutZ(keys));
+        mFolder.write(name, clip.bytes());
+    }
+    const std::string relative =
+        R"(<action type="relative_animation" name="spin.clp" depends_on="dial.clp"
+            direction="forward" anchors="0;24;48" preevent="1" postevent="1">)" +
+        interpolator(R"(speed="1")") + "</action>";
+    const std::string where =
+        R"(<element type="area"><condition type="condition_animation" animation="dial.clp"
+            position="24"/>)" +
+        sendEvent("dial at 1000") +
+        R"(</element><element type="area"><condition type="condition_animation"
+            animation="dial.clp" position="!24"/>)" +
+        sendEvent("dial elsewhere") + "</element>";
+    SceneFile scene;
+    scene.onGesture("CUSTOM1", relative);
+    scene.interactions += "<trigger type=\"CUSTOM2\">" + where + "</trigger>";
+    ASSERT_EQ(load(scene), dorv_OK) << lastError();
+    tick();
+    send(kOther);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"dial elsewhere"});
+
+    send(kGo);
+    ticksUntilFinished();
+    EXPECT_EQ(clipRecord(1).position, 1000);
+    takeCalls();
+    // At 90 degrees the nearest keyframe of the dial is the one at 500 ms; forward, the next.
+    send(kOther);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"dial at 1000"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClipActionTest, AClipThatDoesNotLoadLeavesNothingBehind) {
+    loadWith(R"(<action type="animation" name="missing.clp" anchors="0;24" direction="forward">)" +
+             interpolator(R"(speed="1")") + "</action>");
+    EXPECT_EQ(lastError(),
+              "dorv_VYRN_LOADING_CLIP_ERROR: Failure in loading of animation clip "
+              "from file name <missing.clp>.");
+    send(kGo);
+    tick(3);
+    EXPECT_TRUE(mFlows.empty());
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+TEST_F(ClipActionTest, StepsStopAtTheLastAnchorOfAClipThatDoesNotWrap) {
+    loadWith(R"(<action type="animation" name="slide.clp" anchors="0;24" direction="forward"
+                 step="3" postevent="1">)" +
+             interpolator(R"(speed="1")") + "</action>");
+    send(kGo);
+    ticksUntilFinished();
+    EXPECT_EQ(std::get<dorv_ClipEventData>(mFlows.back().record).distance, 1000);
+    send(kGo);
+    ticksUntilFinished();
+    EXPECT_EQ(std::get<dorv_ClipEventData>(mFlows.back().record).distance, 0);
     EXPECT_NEAR(shownPosition(), 1000, 0.01);
 }
 
