@@ -24,9 +24,8 @@ protected:
 
 TEST_F(AppStateTest, AnglesFoldIntoAFullTurn) {
     DorvAppState* state = DorvAppState::Instance();
-    const std::pair<float, float> cases[] = {{725, 5},   {-30, 330}, {360, 360}, {720, 360},
-                                             {-360, 0},  {0, 0},     {359.5f, 359.5f},
-                                             {-725, 355}};
+    const std::pair<float, float> cases[] = {{725, 5},  {-30, 330}, {360, 360},       {720, 360},
+                                             {-360, 0}, {0, 0},     {359.5f, 359.5f}, {-725, 355}};
     for (const auto& [given, stored] : cases) {
         state->SetLatitudeAngle(given);
         EXPECT_FLOAT_EQ(state->GetLatitudeAngle(), stored) << given;
@@ -98,7 +97,7 @@ TEST_F(AppStateTest, ARollIsTakenOut) {
 }
 
 TEST(AppLogicCodes, TimeZoneOffsetsBecomeSceneCodes) {
-    const std::pair<float, int> cases[] = {{5.75f, 89}, {5.5f, 50}, {-9.5f, 20}, {13, 65},
+    const std::pair<float, int> cases[] = {{5.75f, 89}, {5.5f, 50},  {-9.5f, 20}, {13, 65},
                                            {3, 45},     {-3.5f, 32}, {9.25f, 58}, {-11, 17},
                                            {0, 39},     {-0.25f, 38}};
     for (const auto& [offset, code] : cases) {

@@ -37,15 +37,9 @@ void feed(DorvTouchHandler& handler, const Input& input) {
     SteppedClock::advance(input.waitMs);
     const auto pointer = static_cast<DorvTouchHandler::EPoint>(input.pointer);
     switch (input.what) {
-    case 'D':
-        handler.OnTouchDown({input.x, input.y}, pointer);
-        break;
-    case 'M':
-        handler.OnTouchMove({input.x, input.y}, pointer);
-        break;
-    case 'U':
-        handler.OnTouchUp({input.x, input.y}, pointer);
-        break;
+        case 'D': handler.OnTouchDown({input.x, input.y}, pointer); break;
+        case 'M': handler.OnTouchMove({input.x, input.y}, pointer); break;
+        case 'U': handler.OnTouchUp({input.x, input.y}, pointer); break;
     }
 }
 
