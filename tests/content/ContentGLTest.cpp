@@ -88,15 +88,19 @@ protected:
 
     /// A white panel of 16 by 16 pixels in the middle, with the given items layout.
     dorv_Result loadItems(const std::string& items, const std::string& extraGeometry = "",
-                          const std::string& name = "scene.xml") {
+                          const std::string& name = "scene.xml",
+                          const std::string& interactions = "") {
         addCamera();
         addPanel(kPanelId);
+        // Far behind, where it hides nothing.
+        addPanel(9, {0, 0, -5}, 1);
         saveModel();
         mFolder.write("items.xml", items);
         SceneFile scene;
         scene.attributes = R"(items_layout_file="./items.xml")";
         scene.extraGeometry = extraGeometry;
         scene.onGesture("CUSTOM1", R"(<action type="refresh_content"/>)");
+        scene.interactions += interactions;
         return load(scene, name);
     }
 
@@ -154,12 +158,16 @@ TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
     const std::string geometry =
         R"(<geometry type="image2d" id="50" x="0" y="0" width="32" height="32" layer="1"/>)"
         R"(<geometry type="billboard" id="60" anchor_mesh_id="7" width="16" height="16"
-             render_anchored_mesh="0"/>)";
+             render_anchored_mesh="0" geometry_id_threshold="9" min_blend_threshold="-100"
+             max_blend_threshold="-99"/>)";
     const std::string items = itemsFile(
         item(R"(mesh_list="50" dp_name="fake")", layout(kImageId, R"(image_format="e888")")) +
         item(R"(mesh_list="60" dp_name="fake" dp_pos="1")",
              layout(kBillboardId, R"(image_format="e8888")")));
-    ASSERT_EQ(loadItems(items, geometry), dorv_OK);
+    ASSERT_EQ(loadItems(items, geometry, "scene.xml",
+                        R"(<trigger type="CLICK"><element type="3d" id_list="50;60">
+                           <action type="send_content_touched" id="tap"/></element></trigger>)"),
+              dorv_OK);
     tick(2);
     saveFrame("image2d_billboard");
     expectColor(pixelAt(8, kDisplaySize - 8), FakeProvider::rowColor(0), "image2d");
@@ -175,6 +183,15 @@ TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
     EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
               (std::array<int, 4>{24, 24, 16, 16}));
 
+    // Both are hit where they are drawn; the image lies in front of everything else.
+    for (const auto& [x, y] : {std::pair{8, 8}, std::pair{kMiddle, kMiddle}, std::pair{60, 60}}) {
+        send(kGestureClick, x, y);
+        tick();
+    }
+    ASSERT_EQ(mTouches.size(), 2u);
+    EXPECT_EQ(mTouches[0].dataIndex, 0);
+    EXPECT_EQ(mTouches[1].dataIndex, 1);
+
     step({1});
     tick();
     expectColor(pixelAt(8, kDisplaySize - 8), FakeProvider::rowColor(1), "image2d moved");
@@ -188,6 +205,8 @@ TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
         bool canCancel;
         /// Whether the row shows without the test completing anything.
         bool atOnce;
+        /// Whether the open requests complete newest first.
+        bool reversed = false;
     };
     const Case cases[] = {
         {FakeProvider::kSynchronous, true, true}, {FakeProvider::kSynchronousWithId, true, true},
@@ -214,7 +233,11 @@ TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
         // Two moves before anything completes: only the last one counts.
         step({1});
         step({1});
-        if (test.mode != FakeProvider::kNever) {
+        if (test.reversed) {
+            for (size_t open = mProvider.mOpen.size(); open-- > 0;) {
+                mProvider.complete(open);
+            }
+        } else if (test.mode != FakeProvider::kNever) {
             mProvider.completeAll();
         }
         tick();
@@ -305,10 +328,11 @@ TEST_F(ContentGLTest, ADamagedItemsFileFailsItsSceneAndTheActiveOneGoesOnDrawing
 
 TEST_F(ContentGLTest, FaultyFacesGroupsAndAutoUpdatesAreLeftOut) {
     addProvider();
-    const std::string items = itemsFile(
-        item(R"(mesh_list="7" dp_name="fake")",
-             R"(<layout field_index="0"/><layout geometry_id="7" field_name="picture"/>)"),
-        R"(<auto_updates><auto_update anchors="1" dp_name="fake"/></auto_updates>
+    const std::string items =
+        itemsFile(item(R"(mesh_list="7;99" dp_name="fake")",
+                       R"(<layout field_index="0"/><layout geometry_id="7" field_name="picture"/>
+                <layout geometry_id="99" field_index="0"/>)"),
+                  R"(<auto_updates><auto_update anchors="1" dp_name="fake"/></auto_updates>
            <groups><layout_group/></groups>)");
     ASSERT_EQ(loadItems(items), dorv_OK);
     tick();
@@ -525,4 +549,21 @@ TEST_F(ContentTwoPanelTest, AClipDrivenCarouselPassesAnchorsBothWaysAcrossItsLoo
     run(kGestureCustom + 2);
     expectColor(left(), FakeProvider::rowColor(2), "left across the start");
     expectColor(right(), FakeProvider::rowColor(3), "right across the start");
+}
+
+TEST_F(ContentGLTest, AYCrCbImageIsTwiceAsWideAsItsPicture) {
+    addProvider();
+    mProvider.mWidth = 6;
+    mProvider.mHeight = 4;
+    const std::string geometry =
+        R"(<geometry type="image2d" id="50" x="10" y="20" width="wrap_content" height="8"/>)";
+    ASSERT_EQ(loadItems(itemsFile(item(R"(mesh_list="50" dp_name="fake")",
+                                       layout(kImageId, R"(image_format="eYCrCb")"))),
+                        geometry),
+              dorv_OK);
+    tick();
+    vexo_Rect rect{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kImageId, &rect), dorv_OK);
+    EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
+              (std::array<int, 4>{10, 20, 6, 8}));
 }
