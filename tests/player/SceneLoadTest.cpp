@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -384,6 +385,61 @@ TEST_F(SceneLoadTest, CutOrGarbledThemesNeverCrash) {
     }
     mFolder.write("themes.xml", themes);
     EXPECT_EQ(DORV_SetTheme(mPlayer, "t"), dorv_OK);
+}
+
+/// Ten rows of 4 by 4 white pixels, served at once.
+dorv_DataProvider_ whiteRows() {
+    dorv_DataProvider_ provider{};
+    provider.Init = [](void*) { return dorv_OK; };
+    provider.Release = [](void*) {};
+    provider.GetID = [](void*) { return "rows"; };
+    provider.GetFieldIndex = [](const char*, void*) { return 0; };
+    provider.GetImageDataAsync = [](vexo_int32 row, vexo_int32 field, vexo_int32* width,
+                                    vexo_int32* height, dorv_ImageFormat format, vexo_uint8* buffer,
+                                    dorv_ImageReadyFunction ready, void* receiver, void*) {
+        *width = 4;
+        *height = 4;
+        if (buffer != nullptr && ready != nullptr) {
+            std::fill_n(buffer, 4 * 4 * 4, 0xFF);
+            ready(0, receiver, row, field, 4, 4, format, buffer);
+        }
+        return vexo_uint32{0};
+    };
+    provider.CancelRequest = [](vexo_uint32, vexo_bool, vexo_bool, void*) { return 1; };
+    provider.GetDefaultImageData = [](vexo_int32, vexo_int32, vexo_int32*, vexo_int32*,
+                                      dorv_ImageFormat, vexo_uint8*, void*) { return dorv_ERROR; };
+    provider.GetCount = [](void*) { return 10; };
+    return provider;
+}
+
+TEST_F(SceneLoadTest, TheProgressMatrixGoesToTheNextSceneMadeActive) {
+    // Outlives the player, whatever fails.
+    static dorv_DataProvider_ provider = whiteRows();
+    ASSERT_EQ(DORV_AddProvider(mPlayer, &provider), dorv_OK);
+    mFolder.write("items.xml", R"(<data><items><item dp_name="rows" mat_index="0">
+        <layout geometry_id="7" field_index="0"/></item></items></data>)");
+    SceneFile scene;
+    scene.attributes = R"(items_layout_file="./items.xml")";
+    scene.onGesture("CUSTOM1", R"(<action type="send_row_ids"/>)");
+    saveScene(scene);
+    const auto rowIds = [&] {
+        send(kGestureCustom + 1);
+        tick();
+        EXPECT_EQ(takeCalls(), std::vector<std::string>{"rows"});
+        return mRowIds.empty() ? std::vector<long>{} : mRowIds.back();
+    };
+
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    EXPECT_EQ(rowIds(), std::vector<long>{0});
+    const long positions[] = {3};
+    EXPECT_EQ(DORV_SetProgressMatrix(mPlayer, positions, 1), dorv_OK);
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    EXPECT_EQ(rowIds(), std::vector<long>{3});
+    // Taken once: the scene resumed after an unload starts with nothing more.
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    takeCalls();
+    EXPECT_EQ(rowIds(), std::vector<long>{0});
+    EXPECT_EQ(DORV_SetProgressMatrix(mPlayer, nullptr, 5), dorv_OK);
 }
 
 /// A damaged file fails the preload with its own code and text, and the load with
