@@ -440,6 +440,11 @@ TEST_F(SceneLoadTest, TheProgressMatrixGoesToTheNextSceneMadeActive) {
     takeCalls();
     EXPECT_EQ(rowIds(), std::vector<long>{0});
     EXPECT_EQ(DORV_SetProgressMatrix(mPlayer, nullptr, 5), dorv_OK);
+
+    EXPECT_EQ(DORV_AddProvider(mPlayer, nullptr), dorv_NULL_ARGUMENT);
+    EXPECT_EQ(DORV_RemoveProvider(mPlayer, "rows"), dorv_OK);
+    EXPECT_EQ(DORV_RemoveProvider(mPlayer, "rows"), dorv_DATA_PROVIDER_NOT_FOUND);
+    tick();
 }
 
 /// A damaged file fails the preload with its own code and text, and the load with
