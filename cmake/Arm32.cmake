@@ -11,3 +11,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
 # Devices with 16 KB pages can only map segments aligned to that.
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,-z,max-page-size=16384")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-z,max-page-size=16384")
+
+# GCC 12 for this target warns of a use after free where a shared pointer's count reaches zero in
+# one inlined copy and is tested in another; it stays a warning, since no free is followed by a use.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-error=use-after-free")
