@@ -20,6 +20,7 @@
 #include "Scene/dorv_TickDispatcher.h"
 #include "Scene/dorv_TickObserver.h"
 #include "Scene/dorv_TransformationState.h"
+#include "Scene/dorv_VYRN_Utils.h"
 #include "support/LogCapture.h"
 #include "support/SteppedClock.h"
 
@@ -63,6 +64,57 @@ TEST(EventConvertor, NamesAndCodesMatch) {
     EXPECT_EQ(event.x + event.y + event.dx + event.dy, 0);
     EXPECT_EQ(event.progressValues, nullptr);
     EXPECT_EQ(event.progressCount, 0u);
+}
+
+TEST(EngineUtilities, TablesAndProjection) {
+    using U = dorv_VYRN_Utils;
+    const struct {
+        int format;
+        unsigned glFormat;
+        unsigned glType;
+    } formats[] = {{96, 0x1906, 0x1401},
+                   {97, 0x1909, 0x1401},
+                   {98, 0x190A, 0x1401},
+                   {99, 0x1907, 0x1401},
+                   {100, 0x1908, 0x1401},
+                   {101, 0x1907, 0x8363},
+                   {102, 0x1908, 0x8034},
+                   {103, 0x1908, 0x8033},
+                   {104, 0x1908, 0x1401},
+                   {105, 0x8C01, 0x1401},
+                   {106, 0x8C03, 0x1401},
+                   {107, 0x8C00, 0x1401},
+                   {108, 0x8C02, 0x1401},
+                   {95, 0, 0},
+                   {109, 0, 0}};
+    for (const auto& f : formats) {
+        EXPECT_EQ(U::ConvertVYRNTextureFormat2GL(f.format), f.glFormat) << f.format;
+        EXPECT_EQ(U::ConvertVYRNTextureType2GL(f.format), f.glType) << f.format;
+    }
+    const struct {
+        int type;
+        int target;
+        const char* uniform;
+    } colors[] = {{0, 1024, "material_state.ambient_color"},
+                  {1, 2048, "material_state.diffuse_color"},
+                  {2, 4096, "material_state.emission_color"},
+                  {3, 8192, "material_state.specular_color"},
+                  {7, 1024, "material_state.ambient_color"}};
+    for (const auto& c : colors) {
+        const auto type = static_cast<U::EMaterialType>(c.type);
+        EXPECT_EQ(U::Convert2VYRN(type), c.target);
+        EXPECT_STREQ(U::Convert2ShaderUniform(type), c.uniform);
+    }
+
+    const float scale[16] = {2, 0, 0, 1, 0, 4, 0, 2, 0, 0, 1, 0, 0, 0, 0, 2};
+    float out[2] = {};
+    U::Convert3dTo2d(1, 1, 5, scale, out);
+    EXPECT_FLOAT_EQ(out[0], 1.5f);
+    EXPECT_FLOAT_EQ(out[1], 3);
+    const float flat[16] = {2, 0, 0, 1, 0, 4, 0, 2, 0, 0, 1, 0, 0, 0, 0, 0};
+    U::Convert3dTo2d(1, 1, 5, flat, out);
+    EXPECT_FLOAT_EQ(out[0], 3);
+    EXPECT_FLOAT_EQ(out[1], 6);
 }
 
 TEST(SceneStateManager, TheMostImportantHeldStateWins) {

@@ -72,4 +72,10 @@ public:
     /// The engine material's colour target, and the name of the shader uniform, for a colour.
     static int Convert2VYRN(EMaterialType type);
     static const char* Convert2ShaderUniform(EMaterialType type);
+
+    /// By engine image format, from the first (alpha) to the last (4-bit PVRTC with alpha).
+    static constexpr int kFirstTableFormat = 96;
+    static constexpr int kTableFormats = 13;
+    static const unsigned ms_textureFormatTable[kTableFormats];
+    static const unsigned ms_textureTypeTable[kTableFormats];
 };

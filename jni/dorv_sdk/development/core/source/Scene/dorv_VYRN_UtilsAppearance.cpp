@@ -37,25 +37,8 @@ constexpr MaterialColor kMaterialColors[] = {
 };
 
 struct PixelLayout {
-    GLenum format;
-    GLenum type;
-};
-
-/// By engine image format, from the first.
-constexpr PixelLayout kPixelLayouts[] = {
-    {GL_ALPHA, GL_UNSIGNED_BYTE},
-    {GL_LUMINANCE, GL_UNSIGNED_BYTE},
-    {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE},
-    {GL_RGB, GL_UNSIGNED_BYTE},
-    {GL_RGBA, GL_UNSIGNED_BYTE},
-    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
-    {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
-    {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-    {GL_RGBA, GL_UNSIGNED_BYTE},
-    {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, GL_UNSIGNED_BYTE},
-    {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, GL_UNSIGNED_BYTE},
-    {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, GL_UNSIGNED_BYTE},
-    {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, GL_UNSIGNED_BYTE},
+    GLenum format = 0;
+    GLenum type = 0;
 };
 
 const MaterialColor& materialColor(dorv_VYRN_Utils::EMaterialType type) {
@@ -64,8 +47,12 @@ const MaterialColor& materialColor(dorv_VYRN_Utils::EMaterialType type) {
 }
 
 PixelLayout pixelLayout(int format) {
-    const bool known = format >= VyrnImageBase::kAlpha && format <= VyrnImageBase::kPvrtc4RGBA;
-    return known ? kPixelLayouts[format - VyrnImageBase::kAlpha] : PixelLayout{};
+    const int index = format - dorv_VYRN_Utils::kFirstTableFormat;
+    if (index < 0 || index >= dorv_VYRN_Utils::kTableFormats) {
+        return {};
+    }
+    return {dorv_VYRN_Utils::ms_textureFormatTable[index],
+            dorv_VYRN_Utils::ms_textureTypeTable[index]};
 }
 
 VyrnAppearance* asFixedFunction(VyrnAppearanceBase* appearance) {
@@ -137,6 +124,33 @@ void uploadOver(VyrnImage2D& image, const unsigned char* pixels) {
 }
 
 } // namespace
+
+static_assert(dorv_VYRN_Utils::kFirstTableFormat == VyrnImageBase::kAlpha &&
+              dorv_VYRN_Utils::kFirstTableFormat + dorv_VYRN_Utils::kTableFormats - 1 ==
+                  VyrnImageBase::kPvrtc4RGBA);
+
+const unsigned dorv_VYRN_Utils::ms_textureFormatTable[kTableFormats] = {
+    GL_ALPHA,
+    GL_LUMINANCE,
+    GL_LUMINANCE_ALPHA,
+    GL_RGB,
+    GL_RGBA,
+    GL_RGB,
+    GL_RGBA,
+    GL_RGBA,
+    GL_RGBA,
+    GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG,
+    GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG,
+    GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG,
+    GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG,
+};
+
+const unsigned dorv_VYRN_Utils::ms_textureTypeTable[kTableFormats] = {
+    GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE,        GL_UNSIGNED_BYTE,          GL_UNSIGNED_BYTE,
+    GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT_5_6_5, GL_UNSIGNED_SHORT_5_5_5_1, GL_UNSIGNED_SHORT_4_4_4_4,
+    GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE,        GL_UNSIGNED_BYTE,          GL_UNSIGNED_BYTE,
+    GL_UNSIGNED_BYTE,
+};
 
 VyrnAppearanceBase* dorv_VYRN_Utils::GetAppearance(VyrnMesh* mesh, int index) {
     return mesh != nullptr ? mesh->getAppearance(static_cast<uint32_t>(index)) : nullptr;
