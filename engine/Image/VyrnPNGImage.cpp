@@ -76,9 +76,6 @@ bool VyrnPNGImage::load(const uint8_t* data, uint32_t size) {
         discardPixels();
         return vyrnFail(kErrBadPng);
     }
-    if (mFlip && hasPixels()) {
-        flipVertical();
-    }
     return true;
 }
 
@@ -178,8 +175,11 @@ bool VyrnPNGImage::decode(png_structp png, png_infop info, Scratch& scratch) {
     if (!samples || !scratch.rows) {
         return false;
     }
+    // Rows go straight to their places, bottom row first when the image is flipped, which saves
+    // a pass over the pixels afterwards.
     for (uint32_t row = 0; row < height; ++row) {
-        scratch.rows[row] = samples + row * scratch.rowBytes;
+        const uint32_t place = mFlip ? height - 1 - row : row;
+        scratch.rows[row] = samples + place * scratch.rowBytes;
     }
     png_read_image(png, scratch.rows);
     png_read_end(png, nullptr);
