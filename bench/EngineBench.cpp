@@ -136,8 +136,9 @@ const std::string& packedModel() {
     static const std::string name = [] {
         ModelFile model;
         GroupRecord root;
-        for (int i = 0; i < 4; ++i) {
-            MeshRecord ball = addGeometry(model, sphereShape(1 + i, 256, 128),
+        // About 10 MB once packed.
+        for (int i = 0; i < 6; ++i) {
+            MeshRecord ball = addGeometry(model, sphereShape(1 + 0.37f * i, 512, 256),
                                           addFlatShader(model, {1, 0.5f, 0, 1}));
             root.children.push_back(model.add(ball));
         }
