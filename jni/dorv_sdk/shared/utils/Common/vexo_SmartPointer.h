@@ -36,6 +36,17 @@ public:
         return *this;
     }
 
+    /// Moving hands the share over, and leaves `other` empty.
+    vexo_SmartPointer(vexo_SmartPointer&& other) noexcept
+        : mRecord(std::exchange(other.mRecord, nullptr)) {}
+
+    vexo_SmartPointer& operator=(vexo_SmartPointer&& other) noexcept {
+        if (&other != this) {
+            Replace(std::exchange(other.mRecord, nullptr));
+        }
+        return *this;
+    }
+
     ~vexo_SmartPointer() { Release(); }
 
     /// Takes the object over; null empties the pointer, and so does a lack of memory, which
