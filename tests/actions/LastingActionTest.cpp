@@ -189,3 +189,40 @@ TEST_F(LastingActionTest, EveryWayToEndARunLeavesTheSceneIdle) {
 }
 
 } // namespace
+
+namespace {
+
+class SceneBehindTest : public LastingActionTest {
+protected:
+    void loadBoth() {
+        SceneFile second;
+        second.onGesture("CUSTOM2", R"(<action type="unload_scene"/>)");
+        saveScene(second, "second.xml");
+        SceneFile first;
+        first.onGesture("CUSTOM1", R"(<action type="parallel">)" + play("continue") +
+                                       R"(<action type="load_scene" name="./second.xml"/>)" +
+                                       "</action>");
+        ASSERT_EQ(load(first), dorv_OK) << lastError();
+        tick();
+        send(kGo);
+        tick(3);
+    }
+};
+
+// The first scene's clip keeps it busy while the second is on top; deleting the player then
+// must release the first scene's state, not the second's.
+TEST_F(SceneBehindTest, ARunInASceneBehindEndsWithThatScene) {
+    loadBoth();
+    EXPECT_EQ(activity(), kActivityIdle);
+    deletePlayer();
+    createPlayer();
+    mFlows.clear();
+    loadBoth();
+    send(kStop);
+    tick();
+    EXPECT_EQ(activity(), kActivityResponsive);
+    tickUntilIdle();
+    expectBalancedFlows();
+}
+
+} // namespace
