@@ -1,0 +1,220 @@
+#include <cmath>
+
+#include "DorvApp.h"
+#include "DorvAppLogic.h"
+#include "DorvAppState.h"
+#include "GL/VYRN_gl_implementation.h"
+#include "OffscreenContext.h"
+#include "WireGlobeSphere.h"
+#include "support/PlayerTest.h"
+
+namespace {
+
+constexpr int kRotationNode = 10;
+constexpr int kNorthNode = 11;
+constexpr int kFrontNode = 12;
+constexpr int kDarkNode = 20;
+constexpr int kEastCity = 21;
+constexpr int kNorthCity = 22;
+constexpr int kBehindCity = 23;
+constexpr float kRadius = 3;
+
+std::vector<std::string> gCalls;
+
+void onRenderingStarted(void*) {
+    gCalls.push_back("started");
+}
+
+void onRotate(int value, void*) {
+    gCalls.push_back("rotate " + std::to_string(value));
+}
+
+/// The application on a small globe: a rotation node with north and front markers, three cities
+/// and a dark disc, seen by a parallel camera from +z.
+class GlobeAppGLTest : public PlayerTest {
+protected:
+    GlobeAppGLTest() {
+        deletePlayer();
+        gCalls.clear();
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+        mRenders = true;
+        writeScene();
+    }
+
+    ~GlobeAppGLTest() override {
+        App_LogicDestroy();
+        mContext.destroy();
+    }
+
+    void writeScene() {
+        addCamera();
+        const float r = kRadius;
+        const float diagonal = r / std::sqrt(2.0f);
+        GroupRecord rotation;
+        rotation.userId = kRotationNode;
+        rotation.children = {addPanel(kNorthNode, {0, r, 0}, 0.2f),
+                             addPanel(kFrontNode, {0, 0, r}, 0.2f),
+                             addPanel(kEastCity, {r, 0, 0}, 0.2f),
+                             addPanel(kNorthCity, {0, diagonal, diagonal}, 0.2f),
+                             addPanel(kBehindCity, {0, 0, -r}, 0.2f),
+                             addPanel(kDarkNode, {0, 0, 0}, 2 * r, {0, 0, 1, 1})};
+        mModel.add(rotation);
+        saveModel();
+
+        SceneFile scene;
+        scene.camera = R"(main_camera_type="built_in_camera" main_camera_id="100")";
+        scene.onEvent("ONLOAD", "<action type=\"sequenced\">" + sendEvent("rotation_node", "10") +
+                                    sendEvent("north_node", "11") + sendEvent("front_node", "12") +
+                                    sendEvent("camera_id", "100") + sendEvent("dark_node", "20") +
+                                    sendEvent("ONLOAD_finished") + "</action>");
+        scene.onGesture("CUSTOM3",
+                        "<action type=\"sequenced\"><action type=\"rotation\" geometry_id=\"10\" "
+                        "preevent=\"1\" postevent=\"1\"><interpolator type=\"const_velocity\" "
+                        "time_limit=\"200\"/></action>" +
+                            sendEvent("rotate_change") + "</action>");
+        mScenePath = saveScene(scene);
+    }
+
+    int init(bool keepState = false) {
+        const std::string folder = mFolder.path();
+        return App_LogicInit(mScenePath.c_str(), folder.c_str(), folder.c_str(), kDisplaySize,
+                             kDisplaySize, keepState);
+    }
+
+    void frame(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            SteppedClock::advance(kFrameMs);
+            App_OnTick();
+        }
+    }
+
+    Float3 centre(int id) const {
+        Float3 c{};
+        EXPECT_EQ(DORV_GetObjectCenter3D(gpAppLogic->GetPlayer(), id, &c[0], &c[1], &c[2]),
+                  dorv_OK);
+        return c;
+    }
+
+    static std::array<uint8_t, 4> pixel(int x, int y) {
+        std::array<uint8_t, 4> rgba{};
+        pGL_impl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    OffscreenContext mContext;
+    std::string mScenePath;
+};
+
+TEST_F(GlobeAppGLTest, DrawsFromTheFifthTickAndReportsTheStartAfterwards) {
+    App_SetIdleStateCb(onRenderingStarted, nullptr);
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    ASSERT_NE(gpAppLogic->GetWireGlobe(), nullptr);
+    int startedAt = 0;
+    for (int tick = 1; tick <= 40 && startedAt == 0; ++tick) {
+        frame();
+        if (tick < 5) {
+            // Nothing drawn yet: the dark disc in the middle is not blue.
+            EXPECT_LT(pixel(kDisplaySize / 2 + 5, kDisplaySize / 2 + 5)[2], 200) << tick;
+        }
+        if (!gCalls.empty()) {
+            startedAt = tick;
+        }
+    }
+    EXPECT_GE(startedAt, 6);
+    EXPECT_FALSE(gpAppLogic->IsTouchFrozen());
+    EXPECT_EQ(pixel(kDisplaySize / 2 + 5, kDisplaySize / 2 + 5)[2], 255);
+    EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlobeAppGLTest, TheWireGridShowsARedEquatorOverTheGlobe) {
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    // The equator crosses the middle of the display from side to side, under the meridians.
+    int redColumns = 0;
+    for (int x = 0; x < kDisplaySize; ++x) {
+        for (int y : {kDisplaySize / 2 - 1, kDisplaySize / 2}) {
+            const auto p = pixel(x, y);
+            if (p[0] > 150 && p[1] < 80) {
+                ++redColumns;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(redColumns, kDisplaySize * 3 / 4);
+    // Away from the lines the disc stays blue.
+    EXPECT_EQ(pixel(kDisplaySize / 2 + 5, kDisplaySize / 2 + 7)[2], 255);
+    EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A new context: the grid is built again and drawn with the new program.
+    ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+    App_RefreshGLContext();
+    frame(3);
+    const auto p = pixel(2, kDisplaySize / 2);
+    const auto q = pixel(2, kDisplaySize / 2 - 1);
+    EXPECT_TRUE((p[0] > 150 && p[1] < 80) || (q[0] > 150 && q[1] < 80));
+    EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(WireGlobeSphere, ElevenParallelsAndTwelveGreatCircles) {
+    const WireGlobeSphere globe(6.785f, 600, 300, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 0, 0, 0.7f});
+    // Ten rings of 601 vertices and the equator of 603, each closed into as many segments.
+    EXPECT_EQ(globe.parallels().count(), 2 * (10 * 601 + 603));
+    EXPECT_EQ(globe.meridians().count(), 12 * 601);
+    int redParallelVertices = 0;
+    const auto& colors = globe.parallels().colors;
+    for (size_t i = 0; i < colors.size(); i += 4) {
+        redParallelVertices += colors[i] == 1.0f && colors[i + 1] == 0.0f;
+    }
+    EXPECT_EQ(redParallelVertices, 2 * 601);
+    int redMeridianVertices = 0;
+    for (size_t i = 0; i < globe.meridians().colors.size(); i += 4) {
+        redMeridianVertices += globe.meridians().colors[i + 1] == 0.0f;
+    }
+    EXPECT_EQ(redMeridianVertices, 601);
+    // Every vertex lies on the sphere.
+    const auto& positions = globe.meridians().positions;
+    for (size_t i = 0; i < positions.size(); i += 3) {
+        const float length =
+            std::sqrt(positions[i] * positions[i] + positions[i + 1] * positions[i + 1] +
+                      positions[i + 2] * positions[i + 2]);
+        ASSERT_NEAR(length, 6.785f, 1e-4f);
+    }
+}
+
+/// A city reaches the middle of the screen, the side that faces the camera.
+struct Bring {
+    int city;
+    Float3 place;
+    bool animate;
+};
+
+class BringToFrontGLTest : public GlobeAppGLTest, public testing::WithParamInterface<Bring> {};
+
+TEST_P(BringToFrontGLTest, TheCityEndsInFront) {
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    App_SetRotateCb(onRotate, nullptr);
+    frame(10);
+    gCalls.clear();
+    // The city's place on the globe, in the rotation node's own space.
+    const Float3 place = GetParam().place;
+    EXPECT_TRUE(App_BringCoordinateToFront(place[0], place[1], place[2], GetParam().animate));
+    frame(40);
+    const Float3 c = centre(GetParam().city);
+    EXPECT_NEAR(c[0], 0, 0.05f);
+    EXPECT_NEAR(c[1], 0, 0.05f);
+    EXPECT_NEAR(c[2], kRadius, 0.05f);
+    EXPECT_FALSE(gCalls.empty()) << "rotate_change reaches the host";
+}
+
+const float kDiagonal = kRadius / std::sqrt(2.0f);
+
+INSTANTIATE_TEST_SUITE_P(Cities, BringToFrontGLTest,
+                         testing::Values(Bring{kEastCity, {kRadius, 0, 0}, false},
+                                         Bring{kEastCity, {kRadius, 0, 0}, true},
+                                         Bring{kNorthCity, {0, kDiagonal, kDiagonal}, false},
+                                         Bring{kNorthCity, {0, kDiagonal, kDiagonal}, true},
+                                         Bring{kBehindCity, {0, 0, -kRadius}, false},
+                                         Bring{kBehindCity, {0, 0, -kRadius}, true}));
+
+} // namespace
