@@ -29,8 +29,9 @@ bool dorv_AlgorithmEatDrag::Run() {
 
     if (continues(newest->GetEvent(), earlier->GetEvent())) {
         newest->ExtendBack(earlier->GetEvent());
-        dorv_LogEventBriefly("Erase event", earlier->GetEvent());
-        dorv_LogEventBriefly("Last Event updated to", newest->GetEvent());
+        DORV_LOG_EVENT_BRIEFLY("Erase event %s pos(%d,%d) delta(%d,%d)", earlier->GetEvent());
+        DORV_LOG_EVENT_BRIEFLY("Last Event updated to %s pos(%d,%d) delta(%d,%d)",
+                               newest->GetEvent());
         mQueue->erase(earlier);
     }
     return true;

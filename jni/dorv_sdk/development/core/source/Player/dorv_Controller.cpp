@@ -25,7 +25,8 @@ void dorv_Controller::RegisterAlgorithm(dorv_IAlgorithm* filter) {
 }
 
 void dorv_Controller::PostEvent(const dorv_Event& event) {
-    dorv_LogEvent("PostEvent", event);
+    DORV_LOG_EVENT("PostEvent %s pos(%d,%d) delta(%d,%d) pivot(%f,%f,%f) angle(%f) speed(%f)",
+                   event);
     if (!mQueue.push_back(dorv_Event_s(event))) {
         return;
     }
@@ -47,7 +48,8 @@ dorv_Event_s dorv_Controller::PopEvent() {
     }
     dorv_Event_s first = *mQueue.first();
     mQueue.pop();
-    dorv_LogEvent("PopEvent", first.GetEvent());
+    DORV_LOG_EVENT("PopEvent %s pos(%d,%d) delta(%d,%d) pivot(%f,%f,%f) angle(%f) speed(%f)",
+                   first.GetEvent());
     LogQueueSize();
     return first;
 }

@@ -20,7 +20,7 @@ bool dorv_SceneStateAlgoritm::Run() {
         scene->InterruptActionsOnTick();
     }
     dorv_EventQueue::Iterator newest = mQueue->end();
-    dorv_LogEventBriefly("Erase event", newest->GetEvent());
+    DORV_LOG_EVENT_BRIEFLY("Erase event %s pos(%d,%d) delta(%d,%d)", newest->GetEvent());
     mQueue->erase(newest);
     return true;
 }
