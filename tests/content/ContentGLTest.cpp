@@ -567,3 +567,21 @@ TEST_F(ContentGLTest, AYCrCbImageIsTwiceAsWideAsItsPicture) {
     EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
               (std::array<int, 4>{10, 20, 6, 8}));
 }
+
+TEST_F(ContentGLTest, AnAnswerForARowThatWasLeftShowsNothing) {
+    addProvider();
+    mProvider.mMode = FakeProvider::kLate;
+    mProvider.mCanCancel = false;
+    ASSERT_EQ(loadItems(itemsFile(item(R"(mesh_list="7" dp_name="fake" dp_pos="2"
+                                          dp_right_limit="1")",
+                                       layout(kPanelId)),
+                                  "", R"(show_empty="1")")),
+              dorv_OK);
+    tick();
+    // Past the last row the item shows its default image, and the answer for row 2 that comes
+    // afterwards is not shown.
+    step({1});
+    mProvider.completeAll();
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::kDefaultColor, "past the last row");
+}

@@ -363,6 +363,9 @@ void dorv_Face::ShowDefaultImage() {
     if (mCursor == nullptr) {
         return;
     }
+    // What a pending request brings belongs to a row that is no longer shown.
+    ForgetStaleRequests();
+    SupersedeRequests(*mCursor);
     if (mDefaultImage) {
         ShowImage(mDefaultImage);
         UpdateGLChangesObserver();
