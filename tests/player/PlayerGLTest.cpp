@@ -178,6 +178,18 @@ TEST_F(PlayerGLTest, AnIdleSceneStopsDrawingAfterThreeTicks) {
         EXPECT_GT(GLCallCounter::sCalls, 0);
     }
     EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
+
+    // Ticks that are not to draw use up the frames all the same.
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "dim"), dorv_OK);
+    for (int frame = 0; frame < 3; ++frame) {
+        SteppedClock::advance(kFrameMs);
+        EXPECT_EQ(DORV_TimeTick(mPlayer, 0), dorv_OK);
+    }
+    clearTo(0, 0, 1);
+    const GLCallCounter counter;
+    GLCallCounter::sCalls = 0;
+    tick();
+    EXPECT_EQ(GLCallCounter::sCalls, 0);
 }
 
 TEST_F(PlayerGLTest, AThemeRecoloursAndCarriesOverToTheNextScene) {
