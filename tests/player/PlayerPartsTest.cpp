@@ -262,6 +262,22 @@ TEST_F(RepositoryTest, RemovingABranchAboveTheCurrentOneMovesUp) {
     EXPECT_EQ(repository.GetData(last, kId), &value) << "still below the player's branch";
 }
 
+TEST_F(RepositoryTest, ASavedBranchThatIsRemovedGivesWayToItsParent) {
+    const vexo_uint32 player = repository.StartRegisterBranch(kScopePlayer);
+    const vexo_uint32 scene = repository.StartRegisterBranch(kScopeScene);
+    repository.StopRegisterBranch();
+    const vexo_uint32 object = repository.StartRegisterBranch(kScopeObject);
+    // Saved while the object's branch is current, and removed before the return to it.
+    EXPECT_TRUE(repository.GotoRegisteredBranch(scene));
+    repository.UnregisterBranch(object);
+    repository.GotoOriginalBranch();
+    const vexo_uint32 next = repository.StartRegisterBranch(kScopeObject);
+    int value = 0;
+    EXPECT_TRUE(repository.RegisterData(next, kId, &value, kScopePlayer));
+    EXPECT_EQ(repository.GetData(player, kId), &value);
+    EXPECT_EQ(repository.GetData(scene, kId), &value);
+}
+
 TEST(Controller, ContiguousDragsMergeAcrossOtherEvents) {
     const auto drag = [](int x, int y, int dx, int dy) {
         dorv_Event event;
