@@ -167,3 +167,48 @@ TEST_F(ContentActionGLTest, AStreamingFaceShowsNewContentEveryTickUntilSwitchedO
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContentActionGLTest, ARunThatRunsOutOfDataStopsAndStartsItsNoDataEffect) {
+    addCamera();
+    addPanel(kPanelId, {-2, 0, 0});
+    addPanel(8, {2, 0, 0});
+    saveModel();
+    saveSlideClip("slide.clp", 9, 2000, 0);
+    // Two items on rows 0 and 1 of three, moved by a carousel at 500 and 1500 ms.
+    mFolder.write("items.xml",
+                  R"(<data><items><item mesh_list="7" dp_name="pictures" mat_index="0"><layout
+                     geometry_id="7" field_index="0"/></item><item mesh_list="8"
+                     dp_name="pictures" mat_index="1" dp_pos="1"><layout geometry_id="8"
+                     field_index="0"/></item></items><auto_updates><auto_update
+                     anim_name="slide.clp" anchors="12;36" dp_name="pictures"
+                     anchor_from_down="min" anchor_from_up="max"/></auto_updates></data>)");
+    SceneFile scene;
+    scene.attributes = R"(items_layout_file="./items.xml")";
+    scene.onGesture("CUSTOM1",
+                    R"(<action type="animation" name="slide.clp" anchors="0;24;48"
+                        refresh_content="1" direction="forward" postevent="1">
+                        <interpolator type="const_velocity" speed="1"/>
+                        <no_data_effect type="send_event" name="no data"/></action>)");
+    ASSERT_EQ(load(scene), dorv_OK) << lastError();
+    tick(2);
+    takeCalls();
+
+    // The step beyond 500 ms is refused: the run ends where it stands, once, and then starts
+    // its effect.
+    send(kGestureCustom + 1);
+    tickUntilIdle();
+    tick(2);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 1", "no data"}));
+    EXPECT_EQ(std::get<dorv_ClipEventData>(mFlows.back().record).position, 500);
+    EXPECT_EQ(activity(), kActivityIdle);
+
+    // Now the first step would be refused, so the element does not react at all.
+    send(kGestureCustom + 1);
+    tick(5);
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+} // namespace
