@@ -251,6 +251,34 @@ TEST_F(SceneLoadTest, AGestureLoadsAnotherSceneInTheMiddleOfATick) {
     EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
 }
 
+TEST_F(SceneLoadTest, TheHostMayUnloadOrReleaseFromInsideACallback) {
+    SceneFile scene = loadingScene("s");
+    scene.onGesture("CLICK", sendEvent("unload"));
+    scene.onGesture("CUSTOM1", sendEvent("release"));
+    ASSERT_EQ(load(scene), dorv_OK);
+    ASSERT_EQ(load(scene, "other.xml"), dorv_OK);
+    mOnCall = [&](const std::string& call) {
+        if (call == "unload") {
+            EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+        } else if (call == "release") {
+            EXPECT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+        }
+    };
+    takeCalls();
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"unload", "resume=s", "flow 19"}));
+    EXPECT_EQ(activity(), kActivityIdle);
+
+    send(kGestureCustom + 1);
+    tick();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"release", "flow 19"}));
+    EXPECT_EQ(activity(), kActivityNoScene);
+    mOnCall = nullptr;
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=s"});
+}
+
 TEST_F(SceneLoadTest, ABusySceneDropsInputAndIsUnloadedOnceIdle) {
     SceneFile scene;
     scene.onEvent("ONLOAD", R"(<action type="pause" ticks="3"/>)");
