@@ -226,3 +226,39 @@ TEST_F(SceneBehindTest, ARunInASceneBehindEndsWithThatScene) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LastingActionTest, TheWaterRunsOnceAndAnyWaterActionOfTheSceneStopsIt) {
+    Lasting water = kLasting[7];
+    water.stopper = std::string(R"(<action type="water_effect" operation="stop" )") + kFlags + "/>";
+    loadWith(water, "");
+    const auto flags = [this]() {
+        std::vector<int> starts;
+        for (const Flow& flow : mFlows) {
+            starts.push_back(std::get<dorv_EffectEventData>(flow.record).start);
+        }
+        mFlows.clear();
+        return starts;
+    };
+    send(kGo);
+    tick();
+    send(kGo);
+    tick();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 14", "flow 14"}));
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(activity(), kActivityResponsive);
+
+    send(kStop);
+    tick();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 14", "flow 15"}));
+    EXPECT_EQ(flags(), (std::vector<int>{0, 0}));
+    tick();
+    EXPECT_EQ(activity(), kActivityIdle);
+
+    send(kStop);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 14"});
+}
+
+} // namespace
