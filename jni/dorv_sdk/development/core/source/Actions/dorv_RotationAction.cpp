@@ -47,7 +47,8 @@ dorv_Result dorv_RotationAction::Start() {
     const dorv_Scene* scene = GetScene();
     const dorv_Event& event = scene->GetCurrentEvent();
     mRun.state = scene->GetSceneModel()->GetTransformationState(mGeometryId);
-    mRun.axis = mRun.state ? ChooseAxis(event, *mRun.state) : dorv_MathVector3D();
+    // Without a record of earlier turns, only the scene file's axis can be used.
+    mRun.axis = mRun.state ? ChooseAxis(event, *mRun.state) : mPivot;
     if (!isGiven(mRun.axis.Dot(mRun.axis))) {
         mRun.Reset();
         return dorv_ERROR;
@@ -55,8 +56,12 @@ dorv_Result dorv_RotationAction::Start() {
     Register();
 
     const vexo_time_t now = scene->GetCurrentTickTime();
-    const float lastSpeed = mRun.state->GetSpeed(dorv_TransformationState::kRotation);
-    mInterpolator->InitByVelocity(isGiven(event.speed) ? event.speed : lastSpeed);
+    float velocity = 0;
+    if (mRun.state) {
+        velocity = isGiven(event.speed) ? event.speed
+                                        : mRun.state->GetSpeed(dorv_TransformationState::kRotation);
+    }
+    mInterpolator->InitByVelocity(velocity);
     if (isGiven(event.angle)) {
         mInterpolator->SetAccurateDistance(event.angle);
     }
@@ -82,7 +87,9 @@ dorv_Result dorv_RotationAction::Tick(vexo_time_t now, vexo_time_t) {
     }
     mRun.angle = angle;
     mTarget.object->preRotate(step, mRun.axis.x, mRun.axis.y, mRun.axis.z);
-    mRun.state->SetRotation(now, step, mRun.axis);
+    if (mRun.state) {
+        mRun.state->SetRotation(now, step, mRun.axis);
+    }
     GetScene()->GetSceneModel()->SetWorldTransformUpdate(true);
 
     if (mInterpolator->IsMotionStopped_t(now)) {
