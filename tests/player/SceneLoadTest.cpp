@@ -349,6 +349,30 @@ TEST_F(SceneLoadTest, ExtremeNumbersLoadOrFailCleanly) {
     }
 }
 
+TEST_F(SceneLoadTest, ANarrowerViewportKeepsTheCamerasWidth) {
+    CameraRecord camera;
+    camera.userId = 3;
+    camera.aspectRatio = 1.5f;
+    camera.fieldOfView = 45;
+    mModel.add(camera);
+    addPanel(kPanelId);
+    saveModel("wide.my");
+    DORV_SetDisplayDimensions(480, 800);
+    SceneFile scene;
+    scene.model = "./wide.my";
+    ASSERT_EQ(load(scene), dorv_OK);
+    const double radians = 3.14159265358979 / 180;
+    const double expected = 2 * std::atan(1.5 * std::tan(22.5 * radians) / 0.6) / radians;
+    float fovy = 0;
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
+    EXPECT_NEAR(fovy, expected, 1e-3);
+    // A wider one keeps the camera's own field of view.
+    DORV_SetDisplayDimensions(800, 480);
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &fovy), dorv_OK);
+    EXPECT_NEAR(fovy, 45, 1e-4);
+    DORV_SetDisplayDimensions(kDisplaySize, kDisplaySize);
+}
+
 TEST_F(SceneLoadTest, AStaleEngineErrorFailsNoLaterModel) {
     EXPECT_EQ(load(with(&SceneFile::model, "./white.8888"), "bad.xml"), dorv_SCENE_NOT_FOUND);
     ASSERT_EQ(load(loadingScene("good")), dorv_OK);
