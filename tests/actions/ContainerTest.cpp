@@ -186,3 +186,16 @@ TEST_F(ContainerTest, ScenesLoadAndUnloadEachOther) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContainerTest, OnlyAFlagThatReadsAsOneSendsItsEvent) {
+    loadWith("<trigger type=\"CUSTOM1\">" +
+             area("", R"(<action type="unload_scene" preevent="01" postevent="yes"/>)") +
+             "</trigger>");
+    send(kGo);
+    step();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 6", "flow 19"}));
+}
+
+} // namespace
