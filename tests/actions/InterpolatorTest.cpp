@@ -346,3 +346,25 @@ TEST(InterpolatorSetTest, ACopyOwnsCopiesOfTheMembers) {
 }
 
 } // namespace
+
+namespace {
+
+// A deceleration that hands over to a coasting member, in both directions.
+TEST(InterpolatorSetTest, ASetFollowsClosedFormKinematicsInBothDirections) {
+    for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(sign);
+        Read law(set(element("deceleration", R"(acceleration_percentage="1" time_limit="100")") +
+                     element("const_velocity", R"(speed="x1" time_limit="50")")));
+        law->InitByVelocity(static_cast<float>(2 * sign));
+        law->StartInterpolation(kStart);
+        // 100 ms from 2 down to 1, then 50 ms at 1.
+        EXPECT_NEAR(law->GetTime(), 150, 1e-6);
+        EXPECT_NEAR(law->GetDistance(), sign * (150 + 50), 1e-3);
+        EXPECT_NEAR(law->GetDistance_t(kStart + 40), sign * closedForm(2, -0.01, 40), 1e-3);
+        EXPECT_NEAR(law->GetDistance_t(kStart + 120), sign * (150 + 20), 1e-2);
+        EXPECT_NEAR(law->GetVelocity_t(kStart + 120), sign * 1, 1e-2);
+        EXPECT_TRUE(law->IsMotionStopped_t(kStart + 150));
+    }
+}
+
+} // namespace
