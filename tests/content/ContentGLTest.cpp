@@ -197,6 +197,15 @@ TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
     expectColor(pixelAt(8, kDisplaySize - 8), FakeProvider::rowColor(1), "image2d moved");
     expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(2), "billboard moved");
     EXPECT_EQ(pGL_impl->glGetError(), 0u);
+
+    mContext.destroy();
+    ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+    ASSERT_EQ(DORV_RefreshGLContext(), dorv_OK);
+    tick(2);
+    expectColor(pixelAt(8, kDisplaySize - 8), FakeProvider::rowColor(1),
+                "image2d in a new context");
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(2), "billboard in a new context");
+    EXPECT_EQ(pGL_impl->glGetError(), 0u);
 }
 
 TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
@@ -233,6 +242,10 @@ TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
         // Two moves before anything completes: only the last one counts.
         step({1});
         step({1});
+        // The answers come while another scene is active, and go to the scene that asked.
+        SceneFile other;
+        ASSERT_EQ(load(other, "other.xml"), dorv_OK);
+        tick();
         if (test.reversed) {
             for (size_t open = mProvider.mOpen.size(); open-- > 0;) {
                 mProvider.complete(open);
@@ -240,6 +253,7 @@ TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
         } else if (test.mode != FakeProvider::kNever) {
             mProvider.completeAll();
         }
+        ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
         tick();
         if (test.mode != FakeProvider::kNever) {
             expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(2), what);
