@@ -25,6 +25,15 @@ constexpr long kWorkingMemoryLimit = 256L << 20;
     longjmp(reinterpret_cast<JpegErrors*>(jpeg->err)->jump, 1);
 }
 
+/// Whether a file of that size can hold the image that its header declares, which a damaged
+/// header may put at gigabytes of pixels. With Huffman codes the first scan of a component spends
+/// at least a bit on each of its 8 x 8 blocks, so a file holds at most 512 pixels a byte; twice
+/// that is allowed. Arithmetic codes have no such floor.
+bool fitsIn(const jpeg_decompress_struct& jpeg, uint32_t size) {
+    return jpeg.arith_code ||
+           uint64_t{jpeg.image_width} * jpeg.image_height <= uint64_t{size} * 1024;
+}
+
 /// Grey stays grey and any colour that is not CMYK becomes RGB; false for CMYK.
 bool chooseOutput(jpeg_decompress_struct& jpeg) {
     switch (jpeg.jpeg_color_space) {
@@ -67,7 +76,8 @@ bool VyrnJPGImage::decode(jpeg_decompress_struct& jpeg, const uint8_t* data, uin
     // the library allocate all of its coefficients at the start; past this it refuses the file.
     jpeg.mem->max_memory_to_use = kWorkingMemoryLimit;
     jpeg_mem_src(&jpeg, data, size);
-    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK || !chooseOutput(jpeg)) {
+    if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK || !chooseOutput(jpeg) ||
+        !fitsIn(jpeg, size)) {
         return false;
     }
     jpeg_start_decompress(&jpeg);
