@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "FoundInputs.h"
 #include "Seeds.h"
@@ -41,11 +42,23 @@ TEST_F(RegressionTest, EverySeedIsAcceptedAndLeavesNothing) {
     }
 }
 
+/// The most memory that the process has held, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 TEST_F(RegressionTest, EveryFoundInputRunsCleanly) {
+    // Some of these once made the engine or a library take a gigabyte for a file of a few hundred
+    // bytes.
+    constexpr long kMostKilobytes = 256 << 10;
     for (const FoundInput& found : kFoundInputs) {
         const Bytes bytes = fromHex(found.hex);
         const int64_t before = mPorting.liveBlocks;
+        const long peak = peakKilobytes();
         runHostileInput(found.kind, bytes.data(), bytes.size(), mFolder.path());
+        EXPECT_LT(peakKilobytes() - peak, kMostKilobytes) << found.fault;
         EXPECT_EQ(mPorting.liveBlocks, before) << found.fault;
         EXPECT_EQ(mPorting.openFiles, 0) << found.fault;
     }
