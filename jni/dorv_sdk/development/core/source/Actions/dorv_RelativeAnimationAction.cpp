@@ -57,7 +57,9 @@ void dorv_RelativeAnimationAction::Init() {
     dorv_PlayAnimationAction::Init();
     if (GetPlayer() && !mDependedClip.empty()) {
         mDepended.state = GetPlayer()->GetStateEx(mDependedClip);
-        mDepended.turned = FindTurnedObject();
+        if (mDepended.state && (mDepended.turned.empty() || mDepended.moved.empty())) {
+            FindAnimatedObjects();
+        }
     }
 }
 
@@ -107,24 +109,34 @@ void dorv_RelativeAnimationAction::SetPosition(vexo_time_t time, dorv_ClipTime p
     }
 }
 
-const VyrnTransformable* dorv_RelativeAnimationAction::FindTurnedObject() const {
+void dorv_RelativeAnimationAction::FillObjVector(const VyrnAnimationTrack& track,
+                                                 Objects& objects) const {
     VyrnGroup* root = GetScene()->GetSceneModel()->GetModelInfo()->getRoot();
-    const VyrnTransformable* turned = nullptr;
+    if (const VyrnTransformable* object =
+            dorv_VYRN_Utils::FindTransformable(root, track.getUserID())) {
+        objects.push_back(object);
+    }
+}
+
+void dorv_RelativeAnimationAction::FindAnimatedObjects() {
+    GetPlayer()->GetStateEx(GetClipFileName());
+    mDepended.turned.clear();
+    mDepended.moved.clear();
     const VyrnAnimInfo* clip = GetPlayer()->GetAnimationInfo(GetClipFileName());
-    dorv_ForEachTrack(clip, [&](const VyrnAnimationTrack& track) {
+    dorv_ForEachTrack(clip, [this](const VyrnAnimationTrack& track) {
         if (track.getTargetProperty() == kAnimOrientation) {
-            const auto* object = dorv_VYRN_Utils::FindTransformable(root, track.getUserID());
-            turned = object ? object : turned;
+            FillObjVector(track, mDepended.turned);
+        } else if (track.getTargetProperty() == kAnimTranslation) {
+            FillObjVector(track, mDepended.moved);
         }
     });
-    return turned;
 }
 
 dorv_ClipTime dorv_RelativeAnimationAction::GetDependedAnimationPosition() const {
-    const VyrnTransformable* turned = mDepended.turned;
-    if (!turned) {
+    if (mDepended.turned.empty() || !mDepended.state) {
         return 0;
     }
+    const VyrnTransformable* turned = mDepended.turned[mDepended.turned.size() - 1];
     const VyrnKeyframeSequence* keys = nullptr;
     dorv_ForEachTrack(mDepended.state->GetAnimationInfo(), [&](const VyrnAnimationTrack& track) {
         if (track.getTargetProperty() == kAnimOrientation &&

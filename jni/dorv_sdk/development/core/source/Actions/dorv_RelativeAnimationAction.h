@@ -2,6 +2,7 @@
 
 #include "Actions/dorv_PlayAnimationAction.h"
 
+class VyrnAnimationTrack;
 class VyrnTransformable;
 
 /// Plays its clip in the engine's relative mode, and drags a second, depended clip along: to the
@@ -29,13 +30,18 @@ protected:
     void SetPosition(vexo_time_t time, dorv_ClipTime position) override;
 
 private:
+    using Objects = vexo_OldVector<const VyrnTransformable*>;
+
     struct Depended {
         dorv_AnimationState* state = nullptr;
-        /// The last object whose orientation the action's own clip animates.
-        const VyrnTransformable* turned = nullptr;
+        /// What the action's own clip turns and moves; the last one turned leads the depended clip.
+        Objects turned;
+        Objects moved;
     };
 
-    const VyrnTransformable* FindTurnedObject() const;
+    /// Adds the track's target, if the model has it.
+    void FillObjVector(const VyrnAnimationTrack& track, Objects& objects) const;
+    void FindAnimatedObjects();
     dorv_ClipTime GetDependedAnimationPosition() const;
     dorv_ClipTime GetDependedDelta() const;
     void ShowDependedPosition() const;
