@@ -11,6 +11,11 @@ class dorv_IImageDataReceiver;
 /// invalid: it has no rows, every read fails and nothing is called.
 class dorv_DataCursor {
 public:
+    dorv_DataCursor() = default;
+    dorv_DataCursor(const dorv_DataCursor&) = default;
+    dorv_DataCursor& operator=(const dorv_DataCursor&) = default;
+    virtual ~dorv_DataCursor() = default;
+
     /// Brings the index into [0, count); 0 when there are no rows.
     static void setCyclicIndex(vexo_int32& index, vexo_int32 count);
 

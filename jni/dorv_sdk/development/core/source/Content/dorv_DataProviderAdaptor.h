@@ -7,6 +7,8 @@ class dorv_DataCursor;
 /// Wraps a provider's record, which it borrows, and binds cursors to it.
 class dorv_DataProviderAdaptor {
 public:
+    virtual ~dorv_DataProviderAdaptor() = default;
+
     /// False when the provider declines.
     bool Initialize(const dorv_DataProvider_* provider);
     void Release() const;

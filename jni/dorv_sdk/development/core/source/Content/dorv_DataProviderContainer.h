@@ -15,8 +15,12 @@ class dorv_DataProviderContainer : public dorv_IDataCursorContsructor {
 public:
     dorv_DataProviderContainer() = default;
     ~dorv_DataProviderContainer() override;
-    dorv_DataProviderContainer(const dorv_DataProviderContainer&) = delete;
-    dorv_DataProviderContainer& operator=(const dorv_DataProviderContainer&) = delete;
+    /// A copy starts empty, and assigning leaves the target as it is: providers and cursors belong
+    /// to one container.
+    dorv_DataProviderContainer(const dorv_DataProviderContainer& /*other*/) {}
+    dorv_DataProviderContainer& operator=(const dorv_DataProviderContainer& /*other*/) {
+        return *this;
+    }
 
     /// Publishes the container in the player's branch, which must be current.
     void Init();

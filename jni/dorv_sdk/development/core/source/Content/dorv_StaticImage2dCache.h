@@ -23,7 +23,7 @@ public:
     /// Empty for an unknown key.
     dorv_SharedImage Get(const vexo_String& key) const;
 
-    void ReleaseOldItems(vexo_uint32 count);
+    virtual void ReleaseOldItems(vexo_uint32 count);
     void Clear() { mEntries.clear(); }
 
 private:
