@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -598,4 +599,17 @@ TEST_F(ContentGLTest, AnAnswerForARowThatWasLeftShowsNothing) {
     mProvider.completeAll();
     tick();
     expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::kDefaultColor, "past the last row");
+}
+
+TEST_F(ContentGLTest, AFaceEffectThatRefreshesItsOwnFaceRunsOnce) {
+    addProvider();
+    ASSERT_EQ(loadItems(itemsFile(item(R"(mesh_list="7" dp_name="fake")",
+                                       R"(<layout geometry_id="7" field_index="0">
+                                            <effect type="refresh_content" force_refresh="1"/>
+                                          </layout>)"))),
+              dorv_OK);
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), "shown");
+    const auto requests = std::count(mProvider.mCalls.begin(), mProvider.mCalls.end(), "async 0");
+    EXPECT_EQ(requests, 2);
 }
