@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Animation/VyrnAnimationTrack.h"
 #include "IO/VyrnLoader.h"
 #include "ModelWriter/M3GFile.h"
 #include "Scene/VyrnWorld.h"
@@ -146,6 +147,80 @@ TEST_F(M3GNodeTest, DamagedBodiesFailTheLoad) {
     good.add(GroupRecord());
     good.add(world);
     EXPECT_TRUE(load(good));
+}
+
+/// The extended variant, which no file of ours is written in, read one object at a time.
+class ExtendedM3GTest : public EngineTest {
+protected:
+    ~ExtendedM3GTest() override {
+        VyrnLoader::Instance()->setVersion(1, 0);
+        deleteObjects(mObjects);
+    }
+
+    static bool read(uint8_t type, const Bytes& body) {
+        const Bytes frame =
+            ByteWriter().u8(type).u32(static_cast<uint32_t>(body.size())).raw(body).bytes();
+        VyrnStreamIterator stream(frame.data(), static_cast<uint32_t>(frame.size()));
+        return VyrnLoader::Instance()->readUncompressedObject(stream);
+    }
+
+    template <typename Record>
+    static bool read(const Record& record) {
+        ByteWriter body;
+        record.writeM3G(body);
+        return read(Record::kClass, body.bytes());
+    }
+
+    VyrnObjectList mObjects;
+};
+
+TEST_F(ExtendedM3GTest, AGroupTakesWideTrackEntriesAnActiveFlagAndItsTrailingBytes) {
+    VyrnLoader* loader = VyrnLoader::Instance();
+    const KeyframeSequenceRecord sequence(KeyframeSequenceRecord::kLinear,
+                                          {{0, {1, 2, 3}}, {10, {4, 5, 6}}});
+    AnimationTrackRecord track;
+    track.sequence = 2;
+    ASSERT_TRUE(read(sequence));
+    ASSERT_TRUE(read(track));
+
+    loader->setVersion(2, 0);
+    const auto group = [](bool withTrack, size_t trailing) {
+        ByteWriter body;
+        body.u32(44);
+        if (withTrack) {
+            body.u32(1).u32(3).u32(0xDEADBEEF);
+        } else {
+            body.u32(0);
+        }
+        // One parameter, then the active flag that only the extended variant has.
+        body.u32(1).u32(5).u32(2).u8(7).u8(8).u8(0);
+        // No component or general transform; rendered, pickable, opaque, in every scope.
+        body.u8(0).u8(0).u8(1).u8(1).u8(255).u32(0xFFFFFFFF).u8(0);
+        return body.u32(0).zeros(trailing).bytes();
+    };
+    ASSERT_TRUE(read(GroupRecord::kClass, group(true, 9)));
+    EXPECT_EQ(takeError(), kErrNone);
+    ASSERT_TRUE(loader->takeObjects(mObjects));
+
+    ASSERT_EQ(mObjects.size(), 5U);
+    auto* loaded = dynamic_cast<VyrnGroup*>(mObjects[4]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getUserID(), 44);
+    EXPECT_FALSE(loaded->isActive());
+    ASSERT_EQ(loaded->getAnimationTrackCount(), 1U);
+    EXPECT_EQ(static_cast<VyrnObject3D*>(loaded->getAnimationTrack(0)), mObjects[3]);
+    ASSERT_EQ(loaded->getUserParametersLength(), 4U + 4U + 4U + 2U);
+    EXPECT_EQ(loaded->getUserParameters()[12], 7);
+    EXPECT_EQ(loaded->getUserParameters()[13], 8);
+    EXPECT_FLOAT_EQ(loaded->getAlphaFactor(), 1);
+    EXPECT_EQ(loaded->getScope(), VyrnNode::kAllScopes);
+
+    // Without the nine bytes after the children the body runs out before they are skipped.
+    EXPECT_FALSE(read(GroupRecord::kClass, group(false, 0)));
+    EXPECT_EQ(takeError(), kErrPastEndOfData);
+    VyrnObjectList failed;
+    loader->takeObjects(failed);
+    deleteObjects(failed);
 }
 
 } // namespace

@@ -53,6 +53,33 @@ TEST_F(TransformableTest, PivotsComposeAroundTheRotationAndTheScale) {
     EXPECT_NEAR(turned.z, 5, 1e-6);
 }
 
+TEST_F(TransformableTest, LookingAtATargetTurnsMinusZToItAndYTowardsUp) {
+    const struct {
+        Point3D<float> position;
+        Point3D<float> target;
+        Point3D<float> up;
+        Point3D<float> minusZ;
+        Point3D<float> y;
+    } cases[] = {
+        {{0, 0, 0}, {5, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+        // The target is taken from the node's own position; up need not be a unit vector.
+        {{2, 0, 0}, {2, 0, 7}, {0, 3, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 0, 0}, {0, -4, 0}, {1, 0, 0}, {0, -1, 0}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        VyrnNode node;
+        node.setTranslation(c.position.x, c.position.y, c.position.z);
+        node.setOrientationLookAt(c.target.x, c.target.y, c.target.z, c.up.x, c.up.y, c.up.z);
+        const Point3D<float> minusZ = map(node, {0, 0, -1}) - c.position;
+        const Point3D<float> y = map(node, {0, 1, 0}) - c.position;
+        EXPECT_THAT(
+            std::vector<float>({minusZ.x, minusZ.y, minusZ.z, y.x, y.y, y.z}),
+            Pointwise(FloatNear(1e-5f), std::vector<float>({c.minusZ.x, c.minusZ.y, c.minusZ.z,
+                                                            c.y.x, c.y.y, c.y.z})))
+            << c.target.x << " " << c.target.y << " " << c.target.z;
+    }
+}
+
 TEST_F(TransformableTest, QuaternionsWithoutVectorPartAddNoRotation) {
     for (const float w : {-1.0f, 0.0f}) {
         VyrnNode node;
