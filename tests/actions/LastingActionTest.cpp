@@ -262,3 +262,52 @@ TEST_F(LastingActionTest, TheWaterRunsOnceAndAnyWaterActionOfTheSceneStopsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Values at and beyond the ends of their types, in every kind of action. The sanitizers watch
+// for overflows; the test watches that the ticks go on and the scene comes back to rest.
+TEST_F(LastingActionTest, ExtremeValuesNeitherCrashNorHang) {
+    const std::string huge = "2147483647";
+    const std::string actions =
+        R"(<action type="animation" name="slide.clp" anchors="2147483647;-5;0;99999999999"
+            step="2147483647" cyclic="1" direction="nearest_anchor" on_interrupt="stop">
+            <interpolator type="const_acceleration" acceleration_percentage="1e300"
+            time_limit="2147483647" revert_direction="-1"/></action>)"
+        R"(<action type="animation" name="slide.clp" anchors="0;1" direction="previous">
+            <interpolator type="set" time_like_first="1"><interpolator type="deceleration"
+            acceleration_percentage="-1e-300"/><interpolator type="const_velocity"
+            speed="x1e38"/></interpolator></action>)"
+        R"(<action type="set_animation" name="slide.clp" position=")" +
+        huge + R"("/><action type="forward_animation" name="slide.clp" durationX=")" + huge +
+        R"(" durationY="-2147483648"/><action type="pause" ticks="-2147483648"/>)"
+        R"(<action type="rotation" geometry_id="7" pivot_x="1e39" pivot_y="nan">)"
+        R"(<interpolator type="acceleration" acceleration_percentage="1e38"/></action>)"
+        R"(<action type="blend_animation" mesh="7" duration_ms=")" +
+        huge + R"(" color_from="99999999999999999999" color_to="-99999999999" preevent="1"/>)";
+    SceneFile scene;
+    scene.onGesture("CUSTOM1",
+                    R"(<action type="parallel" finish_with_first="1">)" + actions + "</action>");
+    scene.interactions += R"(<trigger type="CUSTOM2"><element type="area"><condition
+        type="condition_anim_speed" animation="slide.clp" speed="!-1e39-1e39"/><condition
+        type="condition_animation" animation="slide.clp" position="!99999999999"/>)" +
+                          sendEvent("asked") + "</element></trigger>";
+    ASSERT_EQ(load(scene), dorv_OK) << lastError();
+    tick();
+    dorv_Event drag;
+    drag.gesture = kGo;
+    drag.dx = INT32_MIN;
+    drag.dy = INT32_MAX;
+    drag.speed = 3e38f;
+    drag.angle = -3e38f;
+    send(drag);
+    tick(20);
+    // The whole reaction started.
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"flow 10"});
+    send(kStop);
+    tick(5);
+    tickUntilIdle();
+    EXPECT_EQ(activity(), kActivityIdle);
+}
+
+} // namespace
