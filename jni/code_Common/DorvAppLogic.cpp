@@ -937,9 +937,10 @@ vexo_uint32 AppLogic::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIn
         return 0;
     }
     const App_ImageFunction image = app->mHostProviders.front().image;
-    if (ready == nullptr || image == nullptr) {
+    if (image == nullptr) {
         return 0;
     }
+    // A size query goes to the host as well: only the host knows how large its image is.
     vexo_Rect centre;
     vexo_Rect top;
     if (DORV_GetObjectBoundingBox2D(app->mPlayer, city->b, &centre) != dorv_OK) {

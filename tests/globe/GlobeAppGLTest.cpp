@@ -156,6 +156,35 @@ TEST_F(GlobeAppGLTest, TheWireGridShowsARedEquatorOverTheGlobe) {
     EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GlobeAppGLTest, ARenderInitOnANewContextKeepsTheSpinAndDrawsTheGrid) {
+    App_SetRotateCb(onRotate, nullptr);
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    App_BringCoordinateToFront(kRadius, 0, 0, false);
+    frame(5);
+    ASSERT_FALSE(gCalls.empty());
+    EXPECT_EQ(gCalls.back(), "rotate 270");
+    gCalls.clear();
+
+    ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+    ASSERT_EQ(init(true), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    ASSERT_FALSE(gCalls.empty());
+    EXPECT_EQ(gCalls.back(), "rotate 270");
+    // The east city is in front again, turned once and not once for every load.
+    const Float3 c = centre(kEastCity);
+    EXPECT_NEAR(c[0], 0, 0.05f);
+    EXPECT_NEAR(c[2], kRadius, 0.05f);
+    int red = 0;
+    for (int x = 0; x < kDisplaySize; ++x) {
+        const auto p = pixel(x, kDisplaySize / 2);
+        const auto q = pixel(x, kDisplaySize / 2 - 1);
+        red += (p[0] > 150 && p[1] < 80) || (q[0] > 150 && q[1] < 80);
+    }
+    EXPECT_GE(red, kDisplaySize * 3 / 4);
+    EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(WireGlobeSphere, ElevenParallelsAndTwelveGreatCircles) {
     const WireGlobeSphere globe(6.785f, 600, 300, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 0, 0, 0.7f});
     // Ten rings of 601 vertices and the equator of 603, each closed into as many segments.
