@@ -162,7 +162,7 @@ void dorv_Face::UpdateContent(dorv_DataCursor& cursor) {
 
 void dorv_Face::Request(dorv_DataCursor& cursor, const dorv_ImageShape& shape,
                         const vexo_String& key) {
-    if (shape.Fits(mSpareImage)) {
+    if (shape.Fits(mSpareImage) && mSpareImage->getImageArray() != nullptr) {
         mPendingImage = std::exchange(mSpareImage, dorv_SharedImage());
     } else {
         mPendingImage = shape.MakeImage();

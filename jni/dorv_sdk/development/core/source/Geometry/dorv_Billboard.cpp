@@ -5,6 +5,7 @@
 #include "Core/VyrnLog.h"
 #include "Core/VyrnNumeric.h"
 #include "Geometry/VyrnBoundingVolume.h"
+#include "Geometry/dorv_ImageFit.h"
 #include "Geometry/dorv_PickRay.h"
 #include "Geometry/dorv_TextureUpload.h"
 #include "Image/VyrnImage2D.h"
@@ -156,19 +157,14 @@ void dorv_Billboard::OnViewPortChanged(unsigned long /*displayWidth*/,
 }
 
 bool dorv_Billboard::UpdateScale(vexo_uint32 imageWidth, vexo_uint32 imageHeight) {
-    const bool sized = (mWidth != 0 || mWidthMode == kWrapContent) &&
-                       (mHeight != 0 || mHeightMode == kWrapContent);
-    if (!sized || imageWidth == 0 || imageHeight == 0 || mBillboard == nullptr) {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    if (mBillboard == nullptr ||
+        !dorv_FitImage(mWidthMode == kWrapContent, mHeightMode == kWrapContent, imageWidth,
+                       imageHeight, mWidth, mHeight, scaleX, scaleY)) {
         return false;
     }
-    if (mWidthMode == kWrapContent) {
-        mWidth = static_cast<int>(std::min<vexo_uint32>(imageWidth, INT32_MAX));
-    }
-    if (mHeightMode == kWrapContent) {
-        mHeight = static_cast<int>(std::min<vexo_uint32>(imageHeight, INT32_MAX));
-    }
-    mBillboard->setScale(static_cast<float>(mWidth) / static_cast<float>(imageWidth),
-                         static_cast<float>(mHeight) / static_cast<float>(imageHeight));
+    mBillboard->setScale(scaleX, scaleY);
     return true;
 }
 

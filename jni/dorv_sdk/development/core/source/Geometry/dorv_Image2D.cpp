@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Effects/VyrnSprite2D.h"
+#include "Geometry/dorv_ImageFit.h"
 #include "Geometry/dorv_TextureUpload.h"
 #include "Image/VyrnImage2D.h"
 #include "Player/dorv_DisplayState.h"
@@ -102,25 +103,15 @@ void dorv_Image2D::OnViewPortChanged(unsigned long /*displayWidth*/,
 }
 
 bool dorv_Image2D::UpdateScale(vexo_uint32 imageWidth, vexo_uint32 imageHeight) {
-    const bool sized = (mWidth != 0 || mWidthMode == kWrapContent) &&
-                       (mHeight != 0 || mHeightMode == kWrapContent);
-    if (!sized || imageWidth == 0 || imageHeight == 0 || mSprite == nullptr) {
+    if (mSprite == nullptr) {
         return false;
     }
-    if (mSprite->isYCrCb()) {
-        imageWidth /= 2;
-        if (imageWidth == 0) {
-            return false;
-        }
+    // A YCrCb image is twice as wide as its picture.
+    const vexo_uint32 pictureWidth = mSprite->isYCrCb() ? imageWidth / 2 : imageWidth;
+    if (!dorv_FitImage(mWidthMode == kWrapContent, mHeightMode == kWrapContent, pictureWidth,
+                       imageHeight, mWidth, mHeight, mScaleX, mScaleY)) {
+        return false;
     }
-    if (mWidthMode == kWrapContent) {
-        mWidth = static_cast<int>(std::min<vexo_uint32>(imageWidth, INT32_MAX));
-    }
-    if (mHeightMode == kWrapContent) {
-        mHeight = static_cast<int>(std::min<vexo_uint32>(imageHeight, INT32_MAX));
-    }
-    mScaleX = static_cast<float>(mWidth) / static_cast<float>(imageWidth);
-    mScaleY = static_cast<float>(mHeight) / static_cast<float>(imageHeight);
     mSprite->setScale(mScaleX, mScaleY);
     Place();
     return true;
