@@ -58,6 +58,10 @@ uint32_t VyrnDeformedPositions::unsignedAt(const VyrnVertexArray* array, uint32_
     return array->getDataAs<uint16_t>()[index];
 }
 
+float VyrnDeformedPositions::weightAt(const VyrnVertexArray* array, uint32_t index) {
+    return static_cast<float>(unsignedAt(array, index)) / kFullWeight;
+}
+
 bool VyrnDeformedPositions::holdsValues(const VyrnVertexArray* array, uint32_t count,
                                         uint32_t size) {
     return array && array->hasLayout(1, size) && array->getVertexCount() >= count &&
@@ -132,7 +136,7 @@ void VyrnCluster::updateTranslationCluster(const float* translation) {
         }
         for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
-            const float weight = VyrnDeformedPositions::unsignedAt(entry.weights, i) / kFullWeight;
+            const float weight = VyrnDeformedPositions::weightAt(entry.weights, i);
             const int16_t* source = positions.source(vertex);
             int16_t* target = positions.target(vertex);
             for (int k = 0; k < 3; ++k) {

@@ -26,6 +26,8 @@ public:
 
     /// A stored value as the unsigned 16-bit number that deformers read, or 0 past the end.
     static uint32_t unsignedAt(const VyrnVertexArray* array, uint32_t index);
+    /// A stored weight, 65535 meaning 1.
+    static float weightAt(const VyrnVertexArray* array, uint32_t index);
     /// Whether the array holds `count` or more single unsigned values of that size.
     static bool holdsValues(const VyrnVertexArray* array, uint32_t count, uint32_t size);
     /// Whether each of the first `count` 16-bit values lies below `limit`.

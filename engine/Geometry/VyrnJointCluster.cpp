@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kFullWeight = 65535;
-
 using Positions = VyrnDeformedPositions;
 
 } // namespace
@@ -33,7 +31,7 @@ bool VyrnJointCluster::isSound(const Entry& entry) const {
     }
     if (mRigid &&
         (!Positions::holdsValues(entry.joints, clusterVertices, VyrnVertexArray::kShort) ||
-         !Positions::valuesBelow(entry.joints, clusterVertices, clusterVertices))) {
+         !Positions::valuesBelow(entry.joints, clusterVertices, entry.weights->getVertexCount()))) {
         return false;
     }
     uint64_t listed = 0;
@@ -172,7 +170,7 @@ void VyrnJointCluster::deformSmoothly(const Entry& entry) const {
         if (count == 0) {
             continue;
         }
-        const float weight = Positions::unsignedAt(entry.weights, j) / kFullWeight;
+        const float weight = Positions::weightAt(entry.weights, j);
         float p[3];
         positions.scaledSource(Positions::unsignedAt(entry.vertexIndices, k), p);
         for (int axis = 0; axis < 3; ++axis) {
