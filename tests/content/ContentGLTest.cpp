@@ -90,7 +90,8 @@ protected:
     /// A white panel of 16 by 16 pixels in the middle, with the given items layout.
     dorv_Result loadItems(const std::string& items, const std::string& extraGeometry = "",
                           const std::string& name = "scene.xml",
-                          const std::string& interactions = "") {
+                          const std::string& interactions = "",
+                          const std::string& sceneAttributes = "") {
         addCamera();
         addPanel(kPanelId);
         // Far behind, where it hides nothing.
@@ -98,7 +99,7 @@ protected:
         saveModel();
         mFolder.write("items.xml", items);
         SceneFile scene;
-        scene.attributes = R"(items_layout_file="./items.xml")";
+        scene.attributes = R"(items_layout_file="./items.xml" )" + sceneAttributes;
         scene.extraGeometry = extraGeometry;
         scene.onGesture("CUSTOM1", R"(<action type="refresh_content"/>)");
         scene.interactions += interactions;
@@ -612,4 +613,21 @@ TEST_F(ContentGLTest, AFaceEffectThatRefreshesItsOwnFaceRunsOnce) {
     expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), "shown");
     const auto requests = std::count(mProvider.mCalls.begin(), mProvider.mCalls.end(), "async 0");
     EXPECT_EQ(requests, 2);
+}
+
+TEST_F(ContentGLTest, ALateAnswerDrawsAnIdleSceneAgain) {
+    addProvider();
+    mProvider.mMode = FakeProvider::kLate;
+    ASSERT_EQ(loadItems(itemsFile(item(R"(mesh_list="7" dp_name="fake")", layout(kPanelId))), "",
+                        "scene.xml", "", R"(idle_render_optimize="1")"),
+              dorv_OK);
+    tick(6);
+    // Idle: the frame is not drawn, and the clear colour stays.
+    VyrnGLRenderState::Instance()->setClearColor(0xFF0000FF);
+    pGL_impl->glClear(GL_COLOR_BUFFER_BIT);
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), {0, 0, 255, 255}, "idle");
+    mProvider.completeAll();
+    tick();
+    expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), "drawn again");
 }
