@@ -539,7 +539,8 @@ NATIVE(void, nativeCopyBufferWithImage)
 
 NATIVE(void, nativeSendResponse)(JNIEnv* env, jobject, jint requestId) {
     EnvVariable::Instance()->Set(env);
-    if (!env->ExceptionCheck()) {
+    const JniLocalFrame frame(JavaCallEnv(), kFrameSize);
+    if (frame.ok()) {
         SendResponse(env, static_cast<vexo_uint32>(requestId));
     }
 }

@@ -185,6 +185,18 @@ TEST_F(GlobeAppGLTest, ARenderInitOnANewContextKeepsTheSpinAndDrawsTheGrid) {
     EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(GlobeAppGLTest, AFailedPreloadStaysFailedWhenRepeated) {
+    const std::string missing = mFolder.path("missing.xml");
+    const std::string folder = mFolder.path();
+    const int first = App_LogicPreload(missing.c_str(), folder.c_str());
+    EXPECT_NE(first, static_cast<int>(dorv_OK));
+    EXPECT_EQ(App_LogicPreload(missing.c_str(), folder.c_str()), first);
+    EXPECT_EQ(App_LogicPreload(nullptr, folder.c_str()), static_cast<int>(dorv_NULL_ARGUMENT));
+    // The right file then loads with the same player.
+    EXPECT_EQ(App_LogicPreload(mScenePath.c_str(), folder.c_str()), static_cast<int>(dorv_OK));
+    EXPECT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+}
+
 TEST(WireGlobeSphere, ElevenParallelsAndTwelveGreatCircles) {
     const WireGlobeSphere globe(6.785f, 600, 300, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 0, 0, 0.7f});
     // Ten rings of 601 vertices and the equator of 603, each closed into as many segments.

@@ -77,7 +77,17 @@ public class GlobeHostTest {
             return id;
         }
 
-        boolean ProceedAsyncRequest(int id) { return true; }
+        boolean answerAtOnce = false;
+
+        boolean ProceedAsyncRequest(int id) {
+            if (answerAtOnce) {
+                final int[] size = sizes.get(id);
+                fill(id, size[0], size[1], size[2]);
+                nativeSendResponse(id);
+                pending.remove((Integer) id);
+            }
+            return true;
+        }
 
         int GetResponseWidth(int id) { return sizes.containsKey(id) ? sizes.get(id)[0] : 0; }
 
@@ -279,6 +289,26 @@ public class GlobeHostTest {
         init.nativeUnload();
     }
 
+    static void sharedBuffer() {
+        final Cities cities = new Cities("buffers");
+        cities.nativeCreate("buffers");
+        final byte[] first = cities.nativeGetBufferForImage(10, 10, 1);
+        check(first != null && first.length == 1400, "a buffer with room to spare");
+        check(cities.nativeGetBufferForImage(8, 8, 1) == first, "a smaller image shares it");
+        check(cities.nativeGetBufferForImage(10, 10, 5) == null, "YCrCb has no bytes here");
+        check(cities.nativeGetBufferForImage(10, 10, -1) == null, "a negative format");
+        check(cities.nativeGetBufferForImage(-10, 10, 1) == null, "a negative width");
+        check(cities.nativeGetBufferForImage(0, 10, 1) == null, "an empty image");
+        check(cities.nativeGetBufferForImage(65536, 65536, 4) == null, "an image too large");
+        cities.nativeCopyBufferWithImage(99, 10, 10, 1);
+        cities.nativeSendResponse(99);
+        cities.nativeDestroy();
+        cities.nativeCopyBufferWithImage(0, 10, 10, 1);
+        check(cities.nativeGetBufferForImage(4, 4, 0) != null, "a buffer after a destroy");
+        cities.nativeDestroy();
+        new DorvInitData().nativeUnload();
+    }
+
     static void lifeCycle(String scene, String folder) {
         check(TestGL.create(SIZE, SIZE), "a GL context");
         calls.clear();
@@ -332,6 +362,19 @@ public class GlobeHostTest {
         cities.answerAll();
         frames(manager, 3);
         check(mostly(16, SIZE / 2, GREEN), "the late answer is drawn");
+
+        cities.color = BLUE;
+        cities.answerAtOnce = true;
+        cities.nativeRefreshDPContent();
+        frames(manager, 5);
+        check(cities.pending.isEmpty(), "an answer given while the request is handed over");
+        check(mostly(16, SIZE / 2, BLUE), "an answer given at once reaches the face");
+        cities.answerAtOnce = false;
+        cities.color = GREEN;
+        cities.nativeRefreshDPContent();
+        frames(manager, 5);
+        cities.answerAll();
+        frames(manager, 3);
 
         // The context goes; the view comes back as it was.
         check(TestGL.create(SIZE, SIZE), "a new GL context");
@@ -442,6 +485,7 @@ public class GlobeHostTest {
         final String folder = args[1];
         check(TestGL.create(SIZE, SIZE), "a GL context");
         beforeInitAndAfterUnload();
+        sharedBuffer();
         nullStrings(scene, folder);
         lifeCycle(scene, folder);
         missingMethodsAndThrowingCallbacks(scene, folder);
