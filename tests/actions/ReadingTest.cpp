@@ -308,3 +308,19 @@ TEST(ActionReadingTest, RequiredAttributesAndBadValues) {
 }
 
 } // namespace
+
+namespace {
+
+// Faces start their actions without asking DryRun first.
+TEST(ActionStartTest, ARotationWithoutItsObjectFailsToStart) {
+    const Node node(R"(<action type="rotation" geometry_id="3" pivot_y="1">
+        <interpolator type="const_velocity" speed="1" time_limit="100"/></action>)");
+    dorv_OwnedAction rotation(dorv_ActionFactory::Instance()->CreateAction("rotation"));
+    ASSERT_EQ(rotation->Deserialize(node.get()), dorv_OK);
+    rotation->Init();
+    EXPECT_FALSE(rotation->DryRun());
+    EXPECT_EQ(rotation->Start(), dorv_ERROR);
+    EXPECT_TRUE(rotation->IsFinished());
+}
+
+} // namespace
