@@ -631,3 +631,20 @@ TEST_F(ContentGLTest, ALateAnswerDrawsAnIdleSceneAgain) {
     tick();
     expectColor(pixelAt(kMiddle, kMiddle), FakeProvider::rowColor(0), "drawn again");
 }
+
+TEST_F(ContentTwoPanelTest, TheFirstItemToListAGeometryIsTheOneTouched) {
+    addProvider();
+    ASSERT_EQ(loadTwoPanels(
+                  itemsFile(item(R"(mesh_list="7" dp_name="fake" dp_pos="2")", layout(kPanelId)) +
+                            item(R"(mesh_list="7;8" dp_name="fake")", layout(8)))),
+              dorv_OK);
+    tick();
+    send(kGestureClick, kMiddle - 16, kMiddle);
+    tick();
+    send(kGestureClick, kMiddle + 16, kMiddle);
+    tick();
+    ASSERT_EQ(mTouches.size(), 2u);
+    EXPECT_EQ(mTouches[0].dataIndex, 2);
+    EXPECT_EQ(mTouches[0].fieldIndex, 0);
+    EXPECT_EQ(mTouches[1].dataIndex, 0);
+}
