@@ -1,6 +1,7 @@
 #include "Scene/VyrnNode.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Animation/VyrnAnimatedProperty.h"
 #include "Core/VyrnLog.h"
@@ -453,11 +454,11 @@ bool VyrnNode::intersectsBoundingVolumeWithWorldMesh(VyrnBoundingVolume* volume)
 }
 
 void VyrnNode::getCenter(float (&center)[3]) const {
-    std::copy_n(mCenter, 3, center);
+    std::copy_n(mCenter, std::size(mCenter), center);
 }
 
 void VyrnNode::setCenter(const float* center) {
-    std::copy_n(center, 3, mCenter);
+    std::copy_n(center, std::size(mCenter), mCenter);
 }
 
 bool VyrnNode::ensureBoundingVolumes() {

@@ -212,13 +212,13 @@ void VyrnTransformable::getOrientation(float* out) const {
         mComponents.orientation.getAngleAxis(mAngleAxis.values);
         mAngleAxisStale = false;
     }
-    std::copy_n(mAngleAxis.values, 4, out);
+    std::copy_n(mAngleAxis.values, kQuaternionComponents, out);
 }
 
 void VyrnTransformable::getOrientation(int* out) const {
-    float values[4];
+    float values[kQuaternionComponents];
     getOrientation(values);
-    for (int i = 0; i < 4; ++i) {
+    for (uint32_t i = 0; i < kQuaternionComponents; ++i) {
         out[i] = saturate(double{values[i] * kFixedOne});
     }
 }
@@ -310,11 +310,11 @@ void VyrnTransformable::setAnimOrientation(const VyrnQuat* orientation) {
 }
 
 void VyrnTransformable::getAnimOrientation(float* out) const {
-    std::copy_n(mAnimAngleAxis.values, 4, out);
+    std::copy_n(mAnimAngleAxis.values, kQuaternionComponents, out);
 }
 
 void VyrnTransformable::getAnimOrientation(int* out) const {
-    for (int i = 0; i < 4; ++i) {
+    for (uint32_t i = 0; i < kQuaternionComponents; ++i) {
         out[i] = saturate(double{mAnimAngleAxis.values[i] * kFixedOne});
     }
 }

@@ -180,6 +180,28 @@ TEST_F(GroupTest, AnInactiveGroupKeepsItsSubtreeStill) {
     EXPECT_FLOAT_EQ(child.getWorldTransform()[3], 3);
 }
 
+TEST_F(GroupTest, AnUpdatedTreeOfGroupsIsSynchronisedUntilSomethingInItMoves) {
+    VyrnGroup root;
+    VyrnGroup group;
+    VyrnGroup inner;
+    root.addChild(&group);
+    group.addChild(&inner);
+    EXPECT_FALSE(root.isSyncronized());
+    root.update(0);
+    EXPECT_TRUE(root.isSyncronized());
+    inner.setTranslation(0, 1, 0);
+    EXPECT_FALSE(root.isSyncronized());
+    root.update(0);
+    EXPECT_TRUE(root.isSyncronized());
+    EXPECT_FLOAT_EQ(inner.getWorldTransform()[7], 1);
+
+    // A node without children is placed anew in every pass.
+    VyrnNode leaf;
+    inner.addChild(&leaf);
+    root.update(0);
+    EXPECT_FALSE(root.isSyncronized());
+}
+
 TEST_F(GroupTest, APickThatMissesEverythingLeavesTheResultEmpty) {
     VyrnGroup group;
     VyrnGroup inner;

@@ -6,6 +6,8 @@
 #include "Animation/VyrnAnimationController.h"
 #include "Animation/VyrnAnimationTrack.h"
 #include "Animation/VyrnKeyframeSequence.h"
+#include "Geometry/VyrnAnchor.h"
+#include "Geometry/VyrnJointCluster.h"
 #include "Scene/VyrnGroup.h"
 #include "support/EngineTest.h"
 
@@ -150,6 +152,28 @@ TEST_F(Object3DTest, PlayedOutTracksAreRemovedUnlessTheyLoop) {
     object.removeOldAnimationTracks(200);
     EXPECT_EQ(object.getAnimationTrackCount(), 1U);
     EXPECT_EQ(object.getAnimationTrack(0), looping);
+}
+
+TEST_F(Object3DTest, ATreeLosesTheTracksOfItsAnchorsAndJointClustersOnly) {
+    VyrnGroup root;
+    VyrnAnchor anchor;
+    VyrnJointCluster cluster;
+    VyrnGroup plain;
+    VyrnAnchor anchorInPlain;
+    root.addChild(&anchor);
+    anchor.addChild(&cluster);
+    root.addChild(&plain);
+    plain.addChild(&anchorInPlain);
+    VyrnGroup* const groups[] = {&root, &anchor, &cluster, &plain, &anchorInPlain};
+    for (VyrnGroup* group : groups) {
+        group->addAnimationTrack(track(kAnimAlpha, 1, 1));
+    }
+    root.removeTreeAnimationTracks();
+    std::vector<uint32_t> counts;
+    for (const VyrnGroup* group : groups) {
+        counts.push_back(group->getAnimationTrackCount());
+    }
+    EXPECT_THAT(counts, ElementsAre(0U, 0U, 0U, 1U, 1U));
 }
 
 TEST_F(Object3DTest, FindAllListsAnObjectReachedTwiceOnlyOnceWhenTheHitsAreAdjacent) {
