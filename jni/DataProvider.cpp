@@ -229,7 +229,8 @@ vexo_int32 GetCount(void* user) {
 }
 
 vexo_int32 CancelRequest(vexo_uint32 id, vexo_bool force, vexo_bool, void* user) {
-    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "CancelRequest(): requestId %u", id);
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "CancelRequest(): requestId %d",
+                 static_cast<int>(id));
     // A forced cancel is final: the requester's buffer may be gone once this returns.
     if (force) {
         mDPRequestMap.remove(id);
@@ -247,7 +248,8 @@ vexo_int32 CancelRequest(vexo_uint32 id, vexo_bool force, vexo_bool, void* user)
     const jboolean cancelled = env->CallBooleanMethod(object, method, static_cast<jint>(id));
     if (TakeException(env)) {
         DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
-                     "CancelRequest(requestId = %u):  ERROR: ExceptionOccurred()", id);
+                     "CancelRequest(requestId = %d):  ERROR: ExceptionOccurred()",
+                     static_cast<int>(id));
         return 0;
     }
     if (cancelled) {
