@@ -392,8 +392,15 @@ std::string twoPanelItems(const std::string& rest, const std::string& layoutAttr
 
 class ContentTwoPanelTest : public ContentGLTest {
 protected:
-    dorv_Result loadTwoPanels(const std::string& items, const std::string& extraScene = "") {
-        addCamera();
+    dorv_Result loadTwoPanels(const std::string& items, const std::string& extraScene = "",
+                              float cameraY = 0) {
+        // The fixture's camera, raised by `cameraY`.
+        CameraRecord camera;
+        camera.userId = kCameraId;
+        camera.projection = CameraRecord::kParallel;
+        camera.fieldOfView = static_cast<float>(kDisplaySize) / kPixelsPerUnit;
+        camera.translation = {0, cameraY, 10};
+        mModel.add(camera);
         addPanel(kPanelId, {-2, 0, 0});
         addPanel(8, {2, 0, 0});
         saveModel();
@@ -485,19 +492,24 @@ TEST_F(ContentTwoPanelTest, ContentSurvivesARecreatedGLContext) {
 
 TEST_F(ContentTwoPanelTest, APickInAnOffsetViewportFindsThePanelUnderIt) {
     addProvider();
-    ASSERT_EQ(loadTwoPanels(twoPanelItems("")), dorv_OK);
-    // The scene fills the right half of the display: each panel is 8 pixels wide, 8 from the
-    // middle of that half.
+    // The camera is one unit up, so the panels lie below the middle.
+    ASSERT_EQ(loadTwoPanels(twoPanelItems(""), "", 1), dorv_OK);
+    // The scene fills the right half of the display, and shows 16 units upwards: each panel is
+    // 8 pixels square, 8 from the middle of that half and 4 below the middle.
     ASSERT_EQ(DORV_SetViewPort(32, 0, 32, 64), dorv_OK);
     tick();
     const int half = kMiddle + kMiddle / 2;
-    expectColor(pixelAt(half + 8, kMiddle), FakeProvider::rowColor(1), "right panel drawn");
-    send(kGestureClick, half + 8, kMiddle);
+    const int below = kMiddle + 4;
+    expectColor(pixelAt(half + 8, kDisplaySize - below), FakeProvider::rowColor(1), "right");
+    expectColor(pixelAt(half + 8, kMiddle + 6), {0, 0, 0, 255}, "above the right panel");
+    send(kGestureClick, half + 8, below);
     tick();
-    send(kGestureClick, half - 8, kMiddle);
+    send(kGestureClick, half - 8, below);
     tick();
-    send(kGestureClick, 8, kMiddle);
-    tick();
+    for (const auto& [x, y] : {std::pair{8, below}, std::pair{half + 8, kMiddle - 6}}) {
+        send(kGestureClick, x, y);
+        tick();
+    }
     ASSERT_EQ(mTouches.size(), 2u);
     EXPECT_EQ(mTouches[0].dataIndex, 1);
     EXPECT_EQ(mTouches[1].dataIndex, 0);
@@ -508,6 +520,9 @@ TEST_F(ContentTwoPanelTest, APickInAnOffsetViewportFindsThePanelUnderIt) {
     ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, 8, &rect), dorv_OK);
     EXPECT_NEAR(rect.x, half + 4, 1);
     EXPECT_NEAR(rect.width, 8, 1);
+    // From the bottom, the panel spans 8 pixels upwards from 8 pixels below the middle.
+    EXPECT_NEAR(rect.y, kMiddle - 8, 1);
+    EXPECT_NEAR(rect.height, 8, 1);
 }
 
 TEST_F(ContentTwoPanelTest, AClipDrivenCarouselPassesAnchorsBothWaysAcrossItsLoop) {
