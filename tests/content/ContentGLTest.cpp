@@ -155,11 +155,11 @@ TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
     addProvider();
     mProvider.mWidth = 8;
     mProvider.mHeight = 8;
-    // The image lies over the top-left quarter; the billboard, 16 pixels square, replaces the
-    // panel in the middle.
+    // The image lies over the top-left quarter; the billboard, 8 pixels square, stands in the
+    // middle in place of the panel, which is not drawn.
     const std::string geometry =
         R"(<geometry type="image2d" id="50" x="0" y="0" width="32" height="32" layer="1"/>)"
-        R"(<geometry type="billboard" id="60" anchor_mesh_id="7" width="16" height="16"
+        R"(<geometry type="billboard" id="60" anchor_mesh_id="7" width="8" height="8"
              render_anchored_mesh="0" geometry_id_threshold="9" min_blend_threshold="-100"
              max_blend_threshold="-99"/>)";
     const std::string items = itemsFile(
@@ -183,7 +183,8 @@ TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
               (std::array<int, 4>{0, 0, 32, 32}));
     ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kBillboardId, &rect), dorv_OK);
     EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}),
-              (std::array<int, 4>{24, 24, 16, 16}));
+              (std::array<int, 4>{28, 28, 8, 8}));
+    expectColor(pixelAt(kMiddle + 6, kMiddle), {0, 0, 0, 255}, "the hidden panel");
 
     // Both are hit where they are drawn; the image lies in front of everything else.
     for (const auto& [x, y] : {std::pair{8, 8}, std::pair{kMiddle, kMiddle}, std::pair{60, 60}}) {
