@@ -25,6 +25,10 @@ void onRenderingStarted(void*) {
     gCalls.push_back("started");
 }
 
+void onZoom(int level, void*) {
+    gCalls.push_back("zoom " + std::to_string(level));
+}
+
 void onRotate(int value, void*) {
     gCalls.push_back("rotate " + std::to_string(value));
 }
@@ -73,6 +77,8 @@ protected:
                         "preevent=\"1\" postevent=\"1\"><interpolator type=\"const_velocity\" "
                         "time_limit=\"200\"/></action>" +
                             sendEvent("rotate_change") + "</action>");
+        scene.onGesture("CUSTOM64", sendEvent("zoom_change", "4"));
+        scene.onGesture("CUSTOM69", sendEvent("zoom_change", "4"));
         mScenePath = saveScene(scene);
     }
 
@@ -183,6 +189,35 @@ TEST_F(GlobeAppGLTest, ARenderInitOnANewContextKeepsTheSpinAndDrawsTheGrid) {
     }
     EXPECT_GE(red, kDisplaySize * 3 / 4);
     EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlobeAppGLTest, ARenderInitKeepingTheStateRestoresTheZoom) {
+    App_SetZoomCb(onZoom, nullptr);
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    App_SetZoomLevel(4, true);
+    frame(3);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"zoom 4"});
+    // As the scene reports its zoom clip: two seconds, 48 frames, from level 0 to level 4.
+    dorv_ClipEventData clip{"zoom.clp", 2000, 2000, 2000};
+    AppLogic::OnFlowEvent(nullptr, kFlowClipStarted, &clip);
+    EXPECT_TRUE(gpAppLogic->IsTouchFrozen());
+    AppLogic::OnFlowEvent(nullptr, kFlowClipFinished, &clip);
+    EXPECT_FLOAT_EQ(DorvAppState::Instance()->GetZoomAnimFrames(), 48);
+    // The same level again is no change.
+    App_SetZoomLevel(4, true);
+    frame(10);
+    EXPECT_EQ(gCalls.size(), 1u);
+
+    gCalls.clear();
+    ASSERT_EQ(init(true), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"zoom 4"});
+
+    gCalls.clear();
+    ASSERT_EQ(init(false), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    EXPECT_TRUE(gCalls.empty());
 }
 
 TEST_F(GlobeAppGLTest, AFailedPreloadStaysFailedWhenRepeated) {
