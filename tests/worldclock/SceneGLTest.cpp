@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "GL/VYRN_gl_implementation.h"
+#include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "WorldClockModel.h"
 #include "support/PlayerTest.h"
@@ -73,6 +75,17 @@ TEST_F(WorldClockSceneGLTest, NamesItsObjectsToTheApplicationOnLoad) {
     EXPECT_THAT(takeCalls(), ElementsAre("rotation_node=10", "north_node=11", "front_node=12",
                                          "camera_id=2", "dark_node=20", "ONLOAD_finished"));
     EXPECT_FLOAT_EQ(cameraDistance(), kCameraDistances[0]);
+}
+
+TEST_F(WorldClockSceneGLTest, DrawsTheGlobeInTheMiddleOfTheSky) {
+    loadAndSettle();
+    uint8_t middle[4] = {};
+    uint8_t corner[4] = {};
+    pGL_impl->glReadPixels(kDisplaySize / 2, kDisplaySize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                           middle);
+    pGL_impl->glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    EXPECT_GT(middle[0] + middle[1] + middle[2], 30);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 30);
 }
 
 TEST_F(WorldClockSceneGLTest, ZoomsToEachLevelAnimatedOrAtOnce) {

@@ -38,7 +38,7 @@ void main() {
 // Both the normal and the way to the sun are in eye space; the sun turns with the shadow clip.
 constexpr char kGlobeFragmentSource[] = R"(
 precision mediump float;
-uniform sampler2D u_day;
+uniform sampler2D tex_0;
 uniform sampler2D u_night;
 uniform vec3 u_toSun;
 varying vec2 v_texcoord;
@@ -46,7 +46,7 @@ varying vec3 v_normal;
 void main() {
     float light = dot(normalize(v_normal), u_toSun);
     float daylight = smoothstep(-0.08, 0.08, light);
-    vec3 day = texture2D(u_day, v_texcoord).rgb;
+    vec3 day = texture2D(tex_0, v_texcoord).rgb;
     vec3 night = day * 0.12 + texture2D(u_night, v_texcoord).rgb;
     gl_FragColor = vec4(mix(night, day, daylight), 1.0);
 }
@@ -267,7 +267,7 @@ RecordIndex addGlobe(ModelFile& model, RecordIndex sun, const MapSize& size) {
     const RecordIndex nightTexture = model.add(night);
     ShaderAppearanceRecord appearance = addShaders(
         model, kGlobeVertexSource, kGlobeFragmentSource,
-        {UniformEntry::ofTextures("u_day", {dayTexture}),
+        {UniformEntry::ofTextures("tex_0", {dayTexture}),
          UniformEntry::ofTextures("u_night", {nightTexture}),
          boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
          UniformEntry::boundTo("u_toSun", UniformEntry::kVec3, {sun}, UniformEntry::kLightVector)});
@@ -447,13 +447,18 @@ void writeZoneClip(const std::string& path) {
     clip.save(path);
 }
 
-std::string itemsLayout(const std::vector<PlacedCity>& cities) {
+std::string itemsLayout(const std::vector<PlacedCity>& cities, const MapSize& size) {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!-- Written by the scene generator: one item for each city, whose label shows the\n"
            "     picture the host draws for the field named after the city. -->\n"
            "<data>\n"
            "  <items cyclic=\"0\" show_empty=\"1\">\n";
+    // The day map comes from the host's map provider, in place of the model's own copy.
+    xml << "    <item static=\"1\" dp_name=\"map\" dp_pos=\"0\" mesh_list=\"" << kGlobeId << "\">\n"
+        << "      <layout geometry_id=\"" << kGlobeId << "\" field_name=\"day\" image_width=\""
+        << size.width << "\" image_height=\"" << size.height << "\" image_format=\"e888\"/>\n"
+        << "    </item>\n";
     for (const PlacedCity& city : cities) {
         xml << "    <item static=\"1\" dp_name=\"cities\" dp_pos=\"0\" mesh_list=\""
             << kLabelId + city.index << "\">\n"
@@ -568,6 +573,12 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
         !writeMap(sources.nightMap, folder + "/night.888", size, error)) {
         return false;
     }
+    // The host's map provider reads the day map as it stands.
+    if (!fs::copy_file(sources.dayMap, fs::path(folder) / "day.jpg",
+                       fs::copy_options::overwrite_existing, failure)) {
+        error = "cannot copy " + sources.dayMap + ": " + failure.message();
+        return false;
+    }
     std::string scene;
     std::string themes;
     if (!readText(sources.sceneFolder + "/scene.xml", scene) ||
@@ -586,7 +597,7 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
     writeZoneClip(base + "zone.my");
     const std::string transparent(kLabelWidth * kLabelHeight * 4, '\0');
     const bool written = writeText(base + "label.8888", transparent) &&
-                         writeText(base + "items.xml", itemsLayout(cities)) &&
+                         writeText(base + "items.xml", itemsLayout(cities, size)) &&
                          writeText(base + "cities.txt", cityList(cities)) &&
                          writeText(base + "scene.xml", scene) &&
                          writeText(base + "themes.xml", themes) && fs::exists(base + "globe.my");

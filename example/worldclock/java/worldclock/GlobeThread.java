@@ -1,0 +1,267 @@
+package worldclock;
+
+import com.zorvik.vexo.dorvglobe.DorvInitData;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.TimeUnit;
+import java.util.function.Consumer;
+
+/**
+ * The one thread that makes every native call: it owns the GL context, the globe and the
+ * providers, runs the tasks it is given and draws frames, quickly while anything moves and once
+ * a second when nothing has changed for a while, so that an idle window costs next to nothing.
+ */
+final class GlobeThread extends Thread {
+    private static final int OK = 0x80001;
+    private static final long BUSY_FRAME_MS = 16;
+    private static final long IDLE_FRAME_MS = 1000;
+    /** Identical frames in a row after which the globe counts as settled. */
+    private static final int SETTLED_FRAMES = 12;
+
+    interface FrameSink {
+        void frame(int[] pixels, int width, int height);
+    }
+
+    private final Path mFolder;
+    private final Cities mCities;
+    private final CityLabels.Listener mListener;
+    private final LinkedBlockingQueue<Runnable> mTasks = new LinkedBlockingQueue<>();
+    private volatile boolean mRunning = true;
+    private volatile String mFailure;
+    private final Object mStartLock = new Object();
+    private boolean mStartDone;
+
+    private int mWidth;
+    private int mHeight;
+    private Globe mGlobe;
+    private DorvInitData mInitData;
+    private CityLabels mLabels;
+    private MapImages mMap;
+    private FrameSink mSink;
+    private int[] mPixels;
+    private int mLastHash;
+    private int mSameFrames;
+    private long mLastMinute = -1;
+
+    GlobeThread(Path folder, Cities cities, int width, int height, CityLabels.Listener listener) {
+        super("globe");
+        mFolder = folder;
+        mCities = cities;
+        mWidth = width;
+        mHeight = height;
+        mListener = listener;
+    }
+
+    void setSink(FrameSink sink) {
+        post(() -> mSink = sink);
+    }
+
+    /** Runs the task on the globe's thread, before the next frame. */
+    void post(Runnable task) {
+        mTasks.add(task);
+    }
+
+    /** Waits for the start; null when it went well, else why it failed. */
+    String awaitStart() throws InterruptedException {
+        synchronized (mStartLock) {
+            while (!mStartDone) {
+                mStartLock.wait();
+            }
+        }
+        return mFailure;
+    }
+
+    void finish() {
+        post(() -> mRunning = false);
+    }
+
+    Globe globe() {
+        return mGlobe;
+    }
+
+    CityLabels labels() {
+        return mLabels;
+    }
+
+    /** Has the picture stayed the same for a while, with every label delivered? */
+    boolean settled() {
+        return mGlobe.started() && mSameFrames >= SETTLED_FRAMES && !mLabels.hasPending();
+    }
+
+    /** Something has changed: draw at full rate until the picture settles again. */
+    void wake() {
+        mSameFrames = 0;
+    }
+
+    @Override
+    public void run() {
+        mFailure = open();
+        synchronized (mStartLock) {
+            mStartDone = true;
+            mStartLock.notifyAll();
+        }
+        if (mFailure != null) {
+            return;
+        }
+        try {
+            loop();
+        } catch (InterruptedException stopped) {
+            Thread.currentThread().interrupt();
+        } finally {
+            close();
+        }
+    }
+
+    private String open() {
+        if (!OffscreenSurface.nativeCreate(mWidth, mHeight)) {
+            return "no usable OpenGL ES 2.0: " + OffscreenSurface.nativeError();
+        }
+        try {
+            mMap = new MapImages(mFolder.resolve("day.jpg"));
+        } catch (java.io.IOException e) {
+            return e.getMessage();
+        }
+        mLabels = new CityLabels(mCities, mListener);
+        mLabels.nativeCreate(CityLabels.ID);
+        mLabels.nativeSetAsyncHandling(true);
+        mMap.nativeCreate();
+        String scene = mFolder.resolve("scene.xml").toString();
+        String models = mFolder.toString() + "/";
+        mInitData = new DorvInitData();
+        int preload = mInitData.nativePreload(scene, models);
+        if (preload != OK) {
+            return String.format("the scene %s cannot be read (0x%x)", scene, preload);
+        }
+        mGlobe = new Globe();
+        mGlobe.nativeInit();
+        int init = mGlobe.nativeRenderInit(scene, models, models, mWidth, mHeight, false);
+        if (init != OK) {
+            return String.format("the scene %s cannot be loaded (0x%x)", scene, init);
+        }
+        mGlobe.nativeResizeView(mWidth, mHeight);
+        mPixels = new int[mWidth * mHeight];
+        return null;
+    }
+
+    private void loop() throws InterruptedException {
+        while (mRunning) {
+            long wait = mSameFrames >= SETTLED_FRAMES ? IDLE_FRAME_MS : BUSY_FRAME_MS;
+            Runnable task = mTasks.poll(wait, TimeUnit.MILLISECONDS);
+            while (task != null) {
+                task.run();
+                task = mTasks.poll();
+            }
+            if (mRunning) {
+                frame();
+            }
+        }
+    }
+
+    /** One tick of the globe, the labels it asked for, and the new picture. */
+    private void frame() {
+        long minute = System.currentTimeMillis() / 60000;
+        if (mLastMinute >= 0 && minute != mLastMinute) {
+            mLabels.nativeRefreshDPContent();
+            mSameFrames = 0;
+        }
+        mLastMinute = minute;
+        mGlobe.nativeRender();
+        if (mLabels.hasPending()) {
+            mLabels.answerPending();
+            mSameFrames = 0;
+        }
+        if (!OffscreenSurface.nativeRead(mPixels)) {
+            return;
+        }
+        int hash = Arrays.hashCode(mPixels);
+        mSameFrames = hash == mLastHash ? mSameFrames + 1 : 0;
+        mLastHash = hash;
+        if (mSink != null && mSameFrames <= 1) {
+            mSink.frame(mPixels.clone(), mWidth, mHeight);
+        }
+    }
+
+    /** A new size for the picture; the globe follows at once. */
+    void resize(int width, int height) {
+        post(() -> {
+            if (width < 1 || height < 1 || (width == mWidth && height == mHeight)) {
+                return;
+            }
+            if (OffscreenSurface.nativeResize(width, height)) {
+                mWidth = width;
+                mHeight = height;
+                mPixels = new int[width * height];
+                mGlobe.nativeResizeView(width, height);
+                wake();
+            }
+        });
+    }
+
+    /** Asks `check` on this thread between frames until it is true or time runs out. */
+    boolean runUntil(java.util.function.BooleanSupplier check, long timeoutMs)
+            throws InterruptedException {
+        long end = System.currentTimeMillis() + timeoutMs;
+        final boolean[] result = {false};
+        while (System.currentTimeMillis() < end) {
+            call(() -> result[0] = check.getAsBoolean());
+            if (result[0]) {
+                return true;
+            }
+            Thread.sleep(BUSY_FRAME_MS);
+        }
+        return false;
+    }
+
+    /** Runs the task on this thread and waits for it. */
+    void call(Runnable task) throws InterruptedException {
+        final boolean[] done = {false};
+        post(() -> {
+            try {
+                task.run();
+            } finally {
+                synchronized (done) {
+                    done[0] = true;
+                    done.notifyAll();
+                }
+            }
+        });
+        synchronized (done) {
+            while (!done[0]) {
+                done.wait();
+            }
+        }
+    }
+
+    /** Reads the current picture on this thread. */
+    void snapshot(Consumer<int[]> into) throws InterruptedException {
+        call(() -> {
+            OffscreenSurface.nativeRead(mPixels);
+            into.accept(mPixels.clone());
+        });
+    }
+
+    int width() {
+        return mWidth;
+    }
+
+    int height() {
+        return mHeight;
+    }
+
+    private void close() {
+        if (mGlobe != null) {
+            mGlobe.nativeDestroy();
+        }
+        if (mLabels != null) {
+            mLabels.nativeDestroy();
+        }
+        if (mMap != null) {
+            mMap.nativeRelease();
+        }
+        if (mInitData != null) {
+            mInitData.nativeUnload();
+        }
+        OffscreenSurface.nativeDestroy();
+    }
+}

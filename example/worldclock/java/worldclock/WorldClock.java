@@ -1,0 +1,416 @@
+package worldclock;
+
+import java.awt.BorderLayout;
+import java.awt.Color;
+import java.awt.Dimension;
+import java.awt.Font;
+import java.awt.Graphics;
+import java.awt.GraphicsEnvironment;
+import java.awt.event.ComponentAdapter;
+import java.awt.event.ComponentEvent;
+import java.awt.event.KeyAdapter;
+import java.awt.event.KeyEvent;
+import java.awt.event.MouseAdapter;
+import java.awt.event.MouseEvent;
+import java.awt.event.MouseWheelEvent;
+import java.awt.event.WindowAdapter;
+import java.awt.event.WindowEvent;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Locale;
+import javax.imageio.ImageIO;
+import javax.swing.JFrame;
+import javax.swing.JLabel;
+import javax.swing.JPanel;
+import javax.swing.SwingUtilities;
+
+/**
+ * The world clock: a window with the globe, or, with no display or with --snapshot, a picture of
+ * the settled globe. Every call into the library goes through the one {@link GlobeThread}.
+ */
+public final class WorldClock implements CityLabels.Listener {
+    static final String USAGE = String.join("\n",
+        "usage: scripts/run [--snapshot FILE.png] [--city ZONE] [--zoom 0..4] [--size WxH]",
+        "",
+        "  --snapshot FILE.png  save the settled globe as a picture and exit",
+        "  --city ZONE          bring a city to the front and select its time zone,",
+        "                       by zone or name: Asia/Tokyo, Tokyo, Sao_Paulo",
+        "  --zoom 0..4          zoom level, 0 the whole globe",
+        "  --size WxH           size of the picture or window, default 480x800",
+        "  --help               this text",
+        "",
+        "Controls: drag to turn and tilt the globe, let go while moving to flick it;",
+        "the wheel or + and - zoom in steps; click a city to see its time zone;",
+        "R or Home resets the view; Q or Escape quits.");
+
+    private static final int KEY_ZOOM_0 = 102;
+    private static final long SETTLE_TIMEOUT_MS = 60000;
+
+    /** What the command line asked for. */
+    static final class Options {
+        String snapshot;
+        String city;
+        int zoom = -1;
+        int width = 480;
+        int height = 800;
+        boolean help;
+
+        /** Throws with a one-line reason for anything it does not understand. */
+        static Options parse(String[] args) {
+            Options options = new Options();
+            for (int i = 0; i < args.length; ++i) {
+                String arg = args[i];
+                switch (arg) {
+                    case "--help":
+                    case "-h":
+                        options.help = true;
+                        break;
+                    case "--snapshot":
+                        options.snapshot = value(args, ++i, arg);
+                        if (!options.snapshot.toLowerCase(Locale.ROOT).endsWith(".png")) {
+                            throw new IllegalArgumentException("--snapshot wants a .png file");
+                        }
+                        break;
+                    case "--city":
+                        options.city = value(args, ++i, arg);
+                        break;
+                    case "--zoom":
+                        String zoom = value(args, ++i, arg);
+                        if (!zoom.matches("[0-4]")) {
+                            throw new IllegalArgumentException("--zoom wants 0 to 4, not " + zoom);
+                        }
+                        options.zoom = Integer.parseInt(zoom);
+                        break;
+                    case "--size":
+                        String size = value(args, ++i, arg);
+                        if (!size.matches("[1-9][0-9]{1,3}x[1-9][0-9]{1,3}")) {
+                            throw new IllegalArgumentException("--size wants WxH, such as 480x800");
+                        }
+                        String[] parts = size.split("x");
+                        options.width = Integer.parseInt(parts[0]);
+                        options.height = Integer.parseInt(parts[1]);
+                        if (options.width < 64 || options.height < 64 || options.width > 4096
+                                || options.height > 4096) {
+                            throw new IllegalArgumentException(
+                                "--size wants sides from 64 to 4096 pixels");
+                        }
+                        break;
+                    default:
+                        throw new IllegalArgumentException("unknown option " + arg
+                                                           + " (see --help)");
+                }
+            }
+            return options;
+        }
+
+        private static String value(String[] args, int at, String option) {
+            if (at >= args.length || args[at].startsWith("--")) {
+                throw new IllegalArgumentException(option + " needs a value");
+            }
+            return args[at];
+        }
+    }
+
+    private final Options mOptions;
+    private final Cities mCities;
+    private final GlobeThread mThread;
+    private volatile int mZoom;
+    private JLabel mStatus;
+    private GlobeView mView;
+    private Cities.City mSelected;
+
+    private WorldClock(Options options, Cities cities, Path folder) {
+        mOptions = options;
+        mCities = cities;
+        mThread = new GlobeThread(folder, cities, options.width, options.height, this);
+    }
+
+    public static void main(String[] args) {
+        System.exit(run(args));
+    }
+
+    static int run(String[] args) {
+        Options options;
+        try {
+            options = Options.parse(args);
+        } catch (IllegalArgumentException wrong) {
+            System.err.println("worldclock: " + wrong.getMessage());
+            return 2;
+        }
+        if (options.help) {
+            System.out.println(USAGE);
+            return 0;
+        }
+        Path folder = Paths.get(System.getProperty("worldclock.scene", "."));
+        Cities cities;
+        try {
+            cities = new Cities(folder.resolve("cities.txt"));
+        } catch (IOException missing) {
+            System.err.println("worldclock: no scene in " + folder + " (" + missing.getMessage()
+                               + ")");
+            return 1;
+        }
+        if (options.city != null && cities.find(options.city) == null) {
+            System.err.println("worldclock: unknown city " + options.city);
+            return 1;
+        }
+        boolean window = options.snapshot == null && !GraphicsEnvironment.isHeadless();
+        if (options.snapshot == null && !window) {
+            options.snapshot = folder.resolve("worldclock.png").toString();
+            System.out.println("No display: saving a picture instead.");
+        }
+        WorldClock clock = new WorldClock(options, cities, folder);
+        try {
+            return window ? clock.openWindow() : clock.saveSnapshot();
+        } catch (InterruptedException stopped) {
+            return 1;
+        }
+    }
+
+    private String startGlobe() throws InterruptedException {
+        mThread.start();
+        return mThread.awaitStart();
+    }
+
+    /** The city and zoom of the command line, once the globe has started. */
+    private void applyStartOptions() throws InterruptedException {
+        if (mOptions.city != null) {
+            Cities.City city = mCities.find(mOptions.city);
+            mThread.runUntil(() -> mThread.globe().started(), SETTLE_TIMEOUT_MS);
+            mThread.call(() -> {
+                mThread.globe().nativeBringCityToFront(city.index, false, false, false);
+                mThread.globe().nativeSelectTimezone(city.index);
+                mThread.wake();
+            });
+        }
+        if (mOptions.zoom >= 0) {
+            mThread.call(() -> {
+                mThread.globe().nativeOnKey(KEY_ZOOM_0 + mOptions.zoom, false);
+                mThread.wake();
+            });
+        }
+    }
+
+    private int saveSnapshot() throws InterruptedException {
+        String failure = startGlobe();
+        if (failure != null) {
+            System.err.println("worldclock: " + failure);
+            return 1;
+        }
+        try {
+            applyStartOptions();
+            if (!mThread.runUntil(mThread::settled, SETTLE_TIMEOUT_MS)) {
+                System.err.println("worldclock: the globe did not settle");
+                return 1;
+            }
+            final int[][] pixels = new int[1][];
+            mThread.snapshot(p -> pixels[0] = p);
+            BufferedImage image =
+                new BufferedImage(mThread.width(), mThread.height(), BufferedImage.TYPE_INT_RGB);
+            image.setRGB(0, 0, mThread.width(), mThread.height(), pixels[0], 0, mThread.width());
+            File file = new File(mOptions.snapshot);
+            try {
+                ImageIO.write(image, "png", file);
+            } catch (IOException e) {
+                System.err.println("worldclock: cannot write " + file + ": " + e.getMessage());
+                return 1;
+            }
+            System.out.println("Saved " + file.getAbsolutePath());
+            return 0;
+        } finally {
+            mThread.finish();
+            mThread.join();
+        }
+    }
+
+    private int openWindow() throws InterruptedException {
+        String failure = startGlobe();
+        if (failure != null) {
+            System.err.println("worldclock: " + failure);
+            return 1;
+        }
+        final Object closed = new Object();
+        SwingUtilities.invokeLater(() -> buildWindow(closed));
+        applyStartOptions();
+        synchronized (closed) {
+            closed.wait();
+        }
+        mThread.finish();
+        mThread.join();
+        return 0;
+    }
+
+    private void buildWindow(Object closed) {
+        JFrame frame = new JFrame("World clock");
+        mView = new GlobeView();
+        mView.setPreferredSize(new Dimension(mOptions.width, mOptions.height));
+        mStatus = new JLabel(" Click a city to see its time.  +/- zoom,  R reset,  --help for more");
+        mStatus.setFont(new Font("DejaVu Sans", Font.PLAIN, 13));
+        mStatus.setOpaque(true);
+        mStatus.setBackground(new Color(20, 24, 36));
+        mStatus.setForeground(new Color(230, 230, 230));
+        frame.getContentPane().add(mView, BorderLayout.CENTER);
+        frame.getContentPane().add(mStatus, BorderLayout.SOUTH);
+        frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
+        frame.addWindowListener(new WindowAdapter() {
+            @Override
+            public void windowClosed(WindowEvent e) {
+                synchronized (closed) {
+                    closed.notifyAll();
+                }
+            }
+        });
+        frame.addKeyListener(new Keys(frame));
+        mView.addKeyListener(new Keys(frame));
+        frame.pack();
+        frame.setLocationRelativeTo(null);
+        frame.setVisible(true);
+        mView.requestFocusInWindow();
+        mThread.setSink(mView::show);
+    }
+
+    /** Sends one input call to the globe's thread. */
+    private void input(Runnable call) {
+        mThread.post(() -> {
+            call.run();
+            mThread.wake();
+        });
+    }
+
+    private void zoomBy(int step) {
+        int level = Math.max(0, Math.min(4, mZoom + step));
+        input(() -> mThread.globe().nativeOnKey(KEY_ZOOM_0 + level, true));
+    }
+
+    private void reset() {
+        input(() -> mThread.globe().nativeZeroState(false));
+    }
+
+    // Reports from the library, on the globe's thread.
+
+    @Override
+    public void zoomChanged(int level) {
+        mZoom = level;
+    }
+
+    @Override
+    public void cityTouched(Cities.City city) {
+        mSelected = city;
+        showStatus(city, null);
+    }
+
+    @Override
+    public void timeZoneSelected(String text) {
+        if (mSelected != null) {
+            showStatus(mSelected, text);
+        }
+    }
+
+    private void showStatus(Cities.City city, String zone) {
+        String text = String.format(Locale.ROOT, " %s  %s   %s  (%s)", city.name, city.localTime(),
+                                    city.offsetText(), city.zone);
+        if (mStatus != null) {
+            SwingUtilities.invokeLater(() -> mStatus.setText(text));
+        }
+    }
+
+    /** Shows the latest frame and turns the mouse into touches. */
+    private final class GlobeView extends JPanel {
+        private static final long serialVersionUID = 1L;
+        private volatile BufferedImage mFrame;
+
+        GlobeView() {
+            setBackground(Color.BLACK);
+            setFocusable(true);
+            MouseAdapter mouse = new MouseAdapter() {
+                @Override
+                public void mousePressed(MouseEvent e) {
+                    requestFocusInWindow();
+                    int x = e.getX();
+                    int y = e.getY();
+                    input(() -> mThread.globe().nativeOnTouch(Globe.TOUCH_DOWN, x, y, -1, -1));
+                }
+
+                @Override
+                public void mouseDragged(MouseEvent e) {
+                    int x = e.getX();
+                    int y = e.getY();
+                    input(() -> mThread.globe().nativeOnTouch(Globe.TOUCH_MOVE, x, y, -1, -1));
+                }
+
+                @Override
+                public void mouseReleased(MouseEvent e) {
+                    int x = e.getX();
+                    int y = e.getY();
+                    input(() -> mThread.globe().nativeOnTouch(Globe.TOUCH_UP, x, y, -1, -1));
+                }
+
+                @Override
+                public void mouseWheelMoved(MouseWheelEvent e) {
+                    zoomBy(e.getWheelRotation() < 0 ? 1 : -1);
+                }
+            };
+            addMouseListener(mouse);
+            addMouseMotionListener(mouse);
+            addMouseWheelListener(mouse);
+            addComponentListener(new ComponentAdapter() {
+                @Override
+                public void componentResized(ComponentEvent e) {
+                    mThread.resize(getWidth(), getHeight());
+                }
+            });
+        }
+
+        void show(int[] pixels, int width, int height) {
+            BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+            image.setRGB(0, 0, width, height, pixels, 0, width);
+            mFrame = image;
+            repaint();
+        }
+
+        @Override
+        protected void paintComponent(Graphics g) {
+            super.paintComponent(g);
+            BufferedImage frame = mFrame;
+            if (frame != null) {
+                g.drawImage(frame, 0, 0, null);
+            }
+        }
+    }
+
+    private final class Keys extends KeyAdapter {
+        private final JFrame mFrame;
+
+        Keys(JFrame frame) {
+            mFrame = frame;
+        }
+
+        @Override
+        public void keyPressed(KeyEvent e) {
+            switch (e.getKeyCode()) {
+                case KeyEvent.VK_PLUS:
+                case KeyEvent.VK_EQUALS:
+                case KeyEvent.VK_ADD:
+                    zoomBy(1);
+                    break;
+                case KeyEvent.VK_MINUS:
+                case KeyEvent.VK_SUBTRACT:
+                    zoomBy(-1);
+                    break;
+                case KeyEvent.VK_R:
+                case KeyEvent.VK_HOME:
+                    reset();
+                    break;
+                case KeyEvent.VK_Q:
+                case KeyEvent.VK_ESCAPE:
+                    mFrame.dispose();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}

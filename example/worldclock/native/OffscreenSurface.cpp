@@ -1,0 +1,82 @@
+// The world clock's own window onto GL: an off-screen context on the calling thread, whose frames
+// the Java host reads back to show them. It lives outside the globe library, which only draws
+// into whatever context is current.
+
+#include <GLES2/gl2.h>
+#include <jni.h>
+
+#include <memory>
+
+#include "OffscreenContext.h"
+
+namespace {
+
+/// One per process: the host makes every native call on one thread.
+std::unique_ptr<OffscreenContext> gContext;
+
+OffscreenContext& context() {
+    if (!gContext) {
+        gContext = std::make_unique<OffscreenContext>();
+    }
+    return *gContext;
+}
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_worldclock_OffscreenSurface_nativeCreate(JNIEnv*, jclass,
+                                                                         jint width, jint height) {
+    if (width < 1 || height < 1) {
+        return JNI_FALSE;
+    }
+    return context().create(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_worldclock_OffscreenSurface_nativeResize(JNIEnv*, jclass,
+                                                                         jint width, jint height) {
+    if (width < 1 || height < 1 || !context().resize(width, height)) {
+        return JNI_FALSE;
+    }
+    glViewport(0, 0, width, height);
+    return JNI_TRUE;
+}
+
+JNIEXPORT jstring JNICALL Java_worldclock_OffscreenSurface_nativeError(JNIEnv* env, jclass) {
+    return env->NewStringUTF(context().error().c_str());
+}
+
+/// Fills `pixels` with the frame as 0xAARRGGBB values, the top row first. False when the array
+/// does not hold width x height values or there is no context.
+JNIEXPORT jboolean JNICALL Java_worldclock_OffscreenSurface_nativeRead(JNIEnv* env, jclass,
+                                                                       jintArray pixels) {
+    OffscreenContext& surface = context();
+    const jsize count = pixels ? env->GetArrayLength(pixels) : 0;
+    const int width = surface.width();
+    const int height = surface.height();
+    if (!surface.isCreated() || static_cast<long long>(width) * height != count) {
+        return JNI_FALSE;
+    }
+    auto rgba = std::make_unique<uint8_t[]>(static_cast<size_t>(count) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
+    jint* out = env->GetIntArrayElements(pixels, nullptr);
+    if (!out) {
+        return JNI_FALSE;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba.get() + static_cast<size_t>(height - 1 - y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + x * 4;
+            // Opaque: the globe draws its own sky, and what alpha is left is no window's business.
+            out[y * width + x] = static_cast<jint>(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    }
+    env->ReleaseIntArrayElements(pixels, out, 0);
+    return JNI_TRUE;
+}
+
+JNIEXPORT void JNICALL Java_worldclock_OffscreenSurface_nativeDestroy(JNIEnv*, jclass) {
+    gContext.reset();
+}
+
+} // extern "C"
