@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Animation/VyrnAnimatedProperty.h"
+#include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnMorphingMesh.h"
 #include "Geometry/VyrnSkinnedMesh.h"
 #include "Geometry/VyrnVertexArray.h"
@@ -98,6 +100,8 @@ TEST_F(DeformTest, SkinnedVerticesFollowTheirWeightedBones) {
     VyrnTransform pose;
     EXPECT_FALSE(mesh->setBindPose(skeleton, &pose));
     EXPECT_EQ(mesh->getBindPose(2), nullptr);
+    pose.postTranslate(0, 4, 0);
+    ASSERT_TRUE(mesh->setBindPose(bone1, &pose));
 
     auto* copy = keep(static_cast<VyrnSkinnedMesh*>(mesh->createDuplicate()));
     VyrnGroup* copiedSkeleton = copy->getSkeleton();
@@ -110,6 +114,50 @@ TEST_F(DeformTest, SkinnedVerticesFollowTheirWeightedBones) {
     EXPECT_EQ(copy->getBones()[1]->getUserID(), 11);
     EXPECT_NE(copy->getBones()[1], bone1);
     EXPECT_EQ(copy->getBones()[1]->getParent(), copiedSkeleton);
+    ASSERT_NE(copy->getBindPose(1), nullptr);
+    EXPECT_FLOAT_EQ((*copy->getBindPose(1))[7], 4);
+}
+
+TEST_F(DeformTest, SkinnedNormalsTurnWithTheirBoneAndShadersLeaveTheVerticesAlone) {
+    VyrnVertexBuffer* buffer = positions({1, 0, 0});
+    ASSERT_TRUE(buffer->setNormals(array<float>(3, {1, 0, 0})));
+    auto* skeleton = keep(new VyrnGroup);
+    auto* bone = keep(new VyrnGroup);
+    bone->setUserID(10);
+    skeleton->addChild(bone);
+    auto* mesh = keep(new VyrnSkinnedMesh(0, 0, skeleton));
+    mesh->setVertexBuffer(buffer);
+    mesh->setTranslation(5, 0, 0);
+    mesh->updateWorldTransform();
+    VyrnNode* bones[] = {bone};
+    ASSERT_TRUE(mesh->setBones(bones, 1));
+    ASSERT_TRUE(mesh->setBoneInfluences(array<float>(4, {0, 0, 0, 0}),
+                                        array<float>(4, {1, 0, 0, 0}), 0, true));
+
+    // A quarter turn about z after a step along x: the normal's tip (2, 0, 0) goes to (1, 2, 0).
+    bone->setTranslation(1, 0, 0);
+    bone->setOrientationQuat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+    mesh->updateWorldTransform();
+    mesh->update_skin();
+    VyrnVertexBuffer* deformed = mesh->getDeformedVertexBuffer();
+    ASSERT_NE(deformed, nullptr);
+    EXPECT_THAT(data<float>(deformed->getPositions()),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{1, 1, 0}));
+    EXPECT_THAT(data<float>(deformed->getNormals()),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{0, 1, 0}));
+
+    struct ShaderTable : VYRN_gl_implementation {
+        ShaderTable() : VYRN_gl_implementation("shaders", kProgrammable) {}
+    } shaders;
+    VYRN_gl_implementation* const previous = std::exchange(pGL_impl, &shaders);
+    bone->setTranslation(0, 0, 3);
+    mesh->updateWorldTransform();
+    mesh->deformVertices();
+    pGL_impl = previous;
+    // The palette follows the bone; the vertices are the shaders' to move.
+    EXPECT_FLOAT_EQ(mesh->getBonePalette()[11], 3);
+    EXPECT_THAT(data<float>(deformed->getPositions()),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{1, 1, 0}));
 }
 
 TEST_F(DeformTest, ASkeletonMustBeFreeToTake) {
