@@ -1147,10 +1147,9 @@ void VyrnVisitorGL::drawGroup(VyrnGroup* group, const VyrnTransform* transform) 
     }
     drawNode(group, transform);
     for (uint32_t i = 0; i < group->getChildCount(); ++i) {
-        VyrnNode* child = group->getChild(i);
+        VyrnTransform fresh;
         pGL_impl->glPushMatrix();
-        renderState().multCurrentMatrix(&child->getWorldTransform());
-        child->draw(this, nullptr);
+        getGraphics()->render(group->getChild(i), &fresh);
         pGL_impl->glPopMatrix();
     }
 }

@@ -20,6 +20,12 @@ VyrnVisitor* visitor() {
     return graphics ? graphics->getVisitor() : nullptr;
 }
 
+/// Writes "outer.member" into `out`, cut to fit.
+const char* myStrcat(char* out, size_t size, const char* outer, const char* member) {
+    std::snprintf(out, size, "%s.%s", outer, member);
+    return out;
+}
+
 bool isNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -171,39 +177,30 @@ void VyrnShaderProgram::setupStruct(Scanner& scanner) {
     if (!scanner.pickName(name) || !scanner.take('{') || !mStructNames.push_back(name)) {
         return;
     }
-    const uint32_t structIndex = mStructNames.size() - 1;
+    trimStruct(scanner, mStructNames.size() - 1);
+}
+
+void VyrnShaderProgram::trimStruct(Scanner& scanner, uint32_t structIndex) {
     Name typeName;
     while (!scanner.atEnd() && !scanner.take('}')) {
-        if (!scanner.pickName(typeName)) {
+        if (!pickTypeName(scanner, typeName)) {
             scanner.skipCharacter();
             continue;
         }
         const VyrnShaderVariable::Type type = getVariableType(typeName.text);
-        StructMember member = {structIndex, type, {}};
-        while (scanner.pickName(member.name)) {
-            (void)getArrayLenth(scanner);
-            (void)mStructMembers.push_back(member);
-            if (!scanner.take(',')) {
-                break;
-            }
-        }
-        scanner.skipPast(';');
+        getNameArray(scanner, [&](const Name& member, int32_t) {
+            (void)mStructMembers.push_back(StructMember{structIndex, type, member});
+        });
     }
 }
 
 void VyrnShaderProgram::parseDeclaration(Scanner& scanner, bool isUniform) {
     Name typeName;
-    do {
-        if (!scanner.pickName(typeName)) {
-            return;
-        }
-    } while (std::strcmp(typeName.text, "lowp") == 0 ||
-             std::strcmp(typeName.text, "mediump") == 0 ||
-             std::strcmp(typeName.text, "highp") == 0);
+    if (!pickTypeName(scanner, typeName)) {
+        return;
+    }
     const VyrnShaderVariable::Type type = getVariableType(typeName.text);
-    Name name;
-    while (scanner.pickName(name)) {
-        const int32_t count = getArrayLenth(scanner);
+    getNameArray(scanner, [&](const Name& name, int32_t count) {
         if (!isUniform) {
             VyrnShaderVariable* attribute = new VyrnShaderVariable(name.text, type, count);
             if (attribute && !mAttributes.push_back(attribute)) {
@@ -214,6 +211,25 @@ void VyrnShaderProgram::parseDeclaration(Scanner& scanner, bool isUniform) {
         } else {
             insertStructUniform(name, typeName, count);
         }
+    });
+}
+
+bool VyrnShaderProgram::pickTypeName(Scanner& scanner, Name& typeName) {
+    do {
+        if (!scanner.pickName(typeName)) {
+            return false;
+        }
+    } while (std::strcmp(typeName.text, "lowp") == 0 ||
+             std::strcmp(typeName.text, "mediump") == 0 ||
+             std::strcmp(typeName.text, "highp") == 0);
+    return true;
+}
+
+template <typename Each>
+void VyrnShaderProgram::getNameArray(Scanner& scanner, Each each) {
+    Name name;
+    while (scanner.pickName(name)) {
+        each(name, getArrayLenth(scanner));
         if (!scanner.take(',')) {
             break;
         }
@@ -301,8 +317,8 @@ void VyrnShaderProgram::insertStructUniform(const Name& name, const Name& struct
             continue;
         }
         char fullName[2 * sizeof(Name) + 2];
-        std::snprintf(fullName, sizeof fullName, "%s.%s", name.text, member.name.text);
-        insertUniform(fullName, member.type, count);
+        insertUniform(myStrcat(fullName, sizeof fullName, name.text, member.name.text), member.type,
+                      count);
     }
 }
 

@@ -67,7 +67,14 @@ private:
     };
 
     void setupStruct(Scanner& scanner);
+    /// Reads the member declarations of a struct body, through its closing brace.
+    void trimStruct(Scanner& scanner, uint32_t structIndex);
     void parseDeclaration(Scanner& scanner, bool isUniform);
+    /// A type name after any precision qualifiers.
+    static bool pickTypeName(Scanner& scanner, Name& typeName);
+    /// Hands each of the comma-separated names up to the next ';', with its array count, to `each`.
+    template <typename Each>
+    void getNameArray(Scanner& scanner, Each each);
     int32_t getArrayLenth(Scanner& scanner);
     int32_t constantValue(const char* source, const Name& name);
     void insertUniform(const char* name, VyrnShaderVariable::Type type, int32_t count);

@@ -5,6 +5,7 @@
 #include "Core/VyrnMemory.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Render/VyrnGraphics3D.h"
+#include "Render/VyrnVisitor.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnWorld.h"
 
@@ -140,6 +141,31 @@ TEST_F(OrderGLTest, ManyNodesDrawnInASceneUnitLeaveNothingInIt) {
     EXPECT_EQ(blocksInUse(), 0);
     endMemoryUnit();
     releaseMemoryUnit(unit);
+}
+
+// A group hands each child to the context, which files and draws that child's subtree alone.
+TEST_F(OrderGLTest, AGroupDrawsEachOfItsChildrenThroughTheContext) {
+    ModelFile model;
+    const std::vector<RecordIndex> meshes = {
+        addQuad(model, 1, -1, 0, 0, addColor(model, {0, 1, 0, 1}), 1),
+        addQuad(model, 1, 1, 0, 0, addColor(model, {1, 0, 0, 1}), 2),
+    };
+    VyrnWorld* world = load(writeModel(model, meshes));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    graphics->render(world);
+    pGL_impl->glClearColor(0, 0, 0, 1);
+    pGL_impl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    watch(world, {1, 2});
+
+    graphics->getVisitor()->drawGroup(world, nullptr);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(isNear(pixelAt(16, 32), {0, 255, 0, 255}));
+    EXPECT_TRUE(isNear(pixelAt(48, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {0, 0, 0, 255}));
 }
 
 } // namespace
