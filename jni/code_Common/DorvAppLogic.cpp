@@ -22,6 +22,8 @@ constexpr WireGlobeSphere::Color kWireHighlight = {1.0f, 0.0f, 0.0f, 0.7f};
 constexpr vexo_time_t kShadowPeriodSec = 300;
 constexpr vexo_int32 kCountdownTicks = 5;
 constexpr vexo_int32 kZoomLevel4 = 4;
+/// The scene's clips count 24 frames to the second.
+constexpr float kClipFramesPerSecond = 24.0f;
 
 dorv_MathVector3D AxisOf(const float* angleAxis) {
     return {angleAxis[1], angleAxis[2], angleAxis[3]};

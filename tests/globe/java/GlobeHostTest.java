@@ -464,7 +464,14 @@ public class GlobeHostTest {
         manager.nativeDestroy();
         second.answerAll();
         second.nativeRefreshDPContent();
+        frames(manager, 3);
+        manager.nativeRefreshGLContext();
+        manager.nativeOnTouch(DorvLogicManager.TOUCH_DOWN, 5, 5, -1, -1);
+        manager.nativeOnTouch(DorvLogicManager.TOUCH_UP, 5, 5, -1, -1);
+        frames(manager, 3);
         new DorvInitData().nativeUnload();
+        frames(manager, 2);
+        manager.nativeDestroy();
         second.answerAll();
         second.nativeDestroy();
         second.answerAll();
