@@ -687,7 +687,7 @@ void AppLogic::OnFlowEvent(void*, dorv_ActionEvent code, void* record) {
             if (record != nullptr) {
                 const auto* clip = static_cast<const dorv_ClipEventData*>(record);
                 DorvAppState::Instance()->AddZoomAnimFrames(static_cast<float>(clip->distance) *
-                                                            24.0f / 1000.0f);
+                                                            kClipFramesPerSecond / 1000.0f);
             }
             app->mGlobeMoving = false;
             break;
