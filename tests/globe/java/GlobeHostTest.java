@@ -448,15 +448,24 @@ public class GlobeHostTest {
         frames(manager, 10);
         check(!first.pending.isEmpty(), "the first provider has a request open");
 
+        first.nativeRefreshDPContent();
+        frames(manager, 3);
+        check(calls.contains("cancel 7") && first.pending.contains(7),
+              "the host may refuse to cancel a request");
         Cities second = new Cities("cities");
+        second.color = GREEN;
         second.nativeCreate("cities");
+        // The replaced provider answers late: nothing of it reaches the scene.
         first.answerAll();
         first.nativeDestroy();
+        frames(manager, 3);
+        check(!mostly(16, SIZE / 2, RED), "a replaced provider's late answer is dropped");
         second.nativeRefreshDPContent();
         frames(manager, 5);
         check(!second.pending.isEmpty(), "the successor serves the scene");
         second.answerAll();
         frames(manager, 3);
+        check(mostly(16, SIZE / 2, GREEN), "the successor's image is drawn");
         second.nativeRefreshDPContent();
         frames(manager, 3);
         check(!second.pending.isEmpty(), "a request is open at the end");
