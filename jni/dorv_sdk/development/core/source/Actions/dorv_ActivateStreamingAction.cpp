@@ -67,13 +67,12 @@ dorv_IStreamable* dorv_ActivateStreamingAction::FindStreamable() const {
 void dorv_ActivateStreamingAction::SwitchStreaming(dorv_IStreamable& streamable) {
     streamable.SetStreamingActive(mActivate);
     dorv_RunningStreamsPool* pool = mPool.Get();
-    if (!pool) {
-        return;
-    }
-    dorv_ActivateStreamingAction* streaming = pool->GetData(mGeometryId);
+    dorv_ActivateStreamingAction* streaming = pool ? pool->GetData(mGeometryId) : nullptr;
     if (mActivate && !streaming) {
         RegisterForTick();
-        pool->SetData(mGeometryId, this);
+        if (pool) {
+            pool->SetData(mGeometryId, this);
+        }
     } else if (!mActivate && streaming) {
         pool->RemoveData(mGeometryId);
         streaming->Finish();

@@ -267,7 +267,7 @@ double dorv_InterpolatorSet::GetRealAcceleration() const {
 void dorv_InterpolatorSet::StartInterpolation(vexo_time_t time) {
     double offset = 0;
     for (dorv_IInterpolator* member : mMembers) {
-        member->StartInterpolation(time + saturate<uint32_t>(offset));
+        member->StartInterpolation(time + saturate<vexo_time_t>(offset));
         if (!member->IsDistanceAndTimeKnown()) {
             return;
         }
@@ -282,7 +282,7 @@ void dorv_InterpolatorSet::StopInterpolation(vexo_time_t time, double distance) 
             member->StartInterpolation(time);
             member->StopInterpolation(time, 0);
         } else if (member->IsMotionStopped_t(time)) {
-            distance -= member->GetDistance_t(time);
+            distance -= member->GetDistance();
         } else {
             member->StopInterpolation(time, distance);
             waiting = true;
