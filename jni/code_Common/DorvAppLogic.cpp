@@ -806,6 +806,9 @@ void AppLogic::RenderWire() {
 }
 
 void AppLogic::ForgetUser(const void* user) {
+    if (user == nullptr) {
+        return;
+    }
     const auto forget = [user](auto& callback) {
         if (callback.user == user) {
             callback = {};

@@ -100,7 +100,8 @@ public:
     void AddMapProvider(dorv_DataProvider* provider);
     void RemoveMapProvider();
 
-    /// Clears every host callback that was given this user pointer, the viewport's included.
+    /// Clears every host callback that was given this user pointer, the viewport's included. A
+    /// null pointer names no one.
     void ForgetUser(const void* user);
     /// The host provider record now in use, or null.
     dorv_DataProvider* GetHostProvider() const;
