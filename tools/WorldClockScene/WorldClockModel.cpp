@@ -173,14 +173,16 @@ Float4 surfaceOrientation(double latitude, double longitude) {
             static_cast<float>(w)};
 }
 
-/// The strip of a time zone, fifteen degrees wide, centred on +z, from 80 south to 80 north.
+/// The strip of a time zone, fifteen degrees wide, centred on +z, from 80 south to 80 north, in
+/// narrow columns that keep it above the globe's surface.
 ShapeData zoneBandShape() {
-    ShapeData band;
     constexpr int kRows = 32;
+    constexpr int kColumns = 8;
+    ShapeData band;
     for (int row = 0; row <= kRows; ++row) {
         const double latitude = (-80 + 160.0 * row / kRows) * kDegree;
-        for (const double side : {7.5, -7.5}) {
-            const double azimuth = side * kDegree;
+        for (int column = 0; column <= kColumns; ++column) {
+            const double azimuth = (-7.5 + 15.0 * column / kColumns) * kDegree;
             const Float3 normal = {static_cast<float>(std::cos(latitude) * std::sin(azimuth)),
                                    static_cast<float>(std::sin(latitude)),
                                    static_cast<float>(std::cos(latitude) * std::cos(azimuth))};
@@ -188,11 +190,19 @@ ShapeData zoneBandShape() {
                 band.positions.push_back(component * kZoneBandRadius);
                 band.normals.push_back(component);
             }
-            band.texCoords.insert(band.texCoords.end(), {side > 0 ? 1.0f : 0.0f, 0.0f});
-            band.indices.push_back(static_cast<uint16_t>(band.indices.size()));
+            band.texCoords.insert(band.texCoords.end(), {static_cast<float>(column) / kColumns,
+                                                         static_cast<float>(row) / kRows});
         }
     }
-    band.stripLengths = {static_cast<uint32_t>(band.indices.size())};
+    // One strip for each column, west edge before east, so that it faces outwards.
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row <= kRows; ++row) {
+            for (const int side : {0, 1}) {
+                band.indices.push_back(static_cast<uint16_t>(row * (kColumns + 1) + column + side));
+            }
+        }
+        band.stripLengths.push_back(2 * (kRows + 1));
+    }
     return band;
 }
 

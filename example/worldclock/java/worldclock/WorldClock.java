@@ -181,12 +181,14 @@ public final class WorldClock implements CityLabels.Listener {
             Cities.City city = mCities.find(mOptions.city);
             mThread.runUntil(() -> mThread.globe().started(), SETTLE_TIMEOUT_MS);
             mThread.call(() -> {
-                mThread.globe().nativeBringCityToFront(city.index, false, false, false);
+                mThread.globe().nativeBringCityToFront(city.index, false, true, false);
                 mThread.globe().nativeSelectTimezone(city.index);
                 mThread.wake();
             });
         }
         if (mOptions.zoom >= 0) {
+            // After the turn, which would otherwise take the zoom step for its own.
+            mThread.runUntil(mThread::settled, SETTLE_TIMEOUT_MS);
             mThread.call(() -> {
                 mThread.globe().nativeOnKey(KEY_ZOOM_0 + mOptions.zoom, false);
                 mThread.wake();
