@@ -54,21 +54,21 @@ dorv_Result dorv_BlendAnimationAction::Deserialize(vexo_IxNode* node) {
 void dorv_BlendAnimationAction::Init() {
     dorv_TickedAction::Init();
     const dorv_MeshTable* meshes = Find(dorv_DATA_MESH_TABLE_ID);
-    mRun.mesh = meshes ? meshes->find(mMeshId) : nullptr;
+    mMesh = meshes ? meshes->find(mMeshId) : nullptr;
 }
 
 dorv_Result dorv_BlendAnimationAction::Start() {
     VEXO_TRACE(kTraceAction);
     Abort();
-    if (!mRun.mesh) {
+    if (!mMesh) {
         return dorv_NULL_ARGUMENT;
     }
     dorv_BlendEventData record = MakeRecord();
     SendPreEvent(kFlowBlendStarted, &record);
 
     mRun.savedColor =
-        dorv_VYRN_Utils::GetMaterialColor(mRun.mesh, dorv_VYRN_Utils::kDiffuse, kAppearance);
-    if (VyrnTexture2D* texture = textureOf(mRun.mesh)) {
+        dorv_VYRN_Utils::GetMaterialColor(mMesh, dorv_VYRN_Utils::kDiffuse, kAppearance);
+    if (VyrnTexture2D* texture = textureOf(mMesh)) {
         mRun.savedBlending = texture->getBlending();
         texture->setBlending(VyrnTexture2D::kFuncModulate);
     }
@@ -78,7 +78,7 @@ dorv_Result dorv_BlendAnimationAction::Start() {
 }
 
 dorv_Result dorv_BlendAnimationAction::Tick(vexo_time_t, vexo_time_t delta) {
-    if (!mRun.mesh) {
+    if (!mMesh) {
         SetFinished();
         return dorv_NULL_ARGUMENT;
     }
@@ -87,7 +87,7 @@ dorv_Result dorv_BlendAnimationAction::Tick(vexo_time_t, vexo_time_t delta) {
         static_cast<vexo_uint32>(std::min<vexo_time_t>(delta, mDuration - mRun.elapsed));
     const float progress =
         mDuration == 0 ? 0 : static_cast<float>(mRun.elapsed) / static_cast<float>(mDuration);
-    setColor(mRun.mesh, BlendColor(progress));
+    setColor(mMesh, BlendColor(progress));
     if (mRun.elapsed == mDuration) {
         SetFinished();
     }
@@ -111,6 +111,7 @@ void dorv_BlendAnimationAction::Finish() {
 void dorv_BlendAnimationAction::ReleaseResources() {
     Abort();
     mRun.Reset();
+    mMesh = nullptr;
 }
 
 void dorv_BlendAnimationAction::SetFinished() {
@@ -123,8 +124,8 @@ void dorv_BlendAnimationAction::SetFinished() {
 }
 
 void dorv_BlendAnimationAction::RestoreMesh() const {
-    if (VyrnTexture2D* texture = textureOf(mRun.mesh)) {
+    if (VyrnTexture2D* texture = textureOf(mMesh)) {
         texture->setBlending(mRun.savedBlending);
     }
-    setColor(mRun.mesh, mRun.savedColor);
+    setColor(mMesh, mRun.savedColor);
 }

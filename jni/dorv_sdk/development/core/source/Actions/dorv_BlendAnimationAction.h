@@ -44,7 +44,6 @@ private:
     static constexpr vexo_uint32 kDefaultColor = 0xFFFFFF;
 
     struct Run {
-        VyrnMesh* mesh = nullptr;
         vexo_uint32 elapsed = 0;
         VyrnTexture2D::Blending savedBlending = VyrnTexture2D::kFuncModulate;
         vexo_uint32 savedColor = 0;
@@ -59,5 +58,7 @@ private:
     vexo_uint32 mDuration = 0;
     int mMeshId = 0;
     bool mResetOnFinish = false;
+    /// Found by Init, and kept by a copy; null after a release.
+    VyrnMesh* mMesh = nullptr;
     dorv_Transient<Run> mRun;
 };

@@ -35,7 +35,7 @@ dorv_Result dorv_RotationAction::Deserialize(vexo_IxNode* node) {
 
 void dorv_RotationAction::Init() {
     dorv_TickedContinuousAction::Init();
-    mTarget.object = dorv_VYRN_Utils::FindTransformable(Find(dorv_DATA_WORLD_3D_ID), mGeometryId);
+    mObject = dorv_VYRN_Utils::FindTransformable(Find(dorv_DATA_WORLD_3D_ID), mGeometryId);
 }
 
 dorv_Result dorv_RotationAction::Start() {
@@ -86,7 +86,7 @@ dorv_Result dorv_RotationAction::Tick(vexo_time_t now, vexo_time_t) {
         return dorv_OK;
     }
     mRun.angle = angle;
-    mTarget.object->preRotate(step, mRun.axis.x, mRun.axis.y, mRun.axis.z);
+    mObject->preRotate(step, mRun.axis.x, mRun.axis.y, mRun.axis.z);
     if (mRun.state) {
         mRun.state->SetRotation(now, step, mRun.axis);
     }
@@ -110,7 +110,7 @@ void dorv_RotationAction::Abort() {
 
 void dorv_RotationAction::ReleaseResources() {
     Abort();
-    mTarget.Reset();
+    mObject = nullptr;
 }
 
 dorv_MathVector3D dorv_RotationAction::ChooseAxis(const dorv_Event& event,

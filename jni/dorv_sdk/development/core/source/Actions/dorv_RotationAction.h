@@ -19,7 +19,7 @@ public:
 
     dorv_Result Deserialize(vexo_IxNode* node) override;
     void Init() override;
-    bool DryRun() const override { return mInterpolator && mTarget.object; }
+    bool DryRun() const override { return mInterpolator && mObject; }
     /// dorv_ERROR without an object, a motion law or an axis.
     dorv_Result Start() override;
     dorv_Result Tick(vexo_time_t now, vexo_time_t delta) override;
@@ -30,10 +30,6 @@ public:
     void ReleaseResources() override;
 
 private:
-    struct Target {
-        VyrnTransformable* object = nullptr;
-    };
-
     struct Run {
         dorv_MathVector3D axis;
         float angle = 0;
@@ -47,6 +43,7 @@ private:
     int mGeometryId = -1;
     dorv_MathVector3D mPivot;
     dorv_OwnedInterpolator mInterpolator;
-    dorv_Transient<Target> mTarget;
+    /// Found by Init, and kept by a copy; null after a release.
+    VyrnTransformable* mObject = nullptr;
     dorv_Transient<Run> mRun;
 };
