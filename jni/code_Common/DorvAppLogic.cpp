@@ -22,6 +22,8 @@ constexpr WireGlobeSphere::Color kWireHighlight = {1.0f, 0.0f, 0.0f, 0.7f};
 constexpr vexo_time_t kShadowPeriodSec = 300;
 constexpr vexo_int32 kCountdownTicks = 5;
 constexpr vexo_int32 kZoomLevel4 = 4;
+/// More tilt steps than any display could show at once.
+constexpr float kMaxTiltSteps = 1.0e6f;
 /// The scene's clips count 24 frames to the second.
 constexpr float kClipFramesPerSecond = 24.0f;
 
@@ -567,20 +569,23 @@ void AppLogic::HandleGestures() {
     }
 }
 
-void AppLogic::TiltStep(float value) {
-    float& r = mTiltRemainder;
-    if ((value < 0.0f && r > 0.0f) || (value > 0.0f && r < 0.0f)) {
-        r = 0.0f;
+vexo_int32 AppLogic::TiltSteps(float& remainder, float value) {
+    // A change of direction starts afresh: what was left over pointed the other way.
+    if ((value < 0.0f && remainder > 0.0f) || (value > 0.0f && remainder < 0.0f)) {
+        remainder = 0.0f;
     }
-    const float sum = r + value;
+    const float sum = remainder + value;
     if (!std::isfinite(sum)) {
-        r = 0.0f;
-        return;
+        remainder = 0.0f;
+        return 0;
     }
-    const float whole = std::trunc(sum);
-    const vexo_int32 steps = std::fabs(whole) < 1.0e6f ? static_cast<vexo_int32>(whole)
-                                                       : (whole < 0 ? -1000000 : 1000000);
-    r = sum - whole;
+    const float whole = std::clamp(std::trunc(sum), -kMaxTiltSteps, kMaxTiltSteps);
+    remainder = sum - std::trunc(sum);
+    return static_cast<vexo_int32>(whole);
+}
+
+void AppLogic::TiltStep(float value) {
+    const vexo_int32 steps = TiltSteps(mTiltRemainder, value);
     if (steps == 0) {
         return;
     }

@@ -140,6 +140,8 @@ public:
     static CityProperties ParseCityFieldName(const char* name, const char** rest);
     /// The scene code for a finite time-zone offset in hours.
     static vexo_int32 TimezoneCode(float offset);
+    /// Adds a tilt to what is left of the earlier ones and takes out the whole steps.
+    static vexo_int32 TiltSteps(float& remainder, float value);
     /// The zoom level that a zoom clip position in frames stands for.
     static vexo_int32 ZoomLevelForFrames(float frames);
 

@@ -105,6 +105,21 @@ TEST(AppLogicCodes, TimeZoneOffsetsBecomeSceneCodes) {
     }
 }
 
+TEST(AppLogicCodes, TiltsAreSentInWholeSteps) {
+    float remainder = 0;
+    EXPECT_EQ(AppLogic::TiltSteps(remainder, 0.4f), 0);
+    EXPECT_EQ(AppLogic::TiltSteps(remainder, 0.7f), 1);
+    EXPECT_NEAR(remainder, 0.1f, 1e-6f);
+    // Turning back drops what was left the other way.
+    EXPECT_EQ(AppLogic::TiltSteps(remainder, -0.5f), 0);
+    EXPECT_FLOAT_EQ(remainder, -0.5f);
+    EXPECT_EQ(AppLogic::TiltSteps(remainder, -2.75f), -3);
+    EXPECT_FLOAT_EQ(remainder, -0.25f);
+    EXPECT_EQ(AppLogic::TiltSteps(remainder, 1.0e30f), 1000000);
+    EXPECT_EQ(AppLogic::TiltSteps(remainder, NAN), 0);
+    EXPECT_EQ(remainder, 0.0f);
+}
+
 TEST(AppLogicCodes, ZoomFramesRestoreLevels) {
     const std::pair<float, int> cases[] = {{13, 0}, {14, 1}, {29, 1}, {30, 2}, {39, 2},
                                            {40, 3}, {43, 3}, {44, 4}, {-5, 0}};

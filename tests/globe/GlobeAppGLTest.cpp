@@ -18,6 +18,7 @@ constexpr int kEastCity = 21;
 constexpr int kNorthCity = 22;
 constexpr int kBehindCity = 23;
 constexpr float kRadius = 3;
+constexpr float kPi = 3.14159265f;
 
 std::vector<std::string> gCalls;
 
@@ -218,6 +219,37 @@ TEST_F(GlobeAppGLTest, ARenderInitKeepingTheStateRestoresTheZoom) {
     ASSERT_EQ(init(false), static_cast<int>(dorv_OK)) << lastError();
     frame(10);
     EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(GlobeAppGLTest, DragsTurnTheGlobeByHalfTheFingersWayAndTiltItNoFurtherThanSixty) {
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    ASSERT_FALSE(gpAppLogic->IsTouchFrozen());
+    vexo_Rect box{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(), kRotationNode, &box), dorv_OK);
+    const float radius = box.width / 2.0f;
+    ASSERT_GT(radius, 0);
+
+    App_OnTouchDown(20, 32);
+    frame();
+    App_OnTouchMove(44, 32, -1, -1);
+    frame();
+    const float yaw = 90.0f * 24 / radius / 2 * kPi / 180;
+    Float3 front = centre(kFrontNode);
+    EXPECT_NEAR(front[0], kRadius * std::sin(yaw), 0.05f);
+    EXPECT_NEAR(front[1], 0, 0.05f);
+    EXPECT_NEAR(front[2], kRadius * std::cos(yaw), 0.05f);
+
+    for (int y = 32; y > -400; y -= 60) {
+        App_OnTouchMove(44, y, -1, -1);
+        frame();
+    }
+    App_OnTouchUp(44, -388);
+    frame(3);
+    const Float3 north = centre(kNorthNode);
+    EXPECT_NEAR(north[0], 0, 0.05f) << "no roll";
+    EXPECT_NEAR(north[1], kRadius / 2, 0.05f) << "tilted by 60 degrees";
+    EXPECT_NEAR(std::fabs(north[2]), kRadius * std::sqrt(3.0f) / 2, 0.05f);
 }
 
 TEST_F(GlobeAppGLTest, AFailedPreloadStaysFailedWhenRepeated) {
