@@ -6,6 +6,7 @@
 #include "Effects/VyrnParticleBatch.h"
 #include "Effects/VyrnParticleEmitter.h"
 #include "Effects/VyrnParticleServer.h"
+#include "GL/VyrnGLMatrix.h"
 #include "Image/VyrnTexture2D.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitorGL2.h"
@@ -13,61 +14,6 @@
 #include "Shader/VyrnShaderProgram.h"
 
 namespace {
-
-/// Column-major products and inverses, as GL takes its matrices.
-void multiply(const float* a, const float* b, float* out) {
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) {
-                sum += a[k * 4 + row] * b[column * 4 + k];
-            }
-            out[column * 4 + row] = sum;
-        }
-    }
-}
-
-/// By cofactors; a singular matrix gives the identity.
-void invert(const float* m, float* out) {
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] +
-             m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] -
-             m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] +
-             m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] -
-              m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] -
-             m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] +
-             m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] -
-             m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
-              m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
-             m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
-              m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] -
-              m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
-             m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    const float determinant = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    const VyrnTransform identity;
-    for (int i = 0; i < 16; ++i) {
-        out[i] = determinant != 0 ? inv[i] / determinant : identity[i];
-    }
-}
 
 /// The camera's projection column by column, or the identity with kErrUndefinedProjection.
 void projectionOf(const VyrnCamera* camera, float* out) {
@@ -118,11 +64,10 @@ void VyrnVisitorGL2::drawParticle(VyrnParticleEmitter* emitter, const VyrnTransf
     float projection[16];
     projectionOf(graphics->getCamera(), projection);
     const float* view = renderState().getGLView().elements();
-    float viewProjection[16];
-    multiply(projection, view, viewProjection);
-    float inverseView[16];
-    invert(view, inverseView);
-    server->setInverseView(inverseView);
+    const VyrnGLMatrix viewProjection = multiplyGL(projection, view);
+    VyrnGLMatrix inverseView;
+    (void)inverseGL(view, inverseView);
+    server->setInverseView(inverseView.data());
 
     renderState().setDepthMask(false);
     renderState().enableState(VyrnRenderState::BLEND);
@@ -133,8 +78,8 @@ void VyrnVisitorGL2::drawParticle(VyrnParticleEmitter* emitter, const VyrnTransf
     pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
     pGL_impl->glUseProgram(static_cast<GLuint>(program->getProgramID()));
     const VyrnParticleServer::Locations locations = server->getLocations();
-    pGL_impl->glUniformMatrix4fv(locations.viewProjection, 1, GL_FALSE, viewProjection);
-    pGL_impl->glUniformMatrix4fv(locations.inverseView, 1, GL_FALSE, inverseView);
+    pGL_impl->glUniformMatrix4fv(locations.viewProjection, 1, GL_FALSE, viewProjection.data());
+    pGL_impl->glUniformMatrix4fv(locations.inverseView, 1, GL_FALSE, inverseView.data());
     bindParticleTexture(renderState(), server->getTexture());
 
     const float now = static_cast<float>(server->getTime());

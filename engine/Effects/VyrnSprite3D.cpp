@@ -214,41 +214,23 @@ bool VyrnSprite3D::isOpaque() const {
 }
 
 bool VyrnSprite3D::loadMy(VyrnMyLoader* loader) {
-    if (!VyrnNode::loadMy(loader)) {
-        return false;
-    }
-    VyrnStreamIterator& stream = loader->stream();
-    VyrnImage2D* image = nullptr;
-    VyrnAppearance* appearance = nullptr;
-    if (!loader->readRequired(image) || !loader->readOptional(appearance)) {
-        return false;
-    }
-    const bool scaled = stream.loadUInt32() != 0;
-    const int32_t x = stream.loadInt32();
-    const int32_t y = stream.loadInt32();
-    const int32_t width = stream.loadInt32();
-    const int32_t height = stream.loadInt32();
-    if (!loader->ok()) {
-        return false;
-    }
-    setImage(image);
-    mAppearance = appearance;
-    mScaled = scaled;
-    setCrop(x, y, width, height);
-    return true;
+    return VyrnNode::loadMy(loader) &&
+           readBody(loader, [loader] { return loader->stream().loadUInt32() != 0; });
 }
 
 bool VyrnSprite3D::load(VyrnLoader* loader) {
-    if (!VyrnNode::load(loader)) {
-        return false;
-    }
+    return VyrnNode::load(loader) && readBody(loader, [loader] { return loader->readBoolean(); });
+}
+
+template <typename Loader, typename ReadFlag>
+bool VyrnSprite3D::readBody(Loader* loader, ReadFlag readScaled) {
     VyrnStreamIterator& stream = loader->stream();
     VyrnImage2D* image = nullptr;
     VyrnAppearance* appearance = nullptr;
     if (!loader->readRequired(image) || !loader->readOptional(appearance)) {
         return false;
     }
-    const bool scaled = loader->readBoolean();
+    const bool scaled = readScaled();
     const int32_t x = stream.loadInt32();
     const int32_t y = stream.loadInt32();
     const int32_t width = stream.loadInt32();

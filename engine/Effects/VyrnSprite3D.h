@@ -58,6 +58,9 @@ public:
     void updateProperty(int32_t property, const float* values, int32_t count, bool flag) override;
 
 private:
+    /// The body that both file formats share after the node, told how to read the scaled flag.
+    template <typename Loader, typename ReadFlag>
+    bool readBody(Loader* loader, ReadFlag readScaled);
     static VyrnImage2D* createPotImage(VyrnImage2D* image);
     void releaseTexture();
 

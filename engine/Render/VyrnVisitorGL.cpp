@@ -39,6 +39,10 @@
 namespace {
 
 constexpr GLfloat kBlack[4] = {0, 0, 0, 0};
+/// The colours of the debugging lines.
+constexpr GLfloat kRed[4] = {1, 0, 0, 1};
+constexpr GLfloat kYellow[4] = {1, 1, 0, 1};
+constexpr GLfloat kFaintGreen[4] = {0, 1, 0, 0.1f};
 constexpr GLfloat kOpaqueBlack[4] = {0, 0, 0, 1};
 constexpr GLfloat kPointPosition[4] = {0, 0, 0, 1};
 constexpr GLfloat kSpotDirection[3] = {0, 0, -1};
@@ -1131,13 +1135,7 @@ void VyrnVisitorGL::drawCollisionMesh(VyrnCollisionMesh* mesh) {
     if (!strips || !positions) {
         return;
     }
-    pGL_impl->setRenderingMode(kRenderingFixedFunction);
-    renderState().disableState(State::LIGHTING);
-    renderState().disableState(State::TEXTURE_2D);
-    renderState().disableState(State::COLOR_ARRAY);
-    pGL_impl->glColor4f(1, 0, 0, 1);
-    renderState().enableState(State::VERTEX_ARRAY);
-    pGL_impl->glVertexPointer(3, GL_FLOAT, 0, positions);
+    startPlainLines(kRed, positions);
     drawStrips(*strips, vertices->getDrawableVertexCount(), GL_LINE_STRIP);
 }
 
@@ -1224,14 +1222,18 @@ void VyrnVisitorGL::drawLine(const float* twoPoints) {
     if (!twoPoints) {
         return;
     }
+    startPlainLines(kFaintGreen, twoPoints);
+    pGL_impl->glDrawArrays(GL_LINES, 0, 2);
+}
+
+void VyrnVisitorGL::startPlainLines(const float* color, const void* positions) {
     pGL_impl->setRenderingMode(kRenderingFixedFunction);
     renderState().disableState(State::TEXTURE_2D);
     renderState().disableState(State::LIGHTING);
     renderState().disableState(State::COLOR_ARRAY);
-    pGL_impl->glColor4f(0, 1, 0, 0.1f);
+    pGL_impl->glColor4f(color[0], color[1], color[2], color[3]);
     renderState().enableState(State::VERTEX_ARRAY);
-    pGL_impl->glVertexPointer(3, GL_FLOAT, 0, twoPoints);
-    pGL_impl->glDrawArrays(GL_LINES, 0, 2);
+    pGL_impl->glVertexPointer(3, GL_FLOAT, 0, positions);
 }
 
 void VyrnVisitorGL::reset() {
@@ -1331,15 +1333,9 @@ void VyrnVisitorGL::drawNormals(VyrnVertexBuffer* vertices) {
     if (lines.empty()) {
         return;
     }
-    pGL_impl->setRenderingMode(kRenderingFixedFunction);
-    renderState().disableState(State::TEXTURE_2D);
-    renderState().disableState(State::LIGHTING);
     renderState().disableState(State::NORMAL_ARRAY);
     renderState().disableState(State::TEXCOORD_ARRAY);
-    renderState().disableState(State::COLOR_ARRAY);
-    pGL_impl->glColor4f(1, 0, 0, 1);
-    renderState().enableState(State::VERTEX_ARRAY);
-    pGL_impl->glVertexPointer(3, GL_FLOAT, 0, lines.data());
+    startPlainLines(kRed, lines.data());
     pGL_impl->glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() / 3));
     renderState().enableState(State::LIGHTING);
 }
@@ -1356,13 +1352,7 @@ void VyrnVisitorGL::drawBoundingBox(VyrnBoundingVolume* volume) {
                                  {max[0], max[1], max[2]}, {min[0], max[1], max[2]}};
     static const uint16_t edges[] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6,
                                      6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7};
-    pGL_impl->setRenderingMode(kRenderingFixedFunction);
-    renderState().disableState(State::TEXTURE_2D);
-    renderState().disableState(State::LIGHTING);
-    renderState().disableState(State::COLOR_ARRAY);
-    pGL_impl->glColor4f(1, 1, 0, 1);
-    renderState().enableState(State::VERTEX_ARRAY);
-    pGL_impl->glVertexPointer(3, GL_FLOAT, 0, corners);
+    startPlainLines(kYellow, corners);
     pGL_impl->glDrawElements(GL_LINES, static_cast<GLsizei>(std::size(edges)), GL_UNSIGNED_SHORT,
                              edges);
 }

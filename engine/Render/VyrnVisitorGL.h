@@ -159,6 +159,8 @@ private:
     void setUpTextureUnits(VyrnAppearance& appearance, VyrnVertexBuffer& vertices);
     void setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices);
     void drawClientQuad(const float* positions, GLint components, const float* texcoords);
+    /// Untextured, unlit lines of one colour from three floats a vertex.
+    void startPlainLines(const float* color, const void* positions);
 
     VyrnTransform* mScratch = nullptr;
     VyrnBackground* mDefaultBackground = nullptr;
