@@ -274,7 +274,7 @@ public class GlobeHostTest {
 
     static void nullStrings(String scene, String folder) {
         final DorvInitData init = new DorvInitData();
-        final Manager manager = new Manager();
+        Manager manager = new Manager();
         check(init.nativePreload(null, folder) == NULL_ARGUMENT, "preload without a scene");
         check(init.nativePreload(scene, null) == NULL_ARGUMENT, "preload without a folder");
         check(manager.nativeRenderInit(null, null, null, SIZE, SIZE, false) == NULL_ARGUMENT,
@@ -284,7 +284,15 @@ public class GlobeHostTest {
         check(manager.nativeRenderInit(scene, folder, null, SIZE, SIZE, false) == OK,
               "render-init without a sound folder");
         frames(manager, 8);
-        manager.nativeDestroy();
+        // A second render-init from another object lets go of the first.
+        final Manager replacing = new Manager();
+        check(replacing.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
+              "a second render-init");
+        final WeakReference<Manager> replaced = new WeakReference<>(manager);
+        manager = null;
+        collect(replaced, "a manager whose render-init was repeated by another");
+        frames(replacing, 8);
+        replacing.nativeDestroy();
         unnamed.nativeDestroy();
         init.nativeUnload();
     }
@@ -329,6 +337,7 @@ public class GlobeHostTest {
         check(calls.contains("image 3 5"), "the city's value comes with its image request");
         check(mostly(16, SIZE / 2, RED), "the city's image is drawn");
         check(mostly(48, SIZE / 2, BLUE), "the map's image is drawn");
+        check(calls.contains("map 4x4 48"), "an e888 map image of 4 by 4 takes 48 bytes");
         check(equatorIsRed(), "the wire grid's equator is red");
         check(TestGL.error() == 0, "no GL error");
 
