@@ -172,28 +172,25 @@ void ReleaseInstance(void* user) {
     }
 }
 
+/// A provider without an id text is known by "".
 const char* GetID(void* user) {
+    std::memset(DP_Name, 0, sizeof DP_Name);
     JNIEnv* env = JavaCallEnv();
     const JniLocalFrame frame(env, kFrameSize);
     if (!frame.ok()) {
-        return nullptr;
+        return DP_Name;
     }
     auto* object = static_cast<jobject>(user);
     const jfieldID field = FindField(env, object, "mDpID", "Ljava/lang/String;");
     if (field == nullptr) {
-        return nullptr;
+        return DP_Name;
     }
     auto text = static_cast<jstring>(env->GetObjectField(object, field));
-    if (text == nullptr) {
-        return nullptr;
+    const char* chars = text != nullptr ? env->GetStringUTFChars(text, nullptr) : nullptr;
+    if (chars != nullptr) {
+        std::strncpy(DP_Name, chars, sizeof DP_Name - 1);
+        env->ReleaseStringUTFChars(text, chars);
     }
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (chars == nullptr) {
-        return nullptr;
-    }
-    std::memset(DP_Name, 0, sizeof DP_Name);
-    std::strncpy(DP_Name, chars, sizeof DP_Name - 1);
-    env->ReleaseStringUTFChars(text, chars);
     return DP_Name;
 }
 
