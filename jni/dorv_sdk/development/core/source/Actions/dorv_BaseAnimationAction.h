@@ -83,6 +83,7 @@ protected:
 
     /// The positions of a run are not wrapped into the clip.
     dorv_ClipTime GetStartPosition() const { return mRun.startPosition; }
+    void SetStartPosition(dorv_ClipTime position) { mRun.startPosition = position; }
     dorv_ClipTime GetCurrentPosition() const { return mRun.currentPosition; }
     void SetCurrentPosition(dorv_ClipTime position) { mRun.currentPosition = position; }
     dorv_ClipTime GetStopPosition() const { return mRun.stopPosition; }
