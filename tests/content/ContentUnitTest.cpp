@@ -168,6 +168,22 @@ TEST(DataProviderContainerTest, AddressesTheFirstOfTwoProvidersWithOneId) {
     EXPECT_EQ(second.mReleased, 1);
 }
 
+TEST(DataProviderContainerTest, ReleaseInvalidatesTheCursorsOfEveryProviderOfAnId) {
+    FakeProvider first("p", 3);
+    FakeProvider second("p", 7);
+    dorv_DataProviderContainer container;
+    container.AddProvider(first.record());
+    container.AddProvider(second.record());
+    dorv_DataCursor* cursor = container.CreateCursor("p");
+    ASSERT_NE(cursor, nullptr);
+    container.Release();
+    EXPECT_EQ(first.mReleased, 1);
+    EXPECT_EQ(second.mReleased, 1);
+    EXPECT_FALSE(cursor->IsValid());
+    EXPECT_EQ(cursor->GetCount(), 0);
+    container.ReleaseCursor(cursor);
+}
+
 TEST(DataProviderContainerTest, ReleasesInvalidCursorsFromEverySet) {
     FakeProvider provider("p", 3);
     dorv_DataProviderContainer container;

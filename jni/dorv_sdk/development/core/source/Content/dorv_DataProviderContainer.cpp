@@ -16,15 +16,17 @@ void dorv_DataProviderContainer::Release() {
     mBranch.Unregister(dorv_DATA_CURSOR_CTR_ID);
     for (vexo_uint32 i = mAdaptors.size(); i-- > 0;) {
         dorv_DataProviderAdaptor* adaptor = mAdaptors[i];
-        CursorSet& cursors = mCursors[adaptor->GetID()];
-        for (const auto& [cursor, unused] : cursors) {
+        for (const auto& [cursor, unused] : mCursors[adaptor->GetID()]) {
             adaptor->InvalidateCursor(cursor);
         }
-        cursors.Clear();
         adaptor->Release();
         NativeDelete(adaptor);
     }
     mAdaptors.clear();
+    // Only now: an earlier provider of an id still has cursors in the set of a later one.
+    for (auto& [id, cursors] : mCursors) {
+        cursors.Clear();
+    }
     mBranch.Close();
 }
 
