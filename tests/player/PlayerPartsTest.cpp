@@ -192,6 +192,16 @@ TEST(TickDispatcher, TicksNewestFirstAndRemovesAfterThePass) {
     calls.clear();
     dispatcher.Tick(4, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"}));
+
+    // Registered twice and struck once: not called while the mark stands, then once a pass.
+    dispatcher.Register(&late);
+    dispatcher.Unregister(&late);
+    calls.clear();
+    dispatcher.Tick(5, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
+    calls.clear();
+    dispatcher.Tick(6, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"}));
 }
 
 class RepositoryTest : public testing::Test {

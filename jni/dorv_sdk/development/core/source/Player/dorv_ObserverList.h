@@ -26,6 +26,7 @@ public:
         for (vexo_uint32 i = size(); i-- > 0;) {
             if (mEntries[i].observer == observer && !mEntries[i].marked) {
                 mEntries[i].marked = true;
+                ++mMarkedCount;
                 return true;
             }
         }
@@ -33,6 +34,9 @@ public:
     }
 
     bool IsMarked(const Observer* observer) const {
+        if (mMarkedCount == 0) {
+            return false;
+        }
         for (const Entry& entry : mEntries) {
             if (entry.observer == observer && entry.marked) {
                 return true;
@@ -47,9 +51,13 @@ public:
                 mEntries.removeAt(i);
             }
         }
+        mMarkedCount = 0;
     }
 
-    void Clear() { mEntries.clear(); }
+    void Clear() {
+        mEntries.clear();
+        mMarkedCount = 0;
+    }
 
 private:
     struct Entry {
@@ -58,4 +66,5 @@ private:
     };
 
     vexo_OldVector<Entry> mEntries;
+    vexo_uint32 mMarkedCount = 0;
 };
