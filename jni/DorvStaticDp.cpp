@@ -54,8 +54,9 @@ int64_t ImageBytes(vexo_int32 width, vexo_int32 height, vexo_int32 format) {
 }
 
 /// Lends the pixels to a Java array for `call`, and takes them back. Whether the host said yes.
+/// With `clear`, an exception that the call throws is described and cleared.
 template <typename Call>
-bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, Call call) {
+bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, bool clear, Call call) {
     jbyteArray array = env->NewByteArray(static_cast<jsize>(size));
     if (array == nullptr) {
         return false;
@@ -63,6 +64,10 @@ bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, Call call) {
     const auto bytes = static_cast<jsize>(size);
     env->SetByteArrayRegion(array, 0, bytes, reinterpret_cast<const jbyte*>(pixels));
     const bool answered = call(array) != JNI_FALSE;
+    if (clear && TakeException(env)) {
+        env->DeleteLocalRef(array);
+        return false;
+    }
     if (!env->ExceptionCheck()) {
         env->GetByteArrayRegion(array, 0, bytes, reinterpret_cast<jbyte*>(pixels));
     }
@@ -198,7 +203,7 @@ vexo_uint32 DorvStaticDp::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fie
     if (method == nullptr) {
         return 0;
     }
-    const bool answered = ThroughArray(env, buffer, size, [&](jbyteArray array) {
+    const bool answered = ThroughArray(env, buffer, size, true, [&](jbyteArray array) {
         return env->CallBooleanMethod(object, method, dataIndex, fieldIndex, *width, *height,
                                       static_cast<jint>(format), array);
     });
@@ -237,7 +242,7 @@ dorv_Result DorvStaticDp::GetDefaultImageData(vexo_int32 imageIndex, vexo_int32,
                MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImage(int, "
                        "int, int, int, int, byte[])"));
     if (method != nullptr) {
-        ThroughArray(env, buffer, size, [&](jbyteArray array) {
+        ThroughArray(env, buffer, size, false, [&](jbyteArray array) {
             return env->CallBooleanMethod(object, method, imageIndex, *width, *height,
                                           static_cast<jint>(format), array);
         });

@@ -133,6 +133,7 @@ public class GlobeHostTest {
         void OnZoomChanged(int level) { throw new IllegalStateException("zoom " + level); }
         boolean GetImage(int data, int field, int width, int height, int format, int centreX,
                          int centreY, int topX, int topY, int value) {
+            calls.add("image throws");
             throw new IllegalStateException("no image");
         }
     }
@@ -405,10 +406,10 @@ public class GlobeHostTest {
         init.nativeUnload();
     }
 
-    static void missingMethodsAndThrowingCallbacks(String scene, String folder) {
+    static void missingMethods(String scene, String folder) {
         calls.clear();
         final DorvDataProvider bare = new DorvDataProvider();
-        bare.nativeCreate("bare");
+        bare.nativeCreate("cities");
         final DorvStaticDP bareMap = new DorvStaticDP();
         bareMap.nativeCreate();
         final DorvLogicManager manager = new DorvLogicManager();
@@ -418,16 +419,38 @@ public class GlobeHostTest {
         manager.nativeOnKey(105, false);
         manager.nativeSelectTimezone(3);
         manager.nativeAnimateViewPort(40, 2, 0, 0, 32, 32);
-        frames(manager, 10);
+        framesFor(manager, 100);
         bare.nativeSetAsyncHandling(true);
         bare.nativeRefreshDPContent();
         frames(manager, 5);
         bare.nativeSetAsyncHandling(false);
+        manager.nativeDestroy();
+        bare.nativeDestroy();
+        bareMap.nativeRelease();
+        new DorvInitData().nativeUnload();
+    }
 
+    /** A map that throws instead of answering. */
+    static class ThrowingMap extends MapProvider {
+        boolean GetImage(int data, int field, int width, int height, int format, byte[] pixels) {
+            calls.add("map throws");
+            throw new IllegalArgumentException("no map");
+        }
+    }
+
+    static void throwingCallbacks(String scene, String folder) {
+        calls.clear();
         final Throwing throwing = new Throwing();
         throwing.nativeCreate("cities");
-        throwing.nativeRefreshDPContent();
-        frames(manager, 5);
+        final ThrowingMap map = new ThrowingMap();
+        map.nativeCreate();
+        final Manager manager = new Manager();
+        check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
+              "render-init with throwing providers");
+        // The image requests' exceptions are the library's to clear.
+        frames(manager, 10);
+        check(calls.contains("map throws") && calls.contains("image throws"),
+              "the throwing image requests were made");
         boolean thrown = false;
         manager.nativeOnKey(106, false);
         for (int i = 0; i < 10; ++i) {
@@ -438,10 +461,10 @@ public class GlobeHostTest {
             }
         }
         check(thrown, "a callback's exception reaches the host");
+        frames(manager, 3);
         manager.nativeDestroy();
         throwing.nativeDestroy();
-        bare.nativeDestroy();
-        bareMap.nativeRelease();
+        map.nativeRelease();
         new DorvInitData().nativeUnload();
     }
 
@@ -513,7 +536,8 @@ public class GlobeHostTest {
         sharedBuffer();
         nullStrings(scene, folder);
         lifeCycle(scene, folder);
-        missingMethodsAndThrowingCallbacks(scene, folder);
+        missingMethods(scene, folder);
+        throwingCallbacks(scene, folder);
         pendingRequests(scene, folder);
         TestGL.destroy();
         System.out.println("DONE failures=" + failures);
