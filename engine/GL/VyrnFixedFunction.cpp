@@ -216,6 +216,11 @@ bool inverseRotation(const float* m, float* out) {
     return true;
 }
 
+/// A volume with no extent along some axis has no projection.
+bool isFlatVolume(double width, double height, double depth) {
+    return std::fabs(width) < kTiny || std::fabs(height) < kTiny || std::fabs(depth) < kTiny;
+}
+
 } // namespace
 
 const GLfloat* topMatrix(GLenum mode) {
@@ -325,7 +330,7 @@ void glFrustumf_2_0(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GL
     const double width = double{right} - left;
     const double height = double{top} - bottom;
     const double depth = double{far} - near;
-    if (std::fabs(width) < kTiny || std::fabs(height) < kTiny || std::fabs(depth) < kTiny) {
+    if (isFlatVolume(width, height, depth)) {
         return;
     }
     GLfloat m[16] = {};
@@ -344,7 +349,7 @@ void gles_glOrtho(GLfloat left, GLfloat right, GLfloat bottom, GLfloat top, GLfl
     const double width = double{right} - left;
     const double height = double{top} - bottom;
     const double depth = double{far} - near;
-    if (std::fabs(width) < kTiny || std::fabs(height) < kTiny || std::fabs(depth) < kTiny) {
+    if (isFlatVolume(width, height, depth)) {
         return;
     }
     GLfloat m[16] = {};

@@ -1,5 +1,7 @@
 #include "Render/VyrnGraphics2D.h"
 
+#include <limits>
+
 #include "Core/VyrnQsort.h"
 #include "Effects/VyrnObject2D.h"
 #include "Render/VyrnGraphics3D.h"
@@ -67,17 +69,5 @@ void VyrnGraphics2D::render(int32_t first, int32_t last) {
 }
 
 void VyrnGraphics2D::render() {
-    VyrnVisitor* visitor = getVisitor();
-    if (!visitor) {
-        return;
-    }
-    if (!mSorted) {
-        sort();
-        finalize();
-    }
-    visitor->start2DRendering();
-    for (uint32_t i = 0; i < mObjects.size(); ++i) {
-        mObjects[i]->draw(visitor);
-    }
-    visitor->end2DRendering();
+    render(std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max() + 1);
 }

@@ -535,24 +535,11 @@ void VyrnVisitorGL::applyPolygonMode(VyrnPolygonMode* mode) {
     if (!mode) {
         return;
     }
-    const bool changed = renderState().setPolygonMode(mode);
-    const bool flat = takeFrontFaceFlag();
-    if (!changed && !flat) {
+    if (!applyFaces(*mode, takeFrontFaceFlag())) {
         return;
     }
     const VyrnPolygonModeProperty property = mode->getProperty();
-    if (property.getCulling() == VyrnPolygonModeProperty::kCullNone) {
-        renderState().disableState(State::CULL_FACE);
-    } else {
-        pGL_impl->glCullFace(
-            property.getCulling() == VyrnPolygonModeProperty::kCullFront ? GL_FRONT : GL_BACK);
-        renderState().enableState(State::CULL_FACE);
-    }
-    pGL_impl->glFrontFace(property.getWinding() == VyrnPolygonModeProperty::kWindingCw ? GL_CW
-                                                                                       : GL_CCW);
     pGL_impl->glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, property.isTwoSidedLighting() ? 1.0f : 0.0f);
-    pGL_impl->glHint(GL_PERSPECTIVE_CORRECTION_HINT,
-                     property.isPerspectiveCorrection() ? GL_NICEST : GL_FASTEST);
     pGL_impl->glShadeModel(property.isSmoothShading() ? GL_SMOOTH : GL_FLAT);
 }
 

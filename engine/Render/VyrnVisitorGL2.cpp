@@ -573,9 +573,9 @@ void VyrnVisitorGL2::applyCompositingMode(VyrnCompositingMode* mode) {
     applyStencil(mode->getStencil());
 }
 
-bool VyrnVisitorGL2::applyFaces(const VyrnPolygonMode& mode) {
+bool VyrnVisitorGL2::applyFaces(const VyrnPolygonMode& mode, bool forced) {
     const VyrnPolygonModeProperty property = mode.getProperty();
-    if (!renderState().setPolygonMode(&mode)) {
+    if (!renderState().setPolygonMode(&mode) && !forced) {
         return false;
     }
     if (property.getCulling() == VyrnPolygonModeProperty::kCullNone) {

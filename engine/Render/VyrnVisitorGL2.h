@@ -111,8 +111,9 @@ protected:
     /// An unknown mode changes nothing.
     static void applyBlending(int32_t blending);
     void applyDepthSettings(const VyrnCompositingMode& mode) const;
-    /// Sets culling, winding and the perspective hint; false when GL had the mode already.
-    static bool applyFaces(const VyrnPolygonMode& mode);
+    /// Sets culling, winding and the perspective hint; false, setting nothing, when GL had the
+    /// mode already and nothing is `forced`.
+    static bool applyFaces(const VyrnPolygonMode& mode, bool forced = false);
 
     /// Refuses, with an error, strips that need more than `vertexCount` vertices.
     void drawStrips(const VyrnTriangleStripArray& strips, uint32_t vertexCount,

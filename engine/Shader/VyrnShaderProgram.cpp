@@ -323,24 +323,19 @@ void VyrnShaderProgram::insertStructUniform(const Name& name, const Name& struct
 }
 
 bool VyrnShaderProgram::loadMy(VyrnMyLoader* loader) {
-    if (!VyrnObject3D::loadMy(loader)) {
+    if (!VyrnObject3D::loadMy(loader) || !readShaders(loader)) {
         return false;
     }
-    const uint32_t vertex = loader->stream().loadUInt32();
-    const uint32_t fragment = loader->stream().loadUInt32();
-    if (!loader->ok()) {
-        return false;
-    }
-    setShaders(objectOfType<VyrnVertexShader>(loader, vertex, Object3DType::kVertexShader),
-               objectOfType<VyrnFragmentShader>(loader, fragment, Object3DType::kFragmentShader));
     linkProgram();
     return loader->ok();
 }
 
 bool VyrnShaderProgram::load(VyrnLoader* loader) {
-    if (!VyrnObject3D::load(loader)) {
-        return false;
-    }
+    return VyrnObject3D::load(loader) && readShaders(loader);
+}
+
+template <typename Loader>
+bool VyrnShaderProgram::readShaders(Loader* loader) {
     const uint32_t vertex = loader->stream().loadUInt32();
     const uint32_t fragment = loader->stream().loadUInt32();
     if (!loader->ok()) {

@@ -66,6 +66,9 @@ private:
         Name name;
     };
 
+    /// The two shader references that both file formats hold.
+    template <typename Loader>
+    bool readShaders(Loader* loader);
     void setupStruct(Scanner& scanner);
     /// Reads the member declarations of a struct body, through its closing brace.
     void trimStruct(Scanner& scanner, uint32_t structIndex);
