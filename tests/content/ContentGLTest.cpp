@@ -416,6 +416,46 @@ protected:
 
     Pixel left() const { return pixelAt(kMiddle - 16, kMiddle); }
     Pixel right() const { return pixelAt(kMiddle + 16, kMiddle); }
+
+    static constexpr int kForward = kGestureCustom + 1;
+    static constexpr int kBackward = kGestureCustom + 2;
+
+    /// Two panels on six rows, moved by a looping clip of 2000 ms with carousel anchors at 500 and
+    /// 1500 ms; each gesture plays it to its next stop at 0, 1000 or 2000 ms.
+    dorv_Result loadCarousel(const std::string& forwardMode, const std::string& backwardMode) {
+        addProvider();
+        mProvider.mRows = 6;
+        // The clip moves a panel out of sight.
+        saveSlideClip("slide.clp", 9, 2000, 0);
+        const std::string items = twoPanelItems(
+            R"(<auto_updates><auto_update anim_name="slide.clp" anchors="12;36" dp_name="fake"
+                 anchor_from_down=")" +
+            forwardMode + R"(" anchor_from_up=")" + backwardMode + R"("/></auto_updates>)");
+        const auto play = [](const std::string& direction) {
+            return R"(<action type="animation" name="slide.clp" anchors="0;24;48"
+                refresh_content="1" cyclic="1" direction=")" +
+                   direction + R"("><interpolator type="const_velocity" speed="1"/></action>)";
+        };
+        addCamera();
+        addPanel(kPanelId, {-2, 0, 0});
+        addPanel(8, {2, 0, 0});
+        addPanel(9, {0, 20, 0});
+        saveModel();
+        mFolder.write("items.xml", items);
+        SceneFile scene;
+        scene.attributes = R"(items_layout_file="./items.xml")";
+        scene.onGesture("CUSTOM1", play("forward"));
+        scene.onGesture("CUSTOM2", play("backward"));
+        const dorv_Result result = load(scene);
+        tick();
+        return result;
+    }
+
+    void runCarousel(int gesture) {
+        send(gesture);
+        tickUntilIdle();
+        tick(2);
+    }
 };
 
 TEST_F(ContentTwoPanelTest, GroupedFacesChangeInOneFrame) {
@@ -527,60 +567,44 @@ TEST_F(ContentTwoPanelTest, APickInAnOffsetViewportFindsThePanelUnderIt) {
 }
 
 TEST_F(ContentTwoPanelTest, AClipDrivenCarouselPassesAnchorsBothWaysAcrossItsLoop) {
-    addProvider();
-    mProvider.mRows = 6;
-    // The clip moves a panel out of sight.
-    saveSlideClip("slide.clp", 9, 2000, 0);
-    // Anchors of the carousel at 500 and 1500 ms; the play action stops at 0, 1000 and 2000 ms.
-    const std::string items = twoPanelItems(
-        R"(<auto_updates><auto_update anim_name="slide.clp" anchors="12;36" dp_name="fake"
-             anchor_from_down="min" anchor_from_up="max"/></auto_updates>)");
-    const std::string play = R"(<action type="animation" name="slide.clp" anchors="0;24;48"
-        refresh_content="1" cyclic="1" direction="DIRECTION">
-        <interpolator type="const_velocity" speed="1"/></action>)";
-    const auto playTowards = [&play](const std::string& direction) {
-        std::string action = play;
-        action.replace(action.find("DIRECTION"), 9, direction);
-        return action;
-    };
-    addCamera();
-    addPanel(kPanelId, {-2, 0, 0});
-    addPanel(8, {2, 0, 0});
-    addPanel(9, {0, 20, 0});
-    saveModel();
-    mFolder.write("items.xml", items);
-    SceneFile scene;
-    scene.attributes = R"(items_layout_file="./items.xml")";
-    scene.onGesture("CUSTOM1", playTowards("forward"));
-    scene.onGesture("CUSTOM2", playTowards("backward"));
-    ASSERT_EQ(load(scene), dorv_OK) << lastError();
-    tick();
+    ASSERT_EQ(loadCarousel("min", "max"), dorv_OK) << lastError();
     expectColor(left(), FakeProvider::rowColor(0), "left at first");
     expectColor(right(), FakeProvider::rowColor(1), "right at first");
 
-    const auto run = [this](int gesture) {
-        send(gesture);
-        tickUntilIdle();
-        tick(2);
-    };
     // Forward past 500 ms, then past 1500 ms: the item on the lowest row goes beyond the highest.
-    run(kGestureCustom + 1);
+    runCarousel(kForward);
     expectColor(left(), FakeProvider::rowColor(2), "left past 500 ms");
     expectColor(right(), FakeProvider::rowColor(1), "right past 500 ms");
-    run(kGestureCustom + 1);
+    runCarousel(kForward);
     expectColor(right(), FakeProvider::rowColor(3), "right past 1500 ms");
     // Forward across the end of the loop and past 500 ms again.
-    run(kGestureCustom + 1);
+    runCarousel(kForward);
     expectColor(left(), FakeProvider::rowColor(4), "left across the end");
     expectColor(right(), FakeProvider::rowColor(3), "right across the end");
     // Back to the start passes 500 ms once more, which the previous update ended on, so nothing
     // moves; back across the start of the loop, past 1500 ms, the item on the highest row goes
     // before the lowest.
-    run(kGestureCustom + 2);
+    runCarousel(kBackward);
     expectColor(left(), FakeProvider::rowColor(4), "left back to the start");
-    run(kGestureCustom + 2);
+    runCarousel(kBackward);
     expectColor(left(), FakeProvider::rowColor(2), "left across the start");
     expectColor(right(), FakeProvider::rowColor(3), "right across the start");
+}
+
+TEST_F(ContentTwoPanelTest, ACarouselThatMovesAllItsItemsMovesEachByOneRowPerAnchor) {
+    ASSERT_EQ(loadCarousel("all_up", "all_down"), dorv_OK) << lastError();
+    runCarousel(kForward);
+    expectColor(left(), FakeProvider::rowColor(1), "left past 500 ms");
+    expectColor(right(), FakeProvider::rowColor(2), "right past 500 ms");
+    runCarousel(kForward);
+    expectColor(left(), FakeProvider::rowColor(2), "left past 1500 ms");
+    expectColor(right(), FakeProvider::rowColor(3), "right past 1500 ms");
+    // Back past 1500 ms, where the previous update ended, then past 500 ms.
+    runCarousel(kBackward);
+    expectColor(left(), FakeProvider::rowColor(2), "left back past 1500 ms");
+    runCarousel(kBackward);
+    expectColor(left(), FakeProvider::rowColor(1), "left back past 500 ms");
+    expectColor(right(), FakeProvider::rowColor(2), "right back past 500 ms");
 }
 
 TEST_F(ContentGLTest, AYCrCbImageIsTwiceAsWideAsItsPicture) {
