@@ -63,14 +63,14 @@ public class GlobeHostTest {
         }
 
         boolean GetImage(int data, int field, int width, int height, int format, int centreX,
-                         int centreY, int topX, int topY, int value) {
+            int centreY, int topX, int topY, int value) {
             calls.add("image " + field + " " + value);
             fill(0, width > 0 ? width : 8, height > 0 ? height : 8, format);
             return true;
         }
 
         int GetImageAsync(int data, int field, int width, int height, int format, int centreX,
-                          int centreY, int topX, int topY, int value) {
+            int centreY, int topX, int topY, int value) {
             final int id = nextId++;
             pending.add(id);
             sizes.put(id, new int[] {width, height, format});
@@ -132,7 +132,7 @@ public class GlobeHostTest {
         Throwing() { super("cities"); }
         void OnZoomChanged(int level) { throw new IllegalStateException("zoom " + level); }
         boolean GetImage(int data, int field, int width, int height, int format, int centreX,
-                         int centreY, int topX, int topY, int value) {
+            int centreY, int topX, int topY, int value) {
             calls.add("image throws");
             throw new IllegalStateException("no image");
         }
@@ -209,12 +209,15 @@ public class GlobeHostTest {
             final int a = TestGL.pixel(x, SIZE / 2);
             final int b = TestGL.pixel(x, SIZE / 2 - 1);
             red += (near(a, RED) || near(b, RED) || (((a >>> 24) > 150) && ((a >>> 16) & 0xFF) < 80)
-                    || (((b >>> 24) > 150) && ((b >>> 16) & 0xFF) < 80)) ? 1 : 0;
+                       || (((b >>> 24) > 150) && ((b >>> 16) & 0xFF) < 80))
+                ? 1
+                : 0;
         }
         if (red < SIZE / 2) {
             final StringBuilder row = new StringBuilder("equator row:");
             for (int x = 0; x < SIZE; x += 4) {
-                row.append(String.format(" %08x/%08x", TestGL.pixel(x, SIZE / 2), TestGL.pixel(x, SIZE / 2 - 1)));
+                row.append(String.format(
+                    " %08x/%08x", TestGL.pixel(x, SIZE / 2), TestGL.pixel(x, SIZE / 2 - 1)));
             }
             System.out.println(row);
         }
@@ -279,16 +282,16 @@ public class GlobeHostTest {
         check(init.nativePreload(null, folder) == NULL_ARGUMENT, "preload without a scene");
         check(init.nativePreload(scene, null) == NULL_ARGUMENT, "preload without a folder");
         check(manager.nativeRenderInit(null, null, null, SIZE, SIZE, false) == NULL_ARGUMENT,
-              "render-init without a scene");
+            "render-init without a scene");
         final Cities unnamed = new Cities(null);
         unnamed.nativeCreate(null);
         check(manager.nativeRenderInit(scene, folder, null, SIZE, SIZE, false) == OK,
-              "render-init without a sound folder");
+            "render-init without a sound folder");
         frames(manager, 8);
         // A second render-init from another object lets go of the first.
         final Manager replacing = new Manager();
         check(replacing.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
-              "a second render-init");
+            "a second render-init");
         final WeakReference<Manager> replaced = new WeakReference<>(manager);
         manager = null;
         collect(replaced, "a manager whose render-init was repeated by another");
@@ -330,7 +333,7 @@ public class GlobeHostTest {
         final Manager manager = new Manager();
         manager.nativeInit();
         check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
-              "render-init");
+            "render-init");
         manager.nativeResizeView(SIZE, SIZE);
         frames(manager, 12);
         check(only("started").size() == 1, "rendering started once");
@@ -354,7 +357,7 @@ public class GlobeHostTest {
         manager.nativeAnimateViewPort(100, 3, 0, 0, SIZE, SIZE / 2);
         framesFor(manager, 300);
         check(only("viewport").equals(List.of("viewport 0", "viewport 1")),
-              "an unknown law animates the viewport at an even pace");
+            "an unknown law animates the viewport at an even pace");
         manager.nativeResizeView(SIZE, SIZE);
 
         calls.clear();
@@ -390,7 +393,7 @@ public class GlobeHostTest {
         check(TestGL.create(SIZE, SIZE), "a new GL context");
         calls.clear();
         check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, true) == OK,
-              "render-init keeping the state");
+            "render-init keeping the state");
         frames(manager, 12);
         cities.answerAll();
         frames(manager, 3);
@@ -414,7 +417,7 @@ public class GlobeHostTest {
         bareMap.nativeCreate();
         final DorvLogicManager manager = new DorvLogicManager();
         check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
-              "render-init with bare providers");
+            "render-init with bare providers");
         frames(manager, 10);
         manager.nativeOnKey(105, false);
         manager.nativeSelectTimezone(3);
@@ -446,11 +449,11 @@ public class GlobeHostTest {
         map.nativeCreate();
         final Manager manager = new Manager();
         check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
-              "render-init with throwing providers");
+            "render-init with throwing providers");
         // The image requests' exceptions are the library's to clear.
         frames(manager, 10);
         check(calls.contains("map throws") && calls.contains("image throws"),
-              "the throwing image requests were made");
+            "the throwing image requests were made");
         boolean thrown = false;
         manager.nativeOnKey(106, false);
         for (int i = 0; i < 10; ++i) {
@@ -476,14 +479,14 @@ public class GlobeHostTest {
         first.nativeCreate("cities");
         Manager manager = new Manager();
         check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
-              "render-init with an asynchronous provider");
+            "render-init with an asynchronous provider");
         frames(manager, 10);
         check(!first.pending.isEmpty(), "the first provider has a request open");
 
         first.nativeRefreshDPContent();
         frames(manager, 3);
         check(calls.contains("cancel 7") && first.pending.contains(7),
-              "the host may refuse to cancel a request");
+            "the host may refuse to cancel a request");
         Cities second = new Cities("cities");
         second.color = GREEN;
         second.nativeCreate("cities");

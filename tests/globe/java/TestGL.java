@@ -1,8 +1,6 @@
 /** An off-screen GL context for the library to draw into, current on the calling thread. */
 public final class TestGL {
-    static {
-        System.loadLibrary("globetestgl");
-    }
+    static { System.loadLibrary("globetestgl"); }
 
     private TestGL() {}
 

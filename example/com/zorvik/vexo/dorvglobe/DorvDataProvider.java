@@ -20,9 +20,7 @@ package com.zorvik.vexo.dorvglobe;
 public class DorvDataProvider {
     protected String mDpID;
 
-    static {
-        System.loadLibrary("dorvglobe");
-    }
+    static { System.loadLibrary("dorvglobe"); }
 
     public native void nativeCreate(String id);
     public native void nativeDestroy();

@@ -24,14 +24,12 @@ public class DorvLogicManager {
     public static final int VIEWPORT_ACCELERATE = 1;
     public static final int VIEWPORT_DECELERATE = 2;
 
-    static {
-        System.loadLibrary("dorvglobe");
-    }
+    static { System.loadLibrary("dorvglobe"); }
 
     public native void nativeInit();
     /** Returns the player's result code: 0x80001 when the scene loaded. */
     public native int nativeRenderInit(String sceneFile, String modelFolder, String soundFolder,
-                                       int width, int height, boolean keepState);
+        int width, int height, boolean keepState);
     public native void nativeResizeView(int width, int height);
     public native void nativeRender();
     public native void nativeRefreshGLContext();
@@ -41,12 +39,12 @@ public class DorvLogicManager {
     public native void nativeOnTouch(int type, int x1, int y1, int x2, int y2);
     public native void nativeOnMotionGesture(int type, float tilt, int x, int y);
     public native void nativeOnKey(int key, boolean animate);
-    public native void nativeAnimateViewPort(int timeMs, int type, int x, int y, int width,
-                                             int height);
+    public native void nativeAnimateViewPort(
+        int timeMs, int type, int x, int y, int width, int height);
     /** True when no earlier move of the globe is still under way; the move runs either way. */
     public native boolean nativeBringCoordinateToFront(float x, float y, float z, boolean animate);
-    public native boolean nativeBringCityToFront(int fieldIndex, boolean withZoom, boolean animate,
-                                                 boolean animateZoom);
+    public native boolean nativeBringCityToFront(
+        int fieldIndex, boolean withZoom, boolean animate, boolean animateZoom);
     public native void nativeSelectTimezone(int fieldIndex);
     public native void nativeChangeOrientation(int dataIndex);
 }

@@ -10,9 +10,7 @@ package com.zorvik.vexo.dorvglobe;
  * {@code boolean GetDefaultImage(int index, int width, int height, int format, byte[] pixels)}.
  */
 public class DorvStaticDP {
-    static {
-        System.loadLibrary("dorvglobe");
-    }
+    static { System.loadLibrary("dorvglobe"); }
 
     public native void nativeCreate();
     public native void nativeRelease();
