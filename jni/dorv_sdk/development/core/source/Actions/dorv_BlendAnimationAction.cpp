@@ -115,7 +115,7 @@ void dorv_BlendAnimationAction::ReleaseResources() {
 }
 
 void dorv_BlendAnimationAction::SetFinished() {
-    if (IsRegisteredForTick() && mResetOnFinish) {
+    if (IsRegisteredForTick() && mResetOnFinish && mMesh) {
         RestoreMesh();
     }
     UnregisterForTick();
