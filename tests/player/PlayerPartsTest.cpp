@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "Image/VyrnImage2D.h"
+#include "Image/VyrnTexture2D.h"
 #include "Player/dorv_Controller.h"
 #include "Player/dorv_DebugTrace.h"
 #include "Player/dorv_DisplayState.h"
@@ -21,6 +25,9 @@
 #include "Scene/dorv_TickObserver.h"
 #include "Scene/dorv_TransformationState.h"
 #include "Scene/dorv_VYRN_Utils.h"
+#include "Shader/VyrnShaderAppearance.h"
+#include "Shader/VyrnShaderUniforms.h"
+#include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/SteppedClock.h"
 
@@ -115,6 +122,54 @@ TEST(EngineUtilities, TablesAndProjection) {
     U::Convert3dTo2d(1, 1, 5, flat, out);
     EXPECT_FLOAT_EQ(out[0], 3);
     EXPECT_FLOAT_EQ(out[1], 6);
+}
+
+using ShaderAppearanceTest = EngineTest;
+
+TEST_F(ShaderAppearanceTest, ColoursTexturesAndPixelsReachTheUniforms) {
+    using U = dorv_VYRN_Utils;
+    VyrnShaderUniforms colors;
+    const int32_t diffuse =
+        colors.addUniform("material_state.diffuse_color", VyrnShaderVariable::kVec4, 0);
+    VyrnShaderUniforms samplers;
+    samplers.addUniform("tex_0", VyrnShaderVariable::kSampler2D, 0);
+    const int32_t second = samplers.addUniform("tex_1", VyrnShaderVariable::kSampler2D, 0);
+    VyrnShaderAppearance appearance;
+    appearance.addShaderUniforms(&colors);
+    appearance.addShaderUniforms(&samplers);
+
+    U::SetMaterialColor(&appearance, U::kDiffuse, 0x80FF0000);
+    const auto* rgba = static_cast<const float*>(colors.getUniformValue(diffuse));
+    EXPECT_FLOAT_EQ(rgba[0], 1.0f);
+    EXPECT_FLOAT_EQ(rgba[1], 0.0f);
+    EXPECT_FLOAT_EQ(rgba[2], 0.0f);
+    EXPECT_NEAR(rgba[3], 0.50196f, 1e-5f);
+    EXPECT_EQ(U::GetMaterialColor(&appearance, U::kDiffuse), 0x80FF0000u);
+    EXPECT_EQ(U::GetMaterialColor(&appearance, U::kSpecular), 0u);
+
+    const uint8_t black[2 * 2 * 4] = {};
+    auto* first = new VyrnTexture2D(new VyrnImage2D(VyrnImageBase::kRGBA, 2, 2, black));
+    auto* other = new VyrnTexture2D(new VyrnImage2D(VyrnImageBase::kRGBA, 2, 2, black));
+    U::SetTexture2d(&appearance, first, 0);
+    samplers.setUniformValue(second, other);
+    EXPECT_EQ(U::GetTexture2d(&appearance, 3), first);
+
+    // From the second sampler on, and only into an image of the same size and format.
+    uint8_t white[2 * 2 * 4];
+    std::fill(std::begin(white), std::end(white), 0xFF);
+    U::SetImageBuffer(&appearance, white, 3, 2, VyrnImageBase::kRGBA, 1);
+    EXPECT_EQ(other->getImage()->getImageArray()[0], 0);
+    U::SetImageBuffer(&appearance, white, 2, 2, VyrnImageBase::kRGBA, 1);
+    EXPECT_EQ(other->getImage()->getImageArray()[0], 0xFF);
+    EXPECT_EQ(first->getImage()->getImageArray()[0], 0);
+
+    appearance.removeShaderUniforms();
+    samplers.setUniformValue(0, static_cast<VyrnTexture*>(nullptr));
+    samplers.setUniformValue(second, static_cast<VyrnTexture*>(nullptr));
+    for (VyrnTexture2D* texture : {first, other}) {
+        delete texture->getImage();
+        delete texture;
+    }
 }
 
 TEST(SceneStateManager, TheMostImportantHeldStateWins) {
