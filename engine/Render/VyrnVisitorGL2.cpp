@@ -884,6 +884,7 @@ void VyrnVisitorGL2::drawTileImage(VyrnTiledImage* image) {
         return;
     }
     start2DRendering();
+    renderState().enableState(VyrnRenderState::TEXTURE_2D);
     pGL_impl->glDepthFunc(GL_ALWAYS);
     setFlatBlending(image->isTransparent());
     renderState().disableState(VyrnRenderState::CULL_FACE);
