@@ -143,9 +143,7 @@ void dorv_Face::UpdateContent(dorv_DataCursor& cursor) {
     }
     const vexo_String key = GetKeyForContentImageCache(cursor, shape);
     if (!mStreaming) {
-        auto* caches = mBranch.Get(dorv_DATA_STATIC_CACHE_CONTENT_IMAGE_ID);
-        const auto cache = caches != nullptr ? caches->GetCache(cursor.GetDataProviderID())
-                                             : dorv_StaticDPCache::SharedCache();
+        const auto cache = CacheOf(dorv_DATA_STATIC_CACHE_CONTENT_IMAGE_ID, cursor);
         if (dorv_SharedImage cached = cache ? cache->Get(key) : dorv_SharedImage()) {
             mPendingImage = cached;
             mPendingKey = key;
@@ -226,6 +224,13 @@ void dorv_Face::ForgetStaleRequests() {
     mInProcessRequest = 0;
     mInProcessImage.Release();
     mRequestProvider = mCursor != nullptr ? mCursor->GetDataProviderID_uint() : 0;
+}
+
+dorv_StaticDPCache::SharedCache dorv_Face::CacheOf(const dorv_DataId<dorv_StaticDPCache>& id,
+                                                   const dorv_DataCursor& cursor) const {
+    dorv_StaticDPCache* caches = mBranch.Get(id);
+    return caches != nullptr ? caches->GetCache(cursor.GetDataProviderID())
+                             : dorv_StaticDPCache::SharedCache();
 }
 
 dorv_ImageShape dorv_Face::ContentShape(const dorv_DataCursor& cursor) const {
@@ -321,9 +326,7 @@ void dorv_Face::CacheContent() {
     if (mStreaming || mCursor == nullptr || mPendingKey.empty()) {
         return;
     }
-    auto* caches = mBranch.Get(dorv_DATA_STATIC_CACHE_CONTENT_IMAGE_ID);
-    const auto cache = caches != nullptr ? caches->GetCache(mCursor->GetDataProviderID())
-                                         : dorv_StaticDPCache::SharedCache();
+    const auto cache = CacheOf(dorv_DATA_STATIC_CACHE_CONTENT_IMAGE_ID, *mCursor);
     if (cache && !cache->IsInCache(mPendingKey)) {
         cache->Insert(mPendingKey, mPendingImage);
     }
@@ -376,9 +379,7 @@ void dorv_Face::ShowDefaultImage() {
         return;
     }
     const vexo_String key = GetKeyForDefaultImageCache(shape);
-    auto* caches = mBranch.Get(dorv_DATA_STATIC_CACHE_DEFAULT_IMAGE_ID);
-    const auto cache = caches != nullptr ? caches->GetCache(mCursor->GetDataProviderID())
-                                         : dorv_StaticDPCache::SharedCache();
+    const auto cache = CacheOf(dorv_DATA_STATIC_CACHE_DEFAULT_IMAGE_ID, *mCursor);
     dorv_SharedImage image = cache ? cache->Get(key) : dorv_SharedImage();
     if (!image) {
         image = shape.MakeImage();
@@ -454,12 +455,9 @@ void dorv_Face::ReloadImages2GL() {
     if (mCursor == nullptr) {
         return;
     }
-    const vexo_String provider = mCursor->GetDataProviderID();
-    const auto insert = [&](const dorv_DataId<dorv_StaticDPCache>& id,
-                            const dorv_SharedImage& image, const vexo_String& key) {
-        auto* caches = mBranch.Get(id);
-        const auto cache =
-            caches != nullptr ? caches->GetCache(provider) : dorv_StaticDPCache::SharedCache();
+    const auto insert = [this](const dorv_DataId<dorv_StaticDPCache>& id,
+                               const dorv_SharedImage& image, const vexo_String& key) {
+        const auto cache = CacheOf(id, *mCursor);
         if (image && !key.empty() && cache && !cache->IsInCache(key)) {
             cache->Insert(key, image);
         }

@@ -5,6 +5,7 @@
 #include "Content/dorv_IImageDataReceiver.h"
 #include "Content/dorv_IStreamable.h"
 #include "Content/dorv_ImageShape.h"
+#include "Content/dorv_StaticDPCache.h"
 #include "Player/dorv_Branch.h"
 #include "Player/dorv_ISerializable.h"
 #include "vexo_String.h"
@@ -86,6 +87,10 @@ private:
     void SupersedeRequests(const dorv_DataCursor& cursor);
     /// The configured size, or the provider's answer to a size query; empty when there is none.
     dorv_ImageShape ContentShape(const dorv_DataCursor& cursor) const;
+    /// The image cache of the cursor's provider in the scene's caches under `id`; empty when it has
+    /// none.
+    dorv_StaticDPCache::SharedCache CacheOf(const dorv_DataId<dorv_StaticDPCache>& id,
+                                            const dorv_DataCursor& cursor) const;
     dorv_ImageShape DefaultShape() const;
     void Request(dorv_DataCursor& cursor, const dorv_ImageShape& shape, const vexo_String& key);
     /// Gives the delivered pixels a home, if they fit nowhere already; false when they cannot have

@@ -116,16 +116,14 @@ bool dorv_Item::Init(vexo_int32 position, vexo_int32 lowestSerial, const dorv_Co
 }
 
 void dorv_Item::InitFace(int geometryId, const dorv_ContentSync* sync) {
-    if (dorv_Face* face = FindFace(geometryId)) {
+    if (dorv_Face* face = FindFace(geometryId, 0, mLayoutFaceCount)) {
         face->Init(mCursor, sync != nullptr ? sync->GetContentObserver(geometryId) : nullptr);
         return;
     }
     // A mesh of the item that shows no content still follows the item's visibility.
-    for (vexo_uint32 i = mLayoutFaceCount; i < mFaces.size(); ++i) {
-        if (mFaces[i]->GetGeometryId() == geometryId) {
-            mFaces[i]->Init(nullptr, nullptr);
-            return;
-        }
+    if (dorv_Face* face = FindFace(geometryId, mLayoutFaceCount, mFaces.size())) {
+        face->Init(nullptr, nullptr);
+        return;
     }
     auto* face = NativeNew<dorv_Face>(geometryId);
     if (face == nullptr || !mFaces.push_back(face)) {
@@ -135,8 +133,8 @@ void dorv_Item::InitFace(int geometryId, const dorv_ContentSync* sync) {
     face->Init(nullptr, nullptr);
 }
 
-dorv_Face* dorv_Item::FindFace(int geometryId) const {
-    for (vexo_uint32 i = 0; i < mLayoutFaceCount; ++i) {
+dorv_Face* dorv_Item::FindFace(int geometryId, vexo_uint32 first, vexo_uint32 end) const {
+    for (vexo_uint32 i = first; i < end; ++i) {
         if (mFaces[i]->GetGeometryId() == geometryId) {
             return mFaces[i];
         }
@@ -241,13 +239,11 @@ bool dorv_Item::ForceUpdateContent(int geometryId) {
         }
         return true;
     }
-    for (dorv_Face* face : mFaces) {
-        if (face->GetGeometryId() == geometryId) {
-            face->UpdateContent();
-            return true;
-        }
+    dorv_Face* face = FindFace(geometryId, 0, mFaces.size());
+    if (face != nullptr) {
+        face->UpdateContent();
     }
-    return false;
+    return face != nullptr;
 }
 
 bool dorv_Item::GetContentData(int geometryId, vexo_String* providerId, long* dataIndex,
@@ -261,13 +257,7 @@ bool dorv_Item::GetContentData(int geometryId, vexo_String* providerId, long* da
     if (dataIndex != nullptr) {
         *dataIndex = mCursor->GetDataIndex();
     }
-    const dorv_Face* face = nullptr;
-    for (const dorv_Face* candidate : mFaces) {
-        if (candidate->GetGeometryId() == geometryId) {
-            face = candidate;
-            break;
-        }
-    }
+    const dorv_Face* face = FindFace(geometryId, 0, mFaces.size());
     if (fieldIndex != nullptr) {
         *fieldIndex = face != nullptr ? face->GetFieldIndex() : -1;
     }

@@ -79,7 +79,8 @@ public:
 private:
     dorv_Result DeserializeFaces(const vexo_IxNode* node);
     void InitFace(int geometryId, const dorv_ContentSync* sync);
-    dorv_Face* FindFace(int geometryId) const;
+    /// The first face with the id among faces [first, end).
+    dorv_Face* FindFace(int geometryId, vexo_uint32 first, vexo_uint32 end) const;
     void SetRenderable(bool renderable);
     bool HidesWhenEmpty() const { return !mShowEmpty && !mCyclic; }
     bool HasDataAt(int64_t serialIndex) const;

@@ -204,10 +204,7 @@ bool dorv_Billboard::Pick(vexo_int32 x, vexo_int32 y, dorv_PickResult* result) {
         return false;
     }
     VyrnRayIntersection hit;
-    hit.setScreenAxes(ray.right, ray.up);
-    const float origin[] = {ray.origin.x, ray.origin.y, ray.origin.z};
-    const float direction[] = {ray.direction.x, ray.direction.y, ray.direction.z};
-    if (!hit.pick_node(mBillboard, -1, origin, direction, false)) {
+    if (!ray.Hit(mBillboard, hit)) {
         return false;
     }
     result->distance = hit.getDistance();

@@ -3,6 +3,7 @@
 #include "Math/VyrnTransform.h"
 #include "Player/dorv_DisplayState.h"
 #include "Scene/VyrnCamera.h"
+#include "Scene/VyrnRayIntersection.h"
 #include "Scene/VyrnWorld.h"
 
 namespace {
@@ -55,4 +56,12 @@ bool dorv_PickRay::Through(VyrnWorld* world, vexo_int32 x, vexo_int32 y, Fallbac
     right = world3[3] - world3[2];
     up = world3[4] - world3[2];
     return true;
+}
+
+bool dorv_PickRay::Hit(VyrnNode* node, VyrnRayIntersection& hit) const {
+    constexpr int32_t kEveryScope = -1;
+    hit.setScreenAxes(right, up);
+    const float from[] = {origin.x, origin.y, origin.z};
+    const float towards[] = {direction.x, direction.y, direction.z};
+    return hit.pick_node(node, kEveryScope, from, towards, false);
 }

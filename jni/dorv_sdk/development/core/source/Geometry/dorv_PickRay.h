@@ -3,6 +3,8 @@
 #include "Math/Point3D.h"
 #include "vexo_Types.h"
 
+class VyrnNode;
+class VyrnRayIntersection;
 class VyrnWorld;
 
 /// The ray through a point of the screen, from the near plane to the far plane of the world's
@@ -21,4 +23,6 @@ struct dorv_PickRay {
     /// `x` and `y` are pixels from the display's top-left corner, taken within the viewport. False
     /// without a world, a camera, a viewport or an invertible projection.
     bool Through(VyrnWorld* world, vexo_int32 x, vexo_int32 y, Fallback fallback);
+    /// Picks `node` alone along the ray, in every scope; the hit's screen axes are the camera's.
+    bool Hit(VyrnNode* node, VyrnRayIntersection& hit) const;
 };
