@@ -248,15 +248,15 @@ TEST(TickDispatcher, TicksNewestFirstAndRemovesAfterThePass) {
     dispatcher.Tick(4, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"}));
 
-    // Registered twice and struck once: not called while the mark stands, then once a pass.
-    dispatcher.Register(&late);
+    // Restarted between two passes, as a gesture restarts a running action: called in the next
+    // pass, and once a pass from then on.
     dispatcher.Unregister(&late);
-    calls.clear();
-    dispatcher.Tick(5, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"second"}));
-    calls.clear();
-    dispatcher.Tick(6, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"}));
+    dispatcher.Register(&late);
+    for (vexo_time_t now : {5, 6}) {
+        calls.clear();
+        dispatcher.Tick(now, 1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"late", "second"})) << now;
+    }
 }
 
 class RepositoryTest : public testing::Test {

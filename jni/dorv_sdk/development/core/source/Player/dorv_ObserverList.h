@@ -26,7 +26,6 @@ public:
         for (vexo_uint32 i = size(); i-- > 0;) {
             if (mEntries[i].observer == observer && !mEntries[i].marked) {
                 mEntries[i].marked = true;
-                ++mMarkedCount;
                 return true;
             }
         }
@@ -34,9 +33,6 @@ public:
     }
 
     bool IsMarked(const Observer* observer) const {
-        if (mMarkedCount == 0) {
-            return false;
-        }
         for (const Entry& entry : mEntries) {
             if (entry.observer == observer && entry.marked) {
                 return true;
@@ -51,13 +47,9 @@ public:
                 mEntries.removeAt(i);
             }
         }
-        mMarkedCount = 0;
     }
 
-    void Clear() {
-        mEntries.clear();
-        mMarkedCount = 0;
-    }
+    void Clear() { mEntries.clear(); }
 
 private:
     struct Entry {
@@ -66,5 +58,4 @@ private:
     };
 
     vexo_OldVector<Entry> mEntries;
-    vexo_uint32 mMarkedCount = 0;
 };

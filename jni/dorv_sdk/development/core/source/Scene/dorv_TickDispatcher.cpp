@@ -18,9 +18,7 @@ void dorv_TickDispatcher::Tick(vexo_time_t now, vexo_time_t delta) {
     }
     VEXO_TRACE(kLogTicks);
     for (vexo_uint32 i = mObservers.size(); i-- > 0;) {
-        // A marked observer is done with for this pass, whichever of its entries carries the mark.
-        dorv_TickObserver* observer = mObservers[i];
-        if (observer != nullptr && !IsDeleted(observer)) {
+        if (dorv_TickObserver* observer = mObservers[i]) {
             observer->Tick(now, delta);
         }
     }

@@ -16,8 +16,9 @@ public:
 
     /// An observer added during a pass is first called in the next one.
     void Register(dorv_TickObserver* observer) { mObservers.Add(observer); }
-    /// Takes effect at once for every entry of the observer, but one entry stays, marked, until the
-    /// end of the pass.
+    /// Takes effect at once for the observer's latest entry, which stays, marked, until the end of
+    /// the pass. Its other entries are still called, so an observer that leaves and comes back
+    /// between two passes, as a restarted action does, misses no pass.
     void Unregister(dorv_TickObserver* observer) { mObservers.Mark(observer); }
     bool IsDeleted(dorv_TickObserver* observer) const { return mObservers.IsMarked(observer); }
     void EraseDeleted() { mObservers.EraseMarked(); }
