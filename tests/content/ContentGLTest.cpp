@@ -211,6 +211,43 @@ TEST_F(ContentGLTest, ProviderImagesAppearOnAnImage2dAndABillboard) {
     EXPECT_EQ(pGL_impl->glGetError(), 0u);
 }
 
+TEST_F(ContentGLTest, ABillboardIsAlignedOnItsAnchorAndSizedByItsImage) {
+    struct Case {
+        const char* attributes;
+        std::array<int, 4> rect;
+    };
+    // The anchor, the panel's centre, is the middle of the display; the image is 8 pixels square.
+    const Case cases[] = {
+        {R"(width="8" height="8")", {28, 28, 8, 8}},
+        {R"(width="8" height="8" align_x="center" align_y="middle" pick_offset_x="-5")",
+         {28, 28, 8, 8}},
+        {R"(width="8" height="8" align_x="left" align_y="top")", {32, 24, 8, 8}},
+        {R"(width="8" height="8" align_x="right" align_y="bottom")", {24, 32, 8, 8}},
+        {R"(width="wrap_content" height="4")", {28, 30, 8, 4}},
+    };
+    addProvider();
+    mProvider.mWidth = 8;
+    mProvider.mHeight = 8;
+    const std::string items = itemsFile(
+        item(R"(mesh_list="60" dp_name="fake")", layout(kBillboardId, R"(image_format="e8888")")));
+    int index = 0;
+    for (const Case& test : cases) {
+        if (index != 0) {
+            ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+        }
+        const std::string geometry =
+            std::string(R"(<geometry type="billboard" id="60" anchor_mesh_id="7" )") +
+            test.attributes + "/>";
+        ASSERT_EQ(loadItems(items, geometry, "billboard" + std::to_string(index++) + ".xml"),
+                  dorv_OK);
+        tick(2);
+        vexo_Rect rect{};
+        ASSERT_EQ(DORV_GetObjectBoundingBox2D(mPlayer, kBillboardId, &rect), dorv_OK);
+        EXPECT_EQ((std::array<int, 4>{rect.x, rect.y, rect.width, rect.height}), test.rect)
+            << test.attributes;
+    }
+}
+
 TEST_F(ContentGLTest, EveryProviderBehaviourShowsTheRightRowOrNothing) {
     struct Case {
         FakeProvider::Mode mode;
