@@ -46,10 +46,15 @@ dorv_Result dorv_AutoUpdateItem::Deserialize(vexo_IxNode* node) {
 dorv_AutoUpdateItem::Mode dorv_AutoUpdateItem::ReadMode(const vexo_IxNode* node,
                                                         const char* attribute) {
     const vexo_String text = node->GetAttribute(attribute);
-    constexpr const char* kNames[] = {"min", "max", "all_up", "all_down"};
-    for (int i = 0; i < 4; ++i) {
-        if (text == kNames[i]) {
-            return static_cast<Mode>(i + 1);
+    struct Name {
+        const char* text;
+        Mode mode;
+    };
+    constexpr Name kNames[] = {
+        {"min", kMin}, {"max", kMax}, {"all_up", kAllUp}, {"all_down", kAllDown}};
+    for (const Name& name : kNames) {
+        if (text == name.text) {
+            return name.mode;
         }
     }
     return kNone;

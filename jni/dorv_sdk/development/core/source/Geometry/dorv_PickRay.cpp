@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr int kPoints = 5;
+/// The points taken from the clip space to the world, in order.
+enum Point { kNear, kFar, kOrigin, kXAxis, kYAxis, kPoints };
+constexpr int kComponents = 4;
 
 Point3D<float> divided(const float* vector) {
     const float w = vector[3] != 0.0f ? vector[3] : 1.0f;
@@ -43,18 +45,18 @@ bool dorv_PickRay::Through(VyrnWorld* world, vexo_int32 x, vexo_int32 y, Fallbac
     if (!camera->getTransformTo(world, &toWorld)) {
         toWorld = camera->getWorldTransform();
     }
-    float points[kPoints * 4] = {
+    float points[kPoints * kComponents] = {
         nx, ny, -1, 1, nx, ny, 1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1,
     };
-    unproject.transform(points, kPoints * 4);
+    unproject.transform(points, kPoints * kComponents);
     Point3D<float> world3[kPoints];
     for (int i = 0; i < kPoints; ++i) {
-        world3[i] = toWorld.transformPoint(divided(points + i * 4));
+        world3[i] = toWorld.transformPoint(divided(points + i * kComponents));
     }
-    origin = world3[0];
-    direction = world3[1] - world3[0];
-    right = world3[3] - world3[2];
-    up = world3[4] - world3[2];
+    origin = world3[kNear];
+    direction = world3[kFar] - world3[kNear];
+    right = world3[kXAxis] - world3[kOrigin];
+    up = world3[kYAxis] - world3[kOrigin];
     return true;
 }
 
