@@ -14,6 +14,8 @@ constexpr float kTimeStep = 0.1f;
 constexpr float kTimeWrap = 120.0f;
 
 char NoiseShaderTextureFileName[256] = {};
+/// Held only while its pixels are uploaded.
+VyrnImage2D* NoiseImage = nullptr;
 GLuint noiseTexName = 0;
 bool noiseImageCreated = false;
 bool noiseImageUsed = false;
@@ -21,6 +23,11 @@ uint64_t iTime = 0;
 float gTime = 0;
 GLint loc_time = -1;
 GLint loc_NoiseTexture = -1;
+
+void releaseNoiseImage() {
+    delete NoiseImage;
+    NoiseImage = nullptr;
+}
 
 uint64_t uptime() {
     return pVyrnPorting && pVyrnPorting->uptime ? pVyrnPorting->uptime() : 0;
@@ -66,20 +73,21 @@ void initNoiseTexture() {
         return;
     }
     VyrnMyLoader* loader = VyrnMyLoader::Instance();
-    VyrnImage2D* image =
+    NoiseImage =
         loader ? loader->loadImage(NoiseShaderTextureFileName, kImageByExtension) : nullptr;
-    const uint8_t* pixels = image ? image->getImageArray() : nullptr;
-    if (!pixels || image->getFormat() != VyrnImageBase::kRGB) {
-        delete image;
+    const uint8_t* pixels = NoiseImage ? NoiseImage->getImageArray() : nullptr;
+    // Only three bytes a pixel may be read as the RGB rows that GL is given.
+    if (!pixels || NoiseImage->getFormat() != VyrnImageBase::kRGB) {
+        releaseNoiseImage();
         return;
     }
     pGL_impl->glGenTextures(1, &noiseTexName);
     pGL_impl->glActiveTexture(GL_TEXTURE1);
     pGL_impl->glBindTexture(GL_TEXTURE_2D, noiseTexName);
     pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    pGL_impl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image->getWidth(), image->getHeight(), 0,
-                           GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    delete image;
+    pGL_impl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, NoiseImage->getWidth(),
+                           NoiseImage->getHeight(), 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    releaseNoiseImage();
     noiseImageUsed = true;
     pGL_impl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     pGL_impl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

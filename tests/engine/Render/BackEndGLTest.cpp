@@ -4,7 +4,13 @@
 
 #include "GL/VYRN_PowerVR_GLES_2_0.h"
 #include "GL/VyrnFixedFunction.h"
+#include "GL/VyrnNoiseEffect.h"
 #include "Render/VyrnGraphics3D.h"
+#include "Shader/VyrnFragmentShader.h"
+#include "Shader/VyrnShaderProgram.h"
+#include "Shader/VyrnVertexShader.h"
+#include "support/ImageFiles.h"
+#include "support/SteppedClock.h"
 
 namespace {
 
@@ -96,6 +102,57 @@ TEST_F(BackEndGLTest, MatrixStacksIgnoreAPushBeyondTheirDepth) {
     EXPECT_EQ(topMatrix(GL_TEXTURE)[0], 1.0f);
     glLoadIdentity_2_0();
     glMatrixMode_2_0(GL_MODELVIEW);
+}
+
+// A program that shows the noise time in red and the noise texture in green.
+constexpr char kNoiseVertex[] =
+    "attribute vec4 a_position;\n"
+    "void main() { gl_Position = a_position; }\n";
+constexpr char kNoiseFragment[] =
+    "precision mediump float;\n"
+    "uniform float vyrnTime;\n"
+    "uniform sampler2D vyrnNoiseTex;\n"
+    "void main() {\n"
+    "    gl_FragColor = vec4(vyrnTime / 120.0, texture2D(vyrnNoiseTex, vec2(0.5)).r, 0.0, 1.0);\n"
+    "}\n";
+
+TEST_F(BackEndGLTest, TheNoiseTimeRunsATenthOfTheClockAndStartsAgainAfter120) {
+    setUpRenderer();
+    const std::string path =
+        mFolder.write("noise.png", encodePng(Picture{2, 2, 3, ImageBytes(12, 200)}));
+    setNoiseTexturePath(path.c_str());
+    pGL_impl->setRenderingMode(kRenderingFixedFunction);
+    addNoiseEffect();
+
+    auto* vertex = new VyrnVertexShader(kNoiseVertex, nullptr, sizeof kNoiseVertex, 0);
+    auto* fragment = new VyrnFragmentShader(kNoiseFragment, nullptr, sizeof kNoiseFragment, 0);
+    auto* program = new VyrnShaderProgram(vertex, fragment);
+    const GLuint name = static_cast<GLuint>(program->getProgramID());
+    ASSERT_GT(name, 0u);
+    pGL_impl->setRenderingMode(kRenderingProgrammable);
+    pGL_impl->glUseProgram(name);
+    const GLint position = pGL_impl->glGetAttribLocation(name, "a_position");
+    ASSERT_GE(position, 0);
+    static const float kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    pGL_impl->glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+    pGL_impl->glEnableVertexAttribArray(static_cast<GLuint>(position));
+    const auto drawAfter = [](uint64_t milliseconds) {
+        SteppedClock::advance(milliseconds);
+        pGL_impl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        return pixelAt(kSide / 2, kSide / 2);
+    };
+
+    // 500 ms make 50 of 120; 800 more pass 120, which starts the time again.
+    EXPECT_TRUE(isNear(drawAfter(500), {106, 200, 0, 255}));
+    EXPECT_TRUE(isNear(drawAfter(400), {191, 200, 0, 255}));
+    EXPECT_TRUE(isNear(drawAfter(400), {0, 200, 0, 255}));
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+
+    pGL_impl->glDisableVertexAttribArray(static_cast<GLuint>(position));
+    setNoiseTexturePath("");
+    delete program;
+    delete fragment;
+    delete vertex;
 }
 
 } // namespace
