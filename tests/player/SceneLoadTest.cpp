@@ -164,6 +164,35 @@ TEST_F(SceneLoadTest, FaultyTriggersAreLeftOutAndTheOthersStillRun) {
     }
 }
 
+TEST_F(SceneLoadTest, AnEventThatNoElementTakesMakesWayForTheNextInTheSameTick) {
+    SceneFile scene;
+    scene.interactions = R"(<trigger type="CUSTOM4"><element type="3d" id_list="7">)" +
+                         sendEvent("panel") + "</element></trigger>";
+    scene.onGesture("CLICK", sendEvent("clicked"));
+    // A sound without an extension cannot start, and the element after it never hears the event.
+    scene.onGesture("CUSTOM1", R"(<action type="play_sound" name="beep"/>)");
+    scene.onGesture("CUSTOM1", sendEvent("never"));
+    scene.onGesture("CUSTOM2", sendEvent("second"));
+    ASSERT_EQ(load(scene), dorv_OK);
+    takeCalls();
+
+    send(kGestureCustom + 3);
+    send(kGestureCustom + 4, 0, 0);
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"clicked"});
+
+    send(kGestureCustom + 1);
+    send(kGestureCustom + 2);
+    tick();
+    EXPECT_TRUE(takeCalls().empty());
+    EXPECT_TRUE(mLog.contains("Reaction to event <CUSTOM1> failed."));
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"second"});
+    tick();
+    EXPECT_TRUE(takeCalls().empty());
+}
+
 TEST_F(SceneLoadTest, LinkedTriggerFilesAreReadInstead) {
     mFolder.write("triggers.xml", "<triggers><trigger type=\"ONLOAD\">" + sendEvent("linked") +
                                       "</trigger></triggers>");
