@@ -2,7 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 
 #include <jpeglib.h>
 
@@ -58,7 +57,6 @@ bool VyrnJPGImage::load(const uint8_t* data, uint32_t size) {
         setStatus(kErrUndecodableImage);
         return false;
     }
-    flipVertical();
     return true;
 }
 
@@ -92,15 +90,13 @@ bool VyrnJPGImage::decode(jpeg_decompress_struct& jpeg, const uint8_t* data, uin
     if (!pixels) {
         return false;
     }
+    // Each row goes straight to its place, bottom row first, so the pixels need no second pass.
     const size_t rowBytes = static_cast<size_t>(jpeg.output_width) * components;
-    JSAMPARRAY line = (*jpeg.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&jpeg), JPOOL_IMAGE,
-                                                static_cast<JDIMENSION>(rowBytes), 1);
     while (jpeg.output_scanline < jpeg.output_height) {
-        const JDIMENSION row = jpeg.output_scanline;
-        if (jpeg_read_scanlines(&jpeg, line, 1) != 1) {
+        JSAMPROW line = pixels + (jpeg.output_height - 1 - jpeg.output_scanline) * rowBytes;
+        if (jpeg_read_scanlines(&jpeg, &line, 1) != 1) {
             return false;
         }
-        std::memcpy(pixels + row * rowBytes, line[0], rowBytes);
     }
     jpeg_finish_decompress(&jpeg);
     return true;
