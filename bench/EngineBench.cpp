@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -235,11 +236,12 @@ void libpngAlone(benchmark::State& state) {
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_memory(&image, file.data(), file.size());
         image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        // Left uninitialised, as the engine leaves its pixels before decoding into them.
+        std::unique_ptr<uint8_t[]> pixels(new uint8_t[PNG_IMAGE_SIZE(image)]);
+        if (!png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr)) {
             state.SkipWithError("libpng refused the file");
         }
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 BENCHMARK(libpngAlone)->Unit(benchmark::kMillisecond);
@@ -258,14 +260,14 @@ void libjpegAlone(benchmark::State& state) {
         jpeg.out_color_space = JCS_RGB;
         jpeg_start_decompress(&jpeg);
         const size_t rowBytes = size_t{jpeg.output_width} * 3;
-        std::vector<uint8_t> pixels(rowBytes * jpeg.output_height);
+        std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * jpeg.output_height]);
         while (jpeg.output_scanline < jpeg.output_height) {
-            JSAMPROW row = pixels.data() + jpeg.output_scanline * rowBytes;
+            JSAMPROW row = pixels.get() + jpeg.output_scanline * rowBytes;
             jpeg_read_scanlines(&jpeg, &row, 1);
         }
         jpeg_finish_decompress(&jpeg);
         jpeg_destroy_decompress(&jpeg);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 BENCHMARK(libjpegAlone)->Unit(benchmark::kMillisecond);
@@ -342,9 +344,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; without, its one run.
         for (const Run& run : runs) {
-            if (!run.error_occurred) {
-                mCpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
+                mCpu[run.run_name.str()] = run.GetAdjustedCPUTime();
             }
         }
     }
