@@ -190,6 +190,12 @@ TEST_F(PlayerGLTest, AnIdleSceneStopsDrawingAfterThreeTicks) {
     GLCallCounter::sCalls = 0;
     tick();
     EXPECT_EQ(GLCallCounter::sCalls, 0);
+
+    // The host moving an object is a change too, or the screen would not show it.
+    ASSERT_EQ(DORV_RotateObject3D(mPlayer, kPanelId, 90, 0, 0, 1), dorv_OK);
+    clearTo(0, 0, 1);
+    tick();
+    EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
 }
 
 TEST_F(PlayerGLTest, AThemeRecoloursAndCarriesOverToTheNextScene) {
