@@ -225,37 +225,36 @@ dorv_Result dorv_Scene::RegisterRenderCallback(const DORV_RenderCallback& callba
     return mModel->RegisterRenderCallback(callback);
 }
 
-dorv_Result dorv_Scene::GetObjectWorldTransform(int id, float* matrix) {
+template <typename Method, typename... Arguments>
+dorv_Result dorv_Scene::AskModel(Method method, Arguments&&... arguments) {
     const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->GetObjectWorldTransform(id, matrix);
+    return (mModel->*method)(std::forward<Arguments>(arguments)...);
+}
+
+dorv_Result dorv_Scene::GetObjectWorldTransform(int id, float* matrix) {
+    return AskModel(&dorv_SceneModel::GetObjectWorldTransform, id, matrix);
 }
 
 dorv_Result dorv_Scene::GetObjectMvpMatrix(int id, float* matrix) {
-    const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->GetObjectMvpMatrix(id, matrix);
+    return AskModel(&dorv_SceneModel::GetObjectMvpMatrix, id, matrix);
 }
 
 dorv_Result dorv_Scene::GetObjectCenter3D(int id, dorv_MathVector3D& center) {
-    const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->GetObjectCenter3D(id, center);
+    return AskModel(&dorv_SceneModel::GetObjectCenter3D, id, center);
 }
 
 dorv_Result dorv_Scene::GetObjectBoundingBox2D(int id, vexo_Rect* rect) {
-    const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->GetObjectBoundingBox2D(id, rect);
+    return AskModel(&dorv_SceneModel::GetObjectBoundingBox2D, id, rect);
 }
 
 dorv_Result dorv_Scene::SetRotationObject3D(int id, float angle, const dorv_MathVector3D& axis) {
-    const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->SetRotationObject3D(id, angle, axis);
+    return AskModel(&dorv_SceneModel::SetRotationObject3D, id, angle, axis);
 }
 
 dorv_Result dorv_Scene::RotateObject3D(int id, float angle, const dorv_MathVector3D& axis) {
-    const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->RotateObject3D(id, angle, axis);
+    return AskModel(&dorv_SceneModel::RotateObject3D, id, angle, axis);
 }
 
 dorv_Result dorv_Scene::TransformObject3D(int id, const float* matrix) {
-    const MemoryUnitScope unit(mMemoryUnit);
-    return mModel->TransformObject3D(id, matrix);
+    return AskModel(&dorv_SceneModel::TransformObject3D, id, matrix);
 }

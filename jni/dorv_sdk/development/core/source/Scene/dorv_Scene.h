@@ -137,6 +137,10 @@ private:
     void ReadGestureTrigger(vexo_IxNode* trigger);
     dorv_Result ReadItemsLayout(const vexo_String& file);
 
+    /// Calls the model with the scene's memory unit current.
+    template <typename Method, typename... Arguments>
+    dorv_Result AskModel(Method method, Arguments&&... arguments);
+
     bool EnsureMemoryUnit();
     void ReleaseMemoryUnit();
     dorv_Result InitContents();
