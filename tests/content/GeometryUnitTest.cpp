@@ -144,13 +144,28 @@ TEST_F(GeometryTest, AMeshWrapperBlendsByImageAndRestoresTheLoadedAppearance) {
     // Deleting the wrapper leaves the mesh as it was loaded.
     EXPECT_EQ(mesh->getAppearance(0), appearance);
 
-    // A mesh with no texture to replace is left alone.
+    // A mesh without a texture of its own gets one with the default settings.
     appearance->setTexture(0, nullptr);
     dorv_MeshWrapper bare;
     bare.SetMesh(mesh);
     bare.SetImage(opaque);
-    EXPECT_EQ(mesh->getAppearance(0), appearance);
+    const auto* copy = static_cast<const VyrnAppearance*>(mesh->getAppearance(0));
+    ASSERT_NE(copy, appearance);
+    ASSERT_NE(copy->getTexture(0), nullptr);
+    EXPECT_EQ(copy->getTexture(0)->getImage(), opaque);
+    EXPECT_EQ(copy->getTexture(0)->getWrappingS(), VyrnTexture2D().getWrappingS());
     bare.ReleaseResources();
+    EXPECT_EQ(mesh->getAppearance(0), appearance);
+    EXPECT_EQ(appearance->getTexture(0), nullptr);
+
+    // A mesh without an appearance is left alone.
+    auto* plain = new VyrnMesh;
+    ASSERT_TRUE(plain->init(nullptr, nullptr, nullptr));
+    bare.SetMesh(plain);
+    bare.SetImage(opaque);
+    EXPECT_EQ(plain->getAppearance(0), nullptr);
+    bare.ReleaseResources();
+    delete plain;
 
     for (VyrnObject3D* object : std::initializer_list<VyrnObject3D*>{
              mesh, appearance, mode, loadedTexture, loadedImage, transparent, opaque}) {

@@ -54,8 +54,7 @@ bool dorv_MeshWrapper::InitTexture2d() {
         return true;
     }
     VyrnAppearanceBase* loaded = dorv_VYRN_Utils::GetAppearance(mMesh, 0);
-    const VyrnTexture2D* loadedTexture = dorv_VYRN_Utils::GetTexture2d(loaded, 0);
-    if (loadedTexture == nullptr) {
+    if (loaded == nullptr) {
         return false;
     }
     mLoadedAppearance = loaded;
@@ -64,9 +63,12 @@ bool dorv_MeshWrapper::InitTexture2d() {
         DestroyTexture2d();
         return false;
     }
-    mTexture->setBlending(loadedTexture->getBlending());
-    mTexture->setWrapping(loadedTexture->getWrappingS(), loadedTexture->getWrappingT());
-    mTexture->setFiltering(loadedTexture->getLevelFilter(), loadedTexture->getImageFilter());
+    // Without a texture of its own the mesh takes the engine's default settings.
+    if (const VyrnTexture2D* loadedTexture = dorv_VYRN_Utils::GetTexture2d(loaded, 0)) {
+        mTexture->setBlending(loadedTexture->getBlending());
+        mTexture->setWrapping(loadedTexture->getWrappingS(), loadedTexture->getWrappingT());
+        mTexture->setFiltering(loadedTexture->getLevelFilter(), loadedTexture->getImageFilter());
+    }
     dorv_VYRN_Utils::SetTexture2d(mAppearance, mTexture, 0);
     putOnMesh(*mMesh, mAppearance);
     resetRenderList();

@@ -26,8 +26,8 @@ public:
     void SetMesh(VyrnMesh* mesh);
     void ReleaseResources() override { SetMesh(nullptr); }
 
-    /// Puts the private appearance in place, once. False for a mesh that has no appearance or no
-    /// texture to replace, and when memory runs out.
+    /// Puts the private appearance in place, once. False for a mesh that has no appearance, and
+    /// when memory runs out.
     bool InitTexture2d();
     void DestroyTexture2d();
 
