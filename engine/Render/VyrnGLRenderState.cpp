@@ -43,14 +43,6 @@ constexpr CapabilityName kCapabilities[] = {
     {GL_DITHER, false},
 };
 
-/// Red, green, blue and alpha of 0xAARRGGBB, from 0 to 1.
-void toFloats(uint32_t argb, float* out) {
-    out[0] = static_cast<float>(argb >> 16 & 0xFF) / 255.0f;
-    out[1] = static_cast<float>(argb >> 8 & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(argb >> 24 & 0xFF) / 255.0f;
-}
-
 GLenum glTypeOf(uint32_t componentType) {
     switch (componentType) {
         case VyrnVertexArray::kByte: return GL_BYTE;
@@ -110,18 +102,18 @@ bool VyrnGLRenderState::setMaterial(VyrnMaterial* material, float alphaFactor) {
     float color[4];
     if (update(state.ambient, material->getColor(VyrnMaterial::kAmbient))) {
         state.materialChanges |= kAmbientChanged;
-        toFloats(*state.ambient, color);
+        argbToFloats(*state.ambient, color);
         pGL_impl->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, color);
     }
     state.materialChanges |= kSpecularChanged;
     state.specular = material->getColor(VyrnMaterial::kSpecular);
-    toFloats(*state.specular, color);
+    argbToFloats(*state.specular, color);
     pGL_impl->glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, color);
 
     state.materialChanges |= kDiffuseChanged;
     state.diffuse = material->getColor(VyrnMaterial::kDiffuse);
     state.alphaFactor = alphaFactor;
-    toFloats(*state.diffuse, color);
+    argbToFloats(*state.diffuse, color);
     if (alphaFactor != 1.0f) {
         color[3] *= alphaFactor;
     }
@@ -129,7 +121,7 @@ bool VyrnGLRenderState::setMaterial(VyrnMaterial* material, float alphaFactor) {
 
     if (update(state.emissive, material->getColor(VyrnMaterial::kEmissive))) {
         state.materialChanges |= kEmissiveChanged;
-        toFloats(*state.emissive, color);
+        argbToFloats(*state.emissive, color);
         pGL_impl->glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, color);
     }
     state.materialChanges |= kShininessChanged;
@@ -242,7 +234,7 @@ bool VyrnGLRenderState::setClearColor(uint32_t argb) {
         return false;
     }
     float color[4];
-    toFloats(argb, color);
+    argbToFloats(argb, color);
     pGL_impl->glClearColor(color[0], color[1], color[2], color[3]);
     return true;
 }
@@ -261,7 +253,7 @@ bool VyrnGLRenderState::setTextureBlending(int32_t mode, uint32_t argb) {
     cache().environmentMode = mode;
     cache().environmentColor = argb;
     float color[4];
-    toFloats(argb, color);
+    argbToFloats(argb, color);
     if (getState(BLEND) == kEnabled) {
         color[3] = 1.0f;
     }

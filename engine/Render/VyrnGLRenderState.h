@@ -3,6 +3,14 @@
 #include "Core/VyrnSingleton.h"
 #include "Render/VyrnRenderState.h"
 
+/// Red, green, blue and alpha of 0xAARRGGBB, from 0 to 1.
+inline void argbToFloats(uint32_t argb, float* out) {
+    out[0] = static_cast<float>(argb >> 16 & 0xFF) / 255.0f;
+    out[1] = static_cast<float>(argb >> 8 & 0xFF) / 255.0f;
+    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
+    out[3] = static_cast<float>(argb >> 24 & 0xFF) / 255.0f;
+}
+
 /// The render state over the GL table. The visitor destroys it.
 class VyrnGLRenderState final : public VyrnRenderState, public VyrnSingleton<VyrnGLRenderState> {
 public:

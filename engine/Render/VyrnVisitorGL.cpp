@@ -54,13 +54,6 @@ constexpr uint32_t kGreyBackground = 0x7F7F7F7F;
 
 using State = VyrnRenderState;
 
-void toFloats(uint32_t argb, float* out) {
-    out[0] = static_cast<float>(argb >> 16 & 0xFF) / 255.0f;
-    out[1] = static_cast<float>(argb >> 8 & 0xFF) / 255.0f;
-    out[2] = static_cast<float>(argb & 0xFF) / 255.0f;
-    out[3] = static_cast<float>(argb >> 24 & 0xFF) / 255.0f;
-}
-
 GLenum textureFunction(int32_t blending) {
     switch (blending) {
         case VyrnTexture2D::kFuncAdd: return GL_ADD;
@@ -347,6 +340,7 @@ void VyrnVisitorGL::drawDeformedMesh(VyrnMesh* mesh) {
         drawMesh(mesh);
         return;
     }
+    mMaterialColor = mesh->isOwnFormat();
     mCurrentAlpha = mesh->getEffectiveAlpha();
     for (uint32_t i = 0; i < mesh->getSubmeshCount(); ++i) {
         VyrnAppearanceBase* appearance = mesh->getAppearance(i);
@@ -374,7 +368,7 @@ void VyrnVisitorGL::drawTriangleStripArray(VyrnTriangleStripArray* strips,
     if (!positions && array && array->getComponentType() == VyrnVertexArray::kFloat) {
         positions = array->getDataAs<float>();
     }
-    drawFixed(strips, vertices, appearance, positions);
+    drawFixed(strips, vertices, appearance, positions, false);
 }
 
 void VyrnVisitorGL::drawTriangleStripArrayFixedVerts(VyrnTriangleStripArray* strips,
@@ -388,7 +382,7 @@ void VyrnVisitorGL::drawTriangleStripArrayFixedVerts(VyrnTriangleStripArray* str
         return;
     }
     pGL_impl->setRenderingMode(kRenderingFixedFunction);
-    drawFixed(strips, vertices, appearance, positions ? positions[0] : nullptr);
+    drawFixed(strips, vertices, appearance, positions ? positions[0] : nullptr, mMaterialColor);
 }
 
 void VyrnVisitorGL::setUpTextureUnits(VyrnAppearance& appearance, VyrnVertexBuffer& vertices) {
@@ -436,7 +430,8 @@ void VyrnVisitorGL::setUpTextureUnits(VyrnAppearance& appearance, VyrnVertexBuff
     pGL_impl->glActiveTexture(GL_TEXTURE0);
 }
 
-void VyrnVisitorGL::setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices) {
+void VyrnVisitorGL::setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices,
+                                bool materialColored) {
     VyrnMaterial* material = appearance.getMaterial();
     if (material && !material->isVertexColorTrackingEnabled()) {
         renderState().disableState(State::COLOR_ARRAY);
@@ -449,12 +444,18 @@ void VyrnVisitorGL::setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& ve
         return;
     }
     renderState().disableState(State::COLOR_ARRAY);
-    const float* color = vertices.getDefaultColorFloats();
+    float color[4];
+    if (materialColored && material) {
+        argbToFloats(material->getColor(VyrnMaterial::kDiffuse), color);
+    } else {
+        std::copy_n(vertices.getDefaultColorFloats(), 4, color);
+    }
     pGL_impl->glColor4f(color[0], color[1], color[2], color[3] * mCurrentAlpha);
 }
 
 void VyrnVisitorGL::drawFixed(VyrnTriangleStripArray* strips, VyrnVertexBuffer* vertices,
-                              VyrnAppearanceBase* base, const float* positions) {
+                              VyrnAppearanceBase* base, const float* positions,
+                              bool materialColored) {
     if (!isFixedAppearance(base)) {
         return;
     }
@@ -474,7 +475,7 @@ void VyrnVisitorGL::drawFixed(VyrnTriangleStripArray* strips, VyrnVertexBuffer* 
         renderState().disableState(State::NORMALIZE);
     }
     setUpTextureUnits(appearance, *vertices);
-    setUpColors(appearance, *vertices);
+    setUpColors(appearance, *vertices, materialColored);
     renderState().enableState(State::VERTEX_ARRAY);
     pGL_impl->glVertexPointer(3, GL_FLOAT, 0, positions);
     drawStrips(*strips, vertices->getDrawableVertexCount());
@@ -568,7 +569,7 @@ void VyrnVisitorGL::applyFog(VyrnFog* fog) {
         pGL_impl->glFogf(GL_FOG_END, fog->getFarDistance());
     }
     float color[4];
-    toFloats(fog->getColor(), color);
+    argbToFloats(fog->getColor(), color);
     color[3] = 0.0f;
     pGL_impl->glFogfv(GL_FOG_COLOR, color);
 }
@@ -585,7 +586,7 @@ void VyrnVisitorGL::applyTextureCombiner(VyrnTextureCombiner* combiner, uint32_t
     pGL_impl->glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLfloat>(rgbFunction));
     pGL_impl->glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLfloat>(alphaFunction));
     float constant[4];
-    toFloats(color, constant);
+    argbToFloats(color, constant);
     pGL_impl->glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
     static const GLenum rgbSources[] = {GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB};
     static const GLenum rgbOperands[] = {GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB};
@@ -1099,7 +1100,7 @@ void VyrnVisitorGL::drawWidget(VyrnWidget* widget) {
     pGL_impl->glActiveTexture(GL_TEXTURE0);
     setTexture2D(widget->getTexture());
     float color[4];
-    toFloats(widget->getColor(), color);
+    argbToFloats(widget->getColor(), color);
     pGL_impl->glColor4f(color[0], color[1], color[2], color[3]);
     const VyrnWidget::Rectangle& rectangle = widget->getRectangle();
     if (pGL_impl->glDrawTexiOES && pGL_impl->glTexParameterfv) {

@@ -154,10 +154,12 @@ private:
 
     /// The submeshes of the current pass, from a buffer.
     void drawSubmeshes(VyrnMesh* mesh, VyrnVertexBuffer* vertices);
+    /// With `materialColored`, a buffer without colours is coloured by the material's diffuse
+    /// colour in place of its default one.
     void drawFixed(VyrnTriangleStripArray* strips, VyrnVertexBuffer* vertices,
-                   VyrnAppearanceBase* appearance, const float* positions);
+                   VyrnAppearanceBase* appearance, const float* positions, bool materialColored);
     void setUpTextureUnits(VyrnAppearance& appearance, VyrnVertexBuffer& vertices);
-    void setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices);
+    void setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices, bool materialColored);
     void drawClientQuad(const float* positions, GLint components, const float* texcoords);
     /// Untextured, unlit lines of one colour from three floats a vertex.
     void startPlainLines(const float* color, const void* positions);

@@ -7,9 +7,12 @@
 #include "RenderGL.h"
 
 #include "GL/VYRN_gl_implementation.h"
+#include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnVertexBuffer.h"
 #include "IO/VyrnMyLoader.h"
 #include "Render/VyrnGLRenderState.h"
 #include "Render/VyrnGraphics3D.h"
+#include "Render/VyrnVisitor.h"
 #include "Scene/VyrnWorld.h"
 
 namespace {
@@ -178,6 +181,37 @@ TEST_F(EmulationGLTest, APointLightShinesFromItsDirectionAsSeenFromTheEye) {
             isNear(pixelAt(32, 32), lit ? Pixel{0x80, 0x40, 0xC0, 255} : Pixel{0, 0, 0, 255}))
             << x;
     }
+}
+
+// A mesh of the engine's own format that tracks vertex colours but has none is coloured by its
+// material once a deformer moves it, and by the buffer's default colour before.
+TEST_F(EmulationGLTest, ADeformedMeshOfTheEngineFormatTakesItsMaterialColour) {
+    ModelFile model;
+    MaterialRecord paint;
+    paint.ambient = 0;
+    paint.diffuse = 0xFFC04020;
+    paint.tracksVertexColors = true;
+    AppearanceRecord appearance;
+    appearance.material = model.add(paint);
+    MeshRecord square = addGeometry(model, quadShape(2, 2), model.add(appearance));
+    square.userId = 5;
+    VyrnWorld* world = load(writeModel(model, {model.add(square), model.add(LightRecord{})}));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    renderOnce(world);
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {255, 255, 255, 255}));
+
+    auto* mesh = static_cast<VyrnMesh*>(world->find(5));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_TRUE(mesh->initDeformedVB());
+    // A deformer that turns the vertices hands the buffer their normals as well.
+    ASSERT_TRUE(mesh->getDeformedVertexBuffer()->setNormals(mesh->getVertexBuffer()->getNormals()));
+    pGL_impl->glClearColor(0, 0, 0, 1);
+    pGL_impl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    VyrnGraphics3D::Instance()->getVisitor()->drawDeformedMesh(mesh);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {0xC0, 0x40, 0x20, 255}));
 }
 
 } // namespace
