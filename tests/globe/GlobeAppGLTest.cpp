@@ -17,6 +17,10 @@ constexpr int kDarkNode = 20;
 constexpr int kEastCity = 21;
 constexpr int kNorthCity = 22;
 constexpr int kBehindCity = 23;
+/// Off to the side, moved by the zoom clip.
+constexpr int kZoomMarker = 30;
+/// Two seconds: 48 frames, from zoom level 0 to level 4.
+constexpr int kZoomClipMs = 2000;
 constexpr float kRadius = 3;
 constexpr float kPi = 3.14159265f;
 
@@ -65,7 +69,9 @@ protected:
                              addPanel(kBehindCity, {0, 0, -r}, 0.2f),
                              addPanel(kDarkNode, {0, 0, 0}, 2 * r, {0, 0, 1, 1})};
         mModel.add(rotation);
+        addPanel(kZoomMarker, {0, 40, 0}, 0.2f);
         saveModel();
+        saveSlideClip("zoom.clp", kZoomMarker, kZoomClipMs, 1);
 
         SceneFile scene;
         scene.camera = R"(main_camera_type="built_in_camera" main_camera_id="100")";
@@ -78,7 +84,11 @@ protected:
                         "preevent=\"1\" postevent=\"1\"><interpolator type=\"const_velocity\" "
                         "time_limit=\"200\"/></action>" +
                             sendEvent("rotate_change") + "</action>");
-        scene.onGesture("CUSTOM64", sendEvent("zoom_change", "4"));
+        scene.onGesture("CUSTOM64",
+                        "<action type=\"sequenced\"><action type=\"animation\" name=\"zoom.clp\" "
+                        "anchors=\"0;48\" direction=\"forward\" preevent=\"1\" postevent=\"1\">"
+                        "<interpolator type=\"const_velocity\" speed=\"1\"/></action>" +
+                            sendEvent("zoom_change", "4") + "</action>");
         scene.onGesture("CUSTOM69", sendEvent("zoom_change", "4"));
         mScenePath = saveScene(scene);
     }
@@ -198,12 +208,11 @@ TEST_F(GlobeAppGLTest, ARenderInitKeepingTheStateRestoresTheZoom) {
     frame(10);
     App_SetZoomLevel(4, true);
     frame(3);
-    EXPECT_EQ(gCalls, std::vector<std::string>{"zoom 4"});
-    // As the scene reports its zoom clip: two seconds, 48 frames, from level 0 to level 4.
-    dorv_ClipEventData clip{"zoom.clp", 2000, 2000, 2000};
-    AppLogic::OnFlowEvent(nullptr, kFlowClipStarted, &clip);
+    // The zoom clip runs: the globe is moving and touches wait.
     EXPECT_TRUE(gpAppLogic->IsTouchFrozen());
-    AppLogic::OnFlowEvent(nullptr, kFlowClipFinished, &clip);
+    EXPECT_TRUE(gCalls.empty());
+    frame(kZoomClipMs / kFrameMs + 5);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"zoom 4"});
     EXPECT_FLOAT_EQ(DorvAppState::Instance()->GetZoomAnimFrames(), 48);
     // The same level again is no change.
     App_SetZoomLevel(4, true);
