@@ -1,5 +1,6 @@
 #include "DataProvider.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "DorvAppLogic.h"
@@ -185,12 +186,8 @@ const char* GetID(void* user) {
     if (field == nullptr) {
         return DP_Name;
     }
-    auto text = static_cast<jstring>(env->GetObjectField(object, field));
-    const char* chars = text != nullptr ? env->GetStringUTFChars(text, nullptr) : nullptr;
-    if (chars != nullptr) {
-        std::strncpy(DP_Name, chars, sizeof DP_Name - 1);
-        env->ReleaseStringUTFChars(text, chars);
-    }
+    CopyText(env, static_cast<jstring>(env->GetObjectField(object, field)), DP_Name,
+             sizeof DP_Name);
     return DP_Name;
 }
 
@@ -202,16 +199,7 @@ vexo_int32 GetFieldIndex(const char* name, void* user) {
     }
     auto* object = static_cast<jobject>(user);
     const jmethodID method = FindMethod(env, object, "GetFieldIndex", "(Ljava/lang/String;)I");
-    if (method == nullptr) {
-        return -1;
-    }
-    jstring text = env->NewStringUTF(name);
-    if (text == nullptr) {
-        return -1;
-    }
-    const jint index = env->CallIntMethod(object, method, text);
-    env->DeleteLocalRef(text);
-    return index;
+    return method != nullptr ? CallIntWithText(env, object, method, name, -1) : -1;
 }
 
 vexo_int32 GetCount(void* user) {
@@ -515,7 +503,8 @@ NATIVE(jbyteArray, nativeGetBufferForImage)
 NATIVE(void, nativeCopyBufferWithImage)
 (JNIEnv* env, jobject, jint requestId, jint width, jint height, jint format) {
     EnvVariable::Instance()->Set(env);
-    const int64_t size = ImageBytes(width, height, format);
+    // A format without bytes per pixel has nothing to copy.
+    const int64_t size = std::max<int64_t>(ImageBytes(width, height, format), 0);
     const DP_Request* request = mDPRequestMap.lookup(static_cast<vexo_uint32>(requestId));
     if (request == nullptr) {
         DORV_JNI_LOG(ANDROID_LOG_WARN, kProvidersTag,
@@ -525,7 +514,7 @@ NATIVE(void, nativeCopyBufferWithImage)
     }
     VEXO_ASSERT(size > 0);
     const int64_t capacity = ImageBytes(request->width, request->height, request->format);
-    int64_t count = size < capacity ? size : capacity;
+    int64_t count = std::min(size, capacity);
     if (globImageArray == nullptr || count > globImageArraySize) {
         count = 0;
     }

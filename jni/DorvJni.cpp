@@ -1,5 +1,7 @@
 #include "DorvJni.h"
 
+#include <cstring>
+
 EnvVariable* EnvVariable::mspInstance = nullptr;
 
 EnvVariable* EnvVariable::Instance() {
@@ -67,4 +69,25 @@ bool TakeException(JNIEnv* env) {
     env->ExceptionDescribe();
     env->ExceptionClear();
     return true;
+}
+
+jint CallIntWithText(JNIEnv* env, jobject object, jmethodID method, const char* text,
+                     jint fallback) {
+    jstring argument = env->NewStringUTF(text);
+    if (argument == nullptr) {
+        return fallback;
+    }
+    const jint result = env->CallIntMethod(object, method, argument);
+    env->DeleteLocalRef(argument);
+    return result;
+}
+
+void CopyText(JNIEnv* env, jstring text, char* buffer, size_t size) {
+    const char* chars = text != nullptr ? env->GetStringUTFChars(text, nullptr) : nullptr;
+    if (chars == nullptr) {
+        return;
+    }
+    std::strncpy(buffer, chars, size - 1);
+    buffer[size - 1] = '\0';
+    env->ReleaseStringUTFChars(text, chars);
 }

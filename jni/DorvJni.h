@@ -64,3 +64,12 @@ jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* si
 
 /// Whether the last call into Java threw; if so, the exception is described and cleared.
 bool TakeException(JNIEnv* env);
+
+/// Calls an int method whose one argument is a Java string made from `text`; `fallback` when the
+/// string cannot be made.
+jint CallIntWithText(JNIEnv* env, jobject object, jmethodID method, const char* text,
+                     jint fallback);
+
+/// Copies the string's UTF-8 text into `buffer`, at most `size` - 1 bytes and a terminator; the
+/// buffer is left as it is for a null string.
+void CopyText(JNIEnv* env, jstring text, char* buffer, size_t size);

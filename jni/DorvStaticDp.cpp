@@ -110,12 +110,8 @@ const char* DorvStaticDp::GetID(void* user) {
         return DP_Name;
     }
     auto text = static_cast<jstring>(env->CallObjectMethod(object, method));
-    if (text == nullptr || env->ExceptionCheck()) {
-        return DP_Name;
-    }
-    if (const char* chars = env->GetStringUTFChars(text, nullptr)) {
-        std::strncpy(DP_Name, chars, sizeof DP_Name - 1);
-        env->ReleaseStringUTFChars(text, chars);
+    if (!env->ExceptionCheck()) {
+        CopyText(env, text, DP_Name, sizeof DP_Name);
     }
     return DP_Name;
 }
@@ -130,16 +126,7 @@ vexo_int32 DorvStaticDp::GetFieldIndex(const char* name, void* user) {
     const jmethodID method =
         Method(env, object, "GetFieldIndex", "(Ljava/lang/String;)I",
                MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetFieldIndex(String)"));
-    if (method == nullptr) {
-        return -1;
-    }
-    jstring text = env->NewStringUTF(name);
-    if (text == nullptr) {
-        return -1;
-    }
-    const jint index = env->CallIntMethod(object, method, text);
-    env->DeleteLocalRef(text);
-    return index;
+    return method != nullptr ? CallIntWithText(env, object, method, name, -1) : -1;
 }
 
 vexo_int32 DorvStaticDp::GetCount(void* user) {

@@ -640,10 +640,9 @@ void AppLogic::TurnGlobe(const DorvTouchHandler::Gesture& gesture, bool measureS
         mLastDragMs = now;
     }
     VyrnQuat q = DorvAppTransform::Rotation(yaw, n);
-    float tilt = AngleDegrees(n, mInitialNorth);
-    if (n.GetCosAngle(mInitialNorth) < 0.0f) {
-        tilt = 90.0f;
-    }
+    // Tilted past the equator still counts as a right angle.
+    const float cosine = std::max(n.GetCosAngle(mInitialNorth), 0.0f);
+    float tilt = static_cast<float>(std::acos(cosine) * kDegreesPerRadian);
     if (n.z < 0.0f) {
         tilt = -tilt;
     }

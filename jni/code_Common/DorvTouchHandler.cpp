@@ -140,13 +140,8 @@ void DorvTouchHandler::OnMotionTilt(float value) {
 }
 
 void DorvTouchHandler::OnMotionPanning(Point delta, EPoint pointer) {
-    const bool fresh = mGestures.empty() || mGestures.back().kind != kMotionPanning ||
-                       mGestures.back().first != (pointer == kFirstPoint);
-    Gesture& panning = Extend(kMotionPanning, pointer == kFirstPoint, pointer == kSecondPoint);
-    if (fresh) {
-        panning.x = mLast[pointer].point.x;
-        panning.y = mLast[pointer].point.y;
-    }
+    Gesture& panning = Extend(kMotionPanning, pointer == kFirstPoint, pointer == kSecondPoint,
+                              mLast[pointer].point);
     panning.dx = delta.x;
     panning.dy = delta.y;
 }
@@ -182,10 +177,13 @@ vexo_int32 DorvTouchHandler::GetActiveTouch(EPoint pointer) const {
     return mActive[kSecondPoint] ? kSecondPoint : -1;
 }
 
-DorvTouchHandler::Gesture& DorvTouchHandler::Extend(EGesture kind, bool first, bool second) {
+DorvTouchHandler::Gesture& DorvTouchHandler::Extend(EGesture kind, bool first, bool second,
+                                                    Point origin) {
     if (mGestures.empty() || mGestures.back().kind != kind || mGestures.back().first != first ||
         mGestures.back().second != second) {
         Gesture gesture(kind);
+        gesture.x = origin.x;
+        gesture.y = origin.y;
         gesture.first = first;
         gesture.second = second;
         mGestures.push_back(gesture);
@@ -195,13 +193,7 @@ DorvTouchHandler::Gesture& DorvTouchHandler::Extend(EGesture kind, bool first, b
 
 void DorvTouchHandler::OnTouchDrag(Point point, vexo_int32 pointer) {
     const Last& last = mLast[pointer];
-    const bool fresh = mGestures.empty() || mGestures.back().kind != kDrag ||
-                       mGestures.back().first != (pointer == kFirstPoint);
-    Gesture& drag = Extend(kDrag, pointer == kFirstPoint, pointer == kSecondPoint);
-    if (fresh) {
-        drag.x = last.point.x;
-        drag.y = last.point.y;
-    }
+    Gesture& drag = Extend(kDrag, pointer == kFirstPoint, pointer == kSecondPoint, last.point);
     drag.dx += point.x - last.point.x;
     drag.dy += point.y - last.point.y;
 }

@@ -92,8 +92,9 @@ private:
     void OnTouchClick(Point point, vexo_int32 pointer);
     void OnTouchFlick(Point point, vexo_int32 pointer);
     void QueueEnd(EGesture kind, Point point, vexo_int32 pointer);
-    /// The newest gesture when it is of that kind and from those pointers, else a new one.
-    Gesture& Extend(EGesture kind, bool first, bool second);
+    /// The newest gesture when it is of that kind and from those pointers, else a new one that
+    /// starts at `origin`.
+    Gesture& Extend(EGesture kind, bool first, bool second, Point origin = {});
 
     Down mDown[2];
     Last mLast[2];
