@@ -6,6 +6,7 @@
 
 #include "RenderGL.h"
 
+#include "Appearance/VyrnAppearance.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnVertexBuffer.h"
@@ -212,6 +213,36 @@ TEST_F(EmulationGLTest, ADeformedMeshOfTheEngineFormatTakesItsMaterialColour) {
     EXPECT_EQ(takeError(), 0);
     EXPECT_EQ(glError(), GL_NO_ERROR);
     EXPECT_TRUE(isNear(pixelAt(32, 32), {0xC0, 0x40, 0x20, 255}));
+}
+
+// One primitive drawn at once under the current camera, with its own transform, outside the
+// rendering order.
+TEST_F(EmulationGLTest, APrimitiveIsDrawnAtOnceWhereItsTransformPutsIt) {
+    ModelFile model;
+    MeshRecord square = addGeometry(model, quadShape(1, 1), model.add(AppearanceRecord{}));
+    square.userId = 5;
+    square.translation = {10, 0, 0};
+    VyrnWorld* world = load(writeModel(model, {model.add(square)}));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    renderOnce(world);
+    auto* mesh = static_cast<VyrnMesh*>(world->find(5));
+    ASSERT_NE(mesh, nullptr);
+    auto* appearance = static_cast<VyrnAppearance*>(mesh->getAppearance(0));
+    pGL_impl->glClearColor(0, 0, 0, 1);
+    pGL_impl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    VyrnTransform left;
+    left.postTranslate(-1, 0, 0);
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+
+    // A scope that the camera does not see draws nothing.
+    graphics->render(mesh->getVertexBuffer(), mesh->getIndexBuffer(0), appearance, &left, 0);
+    EXPECT_TRUE(isNear(pixelAt(16, 32), {0, 0, 0, 255}));
+    graphics->render(mesh->getVertexBuffer(), mesh->getIndexBuffer(0), appearance, &left, -1);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(16, 32), {255, 255, 255, 255}));
+    EXPECT_TRUE(isNear(pixelAt(48, 32), {0, 0, 0, 255}));
 }
 
 } // namespace
