@@ -28,8 +28,9 @@ vexo_int32 stepOf(const dorv_Item& item, const dorv_ProgressMatrix& steps) {
     return hasEntry(item, &steps) ? toInt32(steps[item.GetMatrixIdx()]) : 0;
 }
 
-/// The distinct start positions of the items, and what the container needs to know of them.
-struct Positions {
+} // namespace
+
+struct dorv_ItemContainer::Positions {
     vexo_OldVector<vexo_int32> distinct;
     vexo_int32 minimum = 0;
     vexo_int32 negatives = 0;
@@ -48,7 +49,23 @@ struct Positions {
     vexo_int32 Count() const { return static_cast<vexo_int32>(distinct.size()); }
 };
 
-} // namespace
+dorv_ItemContainer::NegativeRemap::NegativeRemap(const Positions& positions, vexo_int32 rows)
+    : shift(std::max(rows + positions.negatives - positions.Count(), 0)),
+      mFirst(positions.largest + 1) {
+    for (const vexo_int32 position : positions.distinct) {
+        if (position < 0) {
+            mNegatives.push_back(position);
+        }
+    }
+    std::sort(mNegatives.begin(), mNegatives.end());
+}
+
+vexo_int32 dorv_ItemContainer::NegativeRemap::operator()(vexo_int32 position) const {
+    const vexo_uint32 rank = mNegatives.indexOf(position);
+    return rank < static_cast<vexo_uint32>(shift) && rank < mNegatives.size()
+               ? mFirst + static_cast<vexo_int32>(rank)
+               : position;
+}
 
 dorv_Result dorv_ItemContainer::Deserialize(vexo_IxNode* node) {
     VEXO_TRACE(kLogScene);
@@ -171,22 +188,30 @@ void dorv_ItemContainer::InitCaches() {
     mBranch.Register(dorv_DATA_STATIC_CACHE_DEFAULT_IMAGE_ID, mDefaultCache, kScopeScene);
 }
 
-void dorv_ItemContainer::InitItems(const dorv_ProgressMatrix* matrix) {
-    const auto positionOf = [matrix](const dorv_Item& item) {
-        return hasEntry(item, matrix) ? toInt32((*matrix)[item.GetMatrixIdx()])
-                                      : item.GetLoadPosition();
-    };
-    Positions positions;
+vexo_int32 dorv_ItemContainer::PositionOf(const dorv_Item& item,
+                                          const dorv_ProgressMatrix* matrix) {
+    return hasEntry(item, matrix) ? toInt32((*matrix)[item.GetMatrixIdx()])
+                                  : item.GetLoadPosition();
+}
+
+vexo_int32 dorv_ItemContainer::SurveyPositions(const dorv_ProgressMatrix* matrix,
+                                               Positions& positions) {
     vexo_int32 rows = 0;
     for (dorv_Item* item : mItems) {
         if (item->IsStatic()) {
             continue;
         }
-        positions.Add(positionOf(*item));
+        positions.Add(PositionOf(*item, matrix));
         if (rows == 0 && item->CreateDataCursor()) {
             rows = item->GetDataCount();
         }
     }
+    return rows;
+}
+
+void dorv_ItemContainer::InitItems(const dorv_ProgressMatrix* matrix) {
+    Positions positions;
+    const vexo_int32 rows = SurveyPositions(matrix, positions);
     const bool rowsFit = rows <= positions.Count();
     if (!mShowEmpty && mCyclic) {
         mCyclicSuspended = rows < positions.Count();
@@ -194,26 +219,8 @@ void dorv_ItemContainer::InitItems(const dorv_ProgressMatrix* matrix) {
             item->SetCyclic(!mCyclicSuspended);
         }
     }
-
-    // With the rows running out before the positions, the rows left over after the positions from
-    // 0 on go to the positions below 0, nearest the start first.
-    vexo_int32 shift = 0;
-    vexo_OldVector<vexo_int32> negatives;
-    if (rowsFit && positions.minimum < 0 && (!mCyclic || mCyclicSuspended)) {
-        shift = std::max(rows + positions.negatives - positions.Count(), 0);
-        for (const vexo_int32 position : positions.distinct) {
-            if (position < 0) {
-                negatives.push_back(position);
-            }
-        }
-        std::sort(negatives.begin(), negatives.end());
-    }
-    const auto remapped = [&](vexo_int32 position) {
-        const vexo_uint32 rank = negatives.indexOf(position);
-        return rank < static_cast<vexo_uint32>(shift) && rank < negatives.size()
-                   ? positions.largest + 1 + static_cast<vexo_int32>(rank)
-                   : position;
-    };
+    const bool remaps = rowsFit && positions.minimum < 0 && (!mCyclic || mCyclicSuspended);
+    const NegativeRemap remap = remaps ? NegativeRemap(positions, rows) : NegativeRemap();
 
     mItemsByGeometry.Clear();
     mBranch.Register(dorv_DATA_GEOMETRY_2_ITEM_TABLE_ID, &mItemsByGeometry, kScopeScene);
@@ -223,9 +230,9 @@ void dorv_ItemContainer::InitItems(const dorv_ProgressMatrix* matrix) {
     const vexo_int32 lowestSerial = rowsFit ? 0 : positions.minimum;
     for (dorv_Item* item : mItems) {
         const vexo_int32 position =
-            item->IsStatic() ? item->GetLoadPosition() : remapped(positionOf(*item));
+            item->IsStatic() ? item->GetLoadPosition() : remap(PositionOf(*item, matrix));
         item->Init(position, lowestSerial, mContentSync);
-        item->ShiftLimits(shift);
+        item->ShiftLimits(remap.shift);
     }
 }
 

@@ -58,6 +58,28 @@ private:
     void DeserializeGroups(const vexo_IxNode* data);
     dorv_Result DeserializeCaches(const vexo_IxNode* data);
 
+    /// The distinct start positions of the non-static items.
+    struct Positions;
+    /// Where the rows left over, once the rows run out before the positions, go: after the
+    /// positions from 0 on, to the positions below 0, nearest the start first.
+    class NegativeRemap {
+    public:
+        NegativeRemap() = default;
+        NegativeRemap(const Positions& positions, vexo_int32 rows);
+        vexo_int32 operator()(vexo_int32 position) const;
+
+        /// How many rows are left over; the items' limits widen by as many.
+        vexo_int32 shift = 0;
+
+    private:
+        /// Ascending.
+        vexo_OldVector<vexo_int32> mNegatives;
+        vexo_int32 mFirst = 0;
+    };
+
+    static vexo_int32 PositionOf(const dorv_Item& item, const dorv_ProgressMatrix* matrix);
+    /// Gives the row count of the first item whose provider has rows.
+    vexo_int32 SurveyPositions(const dorv_ProgressMatrix* matrix, Positions& positions);
     void InitCaches();
     void InitItems(const dorv_ProgressMatrix* positions);
     void BindAutoUpdates();
