@@ -90,6 +90,17 @@ protected:
                         "<interpolator type=\"const_velocity\" speed=\"1\"/></action>" +
                             sendEvent("zoom_change", "4") + "</action>");
         scene.onGesture("CUSTOM69", sendEvent("zoom_change", "4"));
+        // Bringing a city of zoom level 3 to the front: at once, then zooming at once; animated,
+        // with the zoom animated or at once.
+        scene.onGesture("CUSTOM68", sendEvent("zoom_change", "3"));
+        for (const char* gesture : {"CUSTOM73", "CUSTOM78"}) {
+            scene.onGesture(gesture,
+                            "<action type=\"sequenced\"><action type=\"rotation\" "
+                            "geometry_id=\"10\"><interpolator type=\"const_velocity\" "
+                            "time_limit=\"200\"/></action>" +
+                                sendEvent("rotate_change") + sendEvent("zoom_change", "3") +
+                                "</action>");
+        }
         mScenePath = saveScene(scene);
     }
 
@@ -325,6 +336,50 @@ TEST_P(BringToFrontGLTest, TheCityEndsInFront) {
 }
 
 const float kDiagonal = kRadius / std::sqrt(2.0f);
+
+/// A host provider that knows one field, as the scene's items layout would ask for it.
+constexpr int kCityField = 3;
+
+dorv_DataProvider CityProvider() {
+    dorv_DataProvider provider{};
+    provider.Init = [](void*) { return dorv_OK; };
+    provider.GetID = [](void*) { return "cities"; };
+    provider.GetFieldIndex = [](const char*, void*) { return vexo_int32{kCityField}; };
+    provider.GetCount = [](void*) { return vexo_int32{1}; };
+    return provider;
+}
+
+struct CityZoom {
+    bool animate;
+    bool animateZoom;
+};
+
+class BringCityWithZoomGLTest : public GlobeAppGLTest,
+                                public testing::WithParamInterface<CityZoom> {};
+
+TEST_P(BringCityWithZoomGLTest, TheCityEndsInFrontAtItsZoomLevel) {
+    dorv_DataProvider host = CityProvider();
+    App_LogicAddProvider(&host, nullptr);
+    App_SetZoomCb(onZoom, nullptr);
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    // The east city, shown from zoom level 3.
+    ASSERT_EQ(AppLogic::GetDPFieldIndex("0_._._21_._._3_._._0_._._photo", nullptr), kCityField);
+    gCalls.clear();
+    EXPECT_TRUE(App_BringCityToFront(kCityField, true, GetParam().animate, GetParam().animateZoom));
+    frame(40);
+    EXPECT_EQ(gCalls, std::vector<std::string>{"zoom 3"});
+    EXPECT_EQ(gpAppLogic->GetCurrentZoomLevel(), 3);
+    const Float3 c = centre(kEastCity);
+    EXPECT_NEAR(c[0], 0, 0.05f);
+    EXPECT_NEAR(c[1], 0, 0.05f);
+    EXPECT_NEAR(c[2], kRadius, 0.05f);
+    App_LogicRemoveProvider();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BringCityWithZoomGLTest,
+                         testing::Values(CityZoom{false, false}, CityZoom{true, true},
+                                         CityZoom{true, false}));
 
 INSTANTIATE_TEST_SUITE_P(Cities, BringToFrontGLTest,
                          testing::Values(Bring{kEastCity, {kRadius, 0, 0}, false},
