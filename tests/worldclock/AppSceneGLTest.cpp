@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "DorvApp.h"
 #include "DorvAppLogic.h"
@@ -20,6 +27,76 @@ using namespace worldclock;
 constexpr int kWidth = 96;
 constexpr int kHeight = 160;
 constexpr int kFrameMs = 20;
+
+/// The zone of each city's field index, from the generated list.
+std::map<std::string, int> readCityIndices(const std::string& path) {
+    std::map<std::string, int> indices;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream row(line);
+        std::string index;
+        std::string zone;
+        if (line[0] != '#' && std::getline(row, index, '\t') && std::getline(row, zone, '\t')) {
+            indices[zone] = std::stoi(index);
+        }
+    }
+    return indices;
+}
+
+/// A host's city provider that answers every label at once with a white picture.
+struct CityProvider {
+    static std::map<std::string, int>* indices;
+
+    static dorv_Result init(void*) { return dorv_OK; }
+    static void release(void*) {}
+    static const char* id(void*) { return "cities"; }
+    static vexo_int32 field(const char* name, void*) {
+        const auto found = indices->find(name ? name : "");
+        return found == indices->end() ? -1 : found->second;
+    }
+    static vexo_int32 count(void*) { return 1; }
+    static vexo_int32 cancel(vexo_uint32, vexo_bool, vexo_bool, void*) { return 0; }
+    static dorv_Result noDefault(vexo_int32, vexo_int32, vexo_int32*, vexo_int32*, dorv_ImageFormat,
+                                 vexo_uint8*, void*) {
+        return 0x80020;
+    }
+    static vexo_uint32 image(vexo_int32 data, vexo_int32 fieldIndex, vexo_int32* width,
+                             vexo_int32* height, dorv_ImageFormat format, vexo_uint8* buffer,
+                             dorv_ImageReadyFunction ready, void* receiver, void*, int, int, int,
+                             int, int) {
+        if (buffer && ready && *width > 0 && *height > 0) {
+            std::fill(buffer, buffer + static_cast<size_t>(*width) * *height * 4, 0xFF);
+            ready(0, receiver, data, fieldIndex, *width, *height, format, buffer);
+        }
+        return 0;
+    }
+
+    static dorv_DataProvider record() {
+        dorv_DataProvider provider{};
+        provider.Init = init;
+        provider.Release = release;
+        provider.GetID = id;
+        provider.GetFieldIndex = field;
+        provider.CancelRequest = cancel;
+        provider.GetDefaultImageData = noDefault;
+        provider.GetCount = count;
+        return provider;
+    }
+};
+std::map<std::string, int>* CityProvider::indices = nullptr;
+
+/// What the application told the host.
+struct HostReports {
+    static std::vector<int> touched;
+    static std::vector<std::string> zones;
+    static float offsetOf(int field, void*) { return field == kathmandu ? 5.75f : 1.0f; }
+    static void cityTouched(int field, void*) { touched.push_back(field); }
+    static void zoneSelected(const char* text, void*) { zones.push_back(text ? text : ""); }
+    static int kathmandu;
+};
+std::vector<int> HostReports::touched;
+std::vector<std::string> HostReports::zones;
+int HostReports::kathmandu = -1;
 
 /// The world-clock scene run by the globe application, as the host drives it.
 class AppSceneGLTest : public testing::Test {
@@ -67,6 +144,71 @@ protected:
     OffscreenContext mContext;
     TempDir mFolder;
 };
+
+/// Where the sun stands over the equator at that time: 15 degrees an hour from noon at
+/// Greenwich, with the equation of time.
+double subsolarLongitude(vexo_time_t seconds) {
+    const double days = seconds / 86400.0;
+    const double dayOfYear = std::fmod(days - 18262.0 + 0.5, 365.25);
+    const double b = 2 * M_PI / 365 * (dayOfYear - 81);
+    const double equationMinutes = 9.87 * std::sin(2 * b) - 7.53 * std::cos(b) - 1.5 * std::sin(b);
+    const double hours = std::fmod(days, 1.0) * 24 + equationMinutes / 60;
+    return std::remainder((12 - hours) * 15, 360);
+}
+
+TEST_F(AppSceneGLTest, PutsTheDaySideUnderTheSunAtAnyHour) {
+    // 20 March 2020 at 07:30 and at 19:10 universal time.
+    for (const vexo_time_t seconds : {1584689400, 1584731400}) {
+        SteppedClock::setCalendarTime(seconds);
+        ASSERT_EQ(start(), 0x80001);
+        frames(60);
+        float m[16] = {};
+        ASSERT_EQ(DORV_GetObjectWorldTransform(gpAppLogic->GetPlayer(), kSunPivotId, m), dorv_OK);
+        // The pivot turns its +z towards the sun; the globe itself has not turned.
+        const double azimuth = std::atan2(m[2], m[10]) * 180 / M_PI;
+        const double longitude = std::remainder(azimuth - kPrimeMeridianAzimuth, 360);
+        EXPECT_LE(std::abs(std::remainder(longitude - subsolarLongitude(seconds), 360)), 5)
+            << seconds << ": " << longitude << " against " << subsolarLongitude(seconds);
+        App_LogicUnload();
+        App_LogicDestroy();
+    }
+}
+
+TEST_F(AppSceneGLTest, AClickOnACityReportsItAndItsZone) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    ASSERT_EQ(indices.count("Asia/Kathmandu"), 1u);
+    CityProvider::indices = &indices;
+    HostReports::kathmandu = indices["Asia/Kathmandu"];
+    HostReports::touched.clear();
+    HostReports::zones.clear();
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    App_SetCityTouchedCb(HostReports::cityTouched, nullptr);
+    App_SetGMTByCityCb(HostReports::offsetOf, nullptr);
+    App_SetTimezoneCb(HostReports::zoneSelected, nullptr);
+    ASSERT_EQ(start(), 0x80001);
+    frames(60);
+    // With the zoom that shows its label, without which it cannot be picked.
+    ASSERT_TRUE(App_BringCityToFront(HostReports::kathmandu, true, true, true));
+    frames(100);
+    // Nepal is in the middle, its label just above: a click on the label is the city's.
+    vexo_Rect label{};
+    ASSERT_EQ(DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(),
+                                          kLabelId + HostReports::kathmandu, &label),
+              dorv_OK);
+    // The box counts from the bottom, as GL does; touches from the top.
+    EXPECT_NEAR(label.x + label.width / 2, kWidth / 2, 2);
+    EXPECT_GE(label.y, kHeight / 2 - 2);
+    const int x = label.x + label.width / 2;
+    const int y = kHeight - (label.y + label.height / 2);
+    App_OnTouchDown(x, y);
+    frames(1);
+    App_OnTouchUp(x, y);
+    frames(40);
+    EXPECT_EQ(HostReports::touched, std::vector<int>{HostReports::kathmandu});
+    EXPECT_EQ(HostReports::zones, std::vector<std::string>{"UTC+05:45"});
+    App_LogicRemoveProvider();
+}
 
 TEST_F(AppSceneGLTest, DrawsTheGlobe) {
     ASSERT_EQ(start(), 0x80001);

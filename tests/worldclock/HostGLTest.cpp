@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 400;
+constexpr int kWidth = 360;
+constexpr int kHeight = 600;
 
 struct HostRun {
     int status = -1;
@@ -80,9 +80,8 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAbove) {
     TempDir folder;
     for (const char* city : {"Europe/London", "Asia/Tokyo", "Australia/Sydney", "Sao_Paulo"}) {
         const std::string file = folder.path("city.png");
-        const HostRun run =
-            runHost("--snapshot '" + file + "' --city " + city + " --zoom 2 --size " +
-                    std::to_string(kWidth) + "x" + std::to_string(kHeight));
+        const HostRun run = runHost("--snapshot '" + file + "' --city " + city + " --size " +
+                                    std::to_string(kWidth) + "x" + std::to_string(kHeight));
         ASSERT_EQ(run.status, 0) << city << "\n" << run.output;
         // A successful run says where the picture is, and nothing else.
         EXPECT_EQ(run.output, "Saved " + file + "\n") << city;
@@ -92,7 +91,8 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAbove) {
         ASSERT_EQ(width, kWidth);
         ASSERT_EQ(height, kHeight);
         const auto at = [&](int x, int y) { return pixels[y * width + x]; };
-        // The city's dot lies near the middle: within 12 pixels, about a degree at this zoom.
+        // The city's dot lies near the middle: within 12 pixels, under a degree at the zoom that
+        // shows its label.
         int nearest = kWidth;
         for (int y = kHeight / 2 - 12; y <= kHeight / 2 + 12; ++y) {
             for (int x = kWidth / 2 - 12; x <= kWidth / 2 + 12; ++x) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -91,6 +92,14 @@ TEST_F(WorldClockSceneGLTest, DrawsTheGlobeInTheMiddleOfTheSky) {
 TEST_F(WorldClockSceneGLTest, ZoomsToEachLevelAnimatedOrAtOnce) {
     loadAndSettle();
     takeCalls();
+    // From rest first: the clip has no speed of its own to go on.
+    for (const int level : {3, 0, 4}) {
+        const std::vector<std::string> calls = run(kZoomAnimatedCode + level);
+        // The zoom is reported before its clip starts and finishes.
+        EXPECT_THAT(calls, ElementsAre("zoom_change=" + std::to_string(level), "flow 0", "flow 1"))
+            << level;
+        EXPECT_NEAR(cameraDistance(), kCameraDistances[level], 1e-3) << level;
+    }
     for (int level = 0; level < kZoomLevels; ++level) {
         const std::vector<std::string> calls = run(kZoomAtOnceCode + level);
         ASSERT_FALSE(calls.empty()) << level;
@@ -107,6 +116,28 @@ TEST_F(WorldClockSceneGLTest, ZoomsToEachLevelAnimatedOrAtOnce) {
     // The reset goes back to the whole globe.
     EXPECT_EQ(run(kResetCode).front(), "zoom_change=0");
     EXPECT_NEAR(cameraDistance(), kCameraDistances[0], 1e-3);
+}
+
+TEST_F(WorldClockSceneGLTest, TurnsToACityAndZoomsAtTheSameTime) {
+    loadAndSettle();
+    takeCalls();
+    for (const int code : {79, 84}) {
+        dorv_Event event;
+        event.gesture = code + 2;
+        event.pivotX = 0;
+        event.pivotY = 1;
+        event.pivotZ = 0;
+        event.angle = 30;
+        send(event);
+        tickUntilIdle();
+        tick(2);
+        const std::vector<std::string> calls = takeCalls();
+        ASSERT_FALSE(calls.empty()) << code;
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "zoom_change=2"), calls.end()) << code;
+        EXPECT_EQ(calls.back(), "rotate_change") << code;
+        EXPECT_NEAR(cameraDistance(), kCameraDistances[2], 1e-3) << code;
+        run(kZoomAtOnceCode);
+    }
 }
 
 TEST_F(WorldClockSceneGLTest, MovesTheSunAnHourForEachDisplayWidthWithoutFlowEvents) {

@@ -127,9 +127,9 @@ double separation(const ZoneCity& a, const ZoneCity& b) {
     return std::acos(std::clamp(cosine, -1.0, 1.0)) / kDegree;
 }
 
-/// A label's width in the world: about a hundred pixels at the level that first shows it.
+/// A label's width in the world: about 130 pixels of a 480 by 800 display at the level that first shows it.
 float labelWidth(int level) {
-    return 0.104f * (kCameraDistances[level] - kWireRadius);
+    return 0.135f * (kCameraDistances[level] - kWireRadius);
 }
 
 /// The rotation whose columns are east, north and up at a place: it turns a shape facing +z
@@ -377,7 +377,8 @@ void writeModel(const std::vector<PlacedCity>& cities, const MapSize& size,
         {diffuse({1, 0.55f, 0.1f, 1}),
          boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
          boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
-    marker.layer = 1;
+    // Above the labels, so that a dot is never hidden by another city's label.
+    marker.layer = 3;
     marker.compositingMode = blended(model);
     marker.userId = kMarkerId - 1;
     looks.marker = model.add(marker);
@@ -404,8 +405,9 @@ KeyframeSequenceRecord stepsOf(std::vector<KeyframeSequenceRecord::Keyframe> key
     return {KeyframeSequenceRecord::kStep, std::move(keyframes)};
 }
 
-/// The zoom clip: the camera's distance, and each level's cities fading in on the way to it.
-void writeZoomClip(const std::string& path) {
+/// The zoom clip: the camera's distance, each level's cities fading in on the way to it, and every
+/// label shrinking as the camera comes closer, so that none grows past its size at its own level.
+void writeZoomClip(const std::vector<PlacedCity>& cities, const std::string& path) {
     ModelFile clip;
     KeyframeSequenceRecord camera(KeyframeSequenceRecord::kLinear, {});
     for (int level = 0; level < kZoomLevels; ++level) {
@@ -422,6 +424,15 @@ void writeZoomClip(const std::string& path) {
             {KeyframeSequenceRecord::kLinear, {{0, {0}}, {from, {0}}, {to, {1}}, {end, {1}}}});
         clip.addTrack(kLevelGroupId + level, AnimationTrackRecord::kPickability,
                       stepsOf({{0, {0}}, {to, {1}}, {end, {1}}}));
+    }
+    for (const PlacedCity& city : cities) {
+        KeyframeSequenceRecord scale(KeyframeSequenceRecord::kLinear, {});
+        for (int level = 0; level < kZoomLevels; ++level) {
+            const float factor = std::min(1.0f, (kCameraDistances[level] - kWireRadius) /
+                                                    (kCameraDistances[city.level] - kWireRadius));
+            scale.keyframes.push_back({frameToMs(kZoomFrames[level]), {factor, factor, factor}});
+        }
+        clip.addTrack(kLabelId + city.index, AnimationTrackRecord::kScale, scale);
     }
     clip.save(path);
 }
@@ -602,7 +613,7 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
     }
     const std::string base = folder + "/";
     writeModel(cities, size, base + "globe.my");
-    writeZoomClip(base + "zoom.my");
+    writeZoomClip(cities, base + "zoom.my");
     writeShadowClip(base + "shadow.my");
     writeZoneClip(base + "zone.my");
     const std::string transparent(kLabelWidth * kLabelHeight * 4, '\0');

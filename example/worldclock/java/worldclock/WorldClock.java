@@ -181,7 +181,8 @@ public final class WorldClock implements CityLabels.Listener {
             Cities.City city = mCities.find(mOptions.city);
             mThread.runUntil(() -> mThread.globe().started(), SETTLE_TIMEOUT_MS);
             mThread.call(() -> {
-                mThread.globe().nativeBringCityToFront(city.index, false, true, false);
+                // With the zoom at which its label shows.
+                mThread.globe().nativeBringCityToFront(city.index, true, true, true);
                 mThread.globe().nativeSelectTimezone(city.index);
                 mThread.wake();
             });
