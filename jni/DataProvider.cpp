@@ -353,6 +353,7 @@ vexo_uint32 GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex, vexo_
 
     vexo_uint32 id = 0;
     bool isRequest = false;
+    bool recorded = false;
     const bool asynchronous = mbIsAsyncHandling && buffer != nullptr;
     if (asynchronous) {
         const jmethodID method = FindMethod(env, object, "GetImageAsync", "(IIIIIIIIII)I");
@@ -364,28 +365,27 @@ vexo_uint32 GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex, vexo_
         isRequest = answer >= 1;
         id = isRequest ? static_cast<vexo_uint32>(answer) : 0;
     } else {
-        const bool recorded = buffer != nullptr && !mDPRequestMap.contains(0);
+        recorded = buffer != nullptr && !mDPRequestMap.contains(0);
         if (recorded) {
             Record(request);
         }
         const jmethodID method = FindMethod(env, object, "GetImage", "(IIIIIIIIII)Z");
-        const jint ready = method != nullptr ? call(method, false) : JNI_FALSE;
-        if (TakeException(env)) {
+        const jint answered = method != nullptr ? call(method, false) : JNI_FALSE;
+        const bool threw = TakeException(env);
+        if (threw) {
             LogException("GetImage");
-            if (recorded) {
-                mDPRequestMap.remove(0);
-            }
-            return 0;
         }
-        isRequest = ready != JNI_FALSE;
-        if (!isRequest && recorded) {
-            mDPRequestMap.remove(0);
-        }
+        isRequest = !threw && answered != JNI_FALSE;
+    }
+    // A record that no answer will complete goes at once: a later request would inherit it.
+    const bool sizeOnly = ready == nullptr || buffer == nullptr;
+    if (recorded && (!isRequest || sizeOnly)) {
+        mDPRequestMap.remove(0);
     }
     if (!isRequest) {
         return 0;
     }
-    if (ready == nullptr || buffer == nullptr) {
+    if (sizeOnly) {
         TakeResponseSize(env, object, id, width, height);
         return id;
     }
