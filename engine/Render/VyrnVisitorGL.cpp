@@ -99,6 +99,37 @@ VyrnRenderState::CapabilityStates unitState(VyrnRenderState::CapabilityStates fi
     return static_cast<VyrnRenderState::CapabilityStates>(first + unit);
 }
 
+/// One axis of a background image's crop: the part of the viewport that shows it, and the texture
+/// coordinates of its two ends.
+struct CropAxis {
+    int32_t offset;
+    int32_t length;
+    float first;
+    float last;
+};
+
+/// With a border, only the part of the crop that lies on the image is drawn, scaled as the whole
+/// crop would be; `fromEnd` counts the offset from the far end, as GL counts rows from the bottom.
+CropAxis cropAxis(bool border, bool fromEnd, int32_t start, int32_t span, int32_t imageSide,
+                  int32_t textureSide, int32_t viewport) {
+    const float side = static_cast<float>(std::max(textureSide, 1));
+    CropAxis axis = {0, viewport, static_cast<float>(start) / side,
+                     static_cast<float>(start + span) / side};
+    if (!border) {
+        return axis;
+    }
+    axis.first = static_cast<float>(std::max(start, 0)) / side;
+    axis.last = static_cast<float>(std::min(start + span, imageSide)) / side;
+    if (span <= 0) {
+        return axis;
+    }
+    const int32_t visible = std::max(std::min(span, imageSide) - std::max(start, 0), 0);
+    const int32_t before = std::max(-start, 0);
+    axis.offset = (fromEnd ? span - visible - before : before) * viewport / span;
+    axis.length = visible * viewport / span;
+    return axis;
+}
+
 } // namespace
 
 bool VyrnConnectedMesh::AddTriStrip(VyrnTriangleStripArray* strips, VyrnVertexBuffer* vertices,
@@ -877,62 +908,48 @@ void VyrnVisitorGL::drawBackground(VyrnBackground* background) {
     pGL_impl->glStencilMask(background->getStencilClearMask());
     pGL_impl->glClearStencil(background->getStencil());
     pGL_impl->glClearDepthf(background->getDepth());
-    VyrnGraphics3D& context = *getGraphics();
     if (background->getDrawnImage()) {
-        renderState().disableState(State::DEPTH_TEST);
-        setBackground(background);
-        int32_t x = context.getProperty(kPropViewportX);
-        int32_t y = getGfxImpl() == kGfxSoftware ? context.getProperty(kPropViewportY)
-                                                 : context.getProperty(kPropDeviceHeight) -
-                                                       context.getProperty(kPropViewportY) -
-                                                       context.getProperty(kPropViewportHeight);
-        int32_t width = context.getProperty(kPropViewportWidth);
-        int32_t height = context.getProperty(kPropViewportHeight);
-        const VyrnImage2D* image =
-            background->getImage() ? background->getImage() : background->getDrawnImage();
-        const VyrnCrop& crop = background->getCrop();
-        if (background->getImageModeX() == VyrnBackground::kBorder && crop.width > 0) {
-            const int32_t visible = std::min(crop.width, image->getWidth()) - std::max(crop.x, 0);
-            const int32_t left = std::max(-crop.x, 0);
-            x += left * width / crop.width;
-            width = std::max(visible, 0) * width / crop.width;
-        }
-        if (background->getImageModeY() == VyrnBackground::kBorder && crop.height > 0) {
-            const int32_t visible = std::min(crop.height, image->getHeight()) - std::max(crop.y, 0);
-            const int32_t above = std::max(-crop.y, 0);
-            y += (crop.height - std::max(visible, 0) - above) * height / crop.height;
-            height = std::max(visible, 0) * height / crop.height;
-        }
-        const VyrnImage2D* drawn = background->getDrawnImage();
-        const float imageWidth = static_cast<float>(std::max(drawn->getWidth(), 1));
-        const float imageHeight = static_cast<float>(std::max(drawn->getHeight(), 1));
-        const bool borderX = background->getImageModeX() == VyrnBackground::kBorder;
-        const bool borderY = background->getImageModeY() == VyrnBackground::kBorder;
-        const float s0 = static_cast<float>(borderX ? std::max(crop.x, 0) : crop.x) / imageWidth;
-        const float s1 =
-            static_cast<float>(borderX ? std::min(crop.x + crop.width, image->getWidth())
-                                       : crop.x + crop.width) /
-            imageWidth;
-        const float t0 = static_cast<float>(borderY ? std::max(crop.y, 0) : crop.y) / imageHeight;
-        const float t1 =
-            static_cast<float>(borderY ? std::min(crop.y + crop.height, image->getHeight())
-                                       : crop.y + crop.height) /
-            imageHeight;
-        const float cropped[] = {s0, t1, s1, t1, s0, t0, s1, t0};
-        if (pGL_impl->glDrawTexiOES) {
-            pGL_impl->glDrawTexiOES(x, y, 0, width, height);
-        } else {
-            pGL_impl->glColor4f(1, 1, 1, 1);
-            drawTexi(x, y, 0, width, height, crop.width > 0 && crop.height > 0 ? cropped : nullptr);
-        }
+        drawBackgroundImage(*background);
     }
-    if (background->isDepthClearEnabled() && context.getProperty(kPropDepthBufferEnabled) != 0) {
+    if (background->isDepthClearEnabled() &&
+        getGraphics()->getProperty(kPropDepthBufferEnabled) != 0) {
         renderState().enableState(State::DEPTH_TEST);
         pGL_impl->glClear(GL_DEPTH_BUFFER_BIT);
     } else {
         renderState().disableState(State::DEPTH_TEST);
     }
     renderState().restoreState(State::BLEND);
+}
+
+void VyrnVisitorGL::drawBackgroundImage(VyrnBackground& background) {
+    renderState().disableState(State::DEPTH_TEST);
+    setBackground(&background);
+    const VyrnGraphics3D& context = *getGraphics();
+    const int32_t viewportY = context.getProperty(kPropViewportY);
+    const int32_t viewportHeight = context.getProperty(kPropViewportHeight);
+    const int32_t bottom = getGfxImpl() == kGfxSoftware ? viewportY
+                                                        : context.getProperty(kPropDeviceHeight) -
+                                                              viewportY - viewportHeight;
+    const VyrnImage2D* drawn = background.getDrawnImage();
+    const VyrnImage2D* image = background.getImage() ? background.getImage() : drawn;
+    const VyrnCrop& crop = background.getCrop();
+    const CropAxis across =
+        cropAxis(background.getImageModeX() == VyrnBackground::kBorder, false, crop.x, crop.width,
+                 image->getWidth(), drawn->getWidth(), context.getProperty(kPropViewportWidth));
+    const CropAxis down =
+        cropAxis(background.getImageModeY() == VyrnBackground::kBorder, true, crop.y, crop.height,
+                 image->getHeight(), drawn->getHeight(), viewportHeight);
+    const int32_t x = context.getProperty(kPropViewportX) + across.offset;
+    const int32_t y = bottom + down.offset;
+    const float cropped[] = {across.first, down.last,  across.last, down.last,
+                             across.first, down.first, across.last, down.first};
+    if (pGL_impl->glDrawTexiOES) {
+        pGL_impl->glDrawTexiOES(x, y, 0, across.length, down.length);
+    } else {
+        pGL_impl->glColor4f(1, 1, 1, 1);
+        drawTexi(x, y, 0, across.length, down.length,
+                 crop.width > 0 && crop.height > 0 ? cropped : nullptr);
+    }
 }
 
 void VyrnVisitorGL::setBackground(VyrnBackground* background) {
@@ -1034,43 +1051,10 @@ void VyrnVisitorGL::drawSprite3D(VyrnSprite3D* sprite, const VyrnTransform* tran
     renderState().enableState(State::TEXTURE_2D);
     renderState().enableState(State::TEXCOORD_ARRAY);
     setTexture2D(sprite->getTexture());
-
-    const VyrnTransform& world = transform ? *transform : sprite->getWorldTransform();
-    VyrnTransform modelView = renderState().getView();
-    modelView.postMultiply(&world);
-    const float origin[4] = {modelView[3], modelView[7], modelView[11], 1.0f};
-    const float* p = renderState().getProjection().elements();
-    float clip[4];
-    for (int32_t row = 0; row < 4; ++row) {
-        clip[row] = p[4 * row] * origin[0] + p[4 * row + 1] * origin[1] +
-                    p[4 * row + 2] * origin[2] + p[4 * row + 3];
-    }
-    if (clip[3] <= 0.0f) {
+    float corners[12];
+    if (!placeSprite(*sprite, transform ? *transform : sprite->getWorldTransform(), corners)) {
         return;
     }
-    float halfWidth;
-    float halfHeight;
-    if (sprite->isScaled()) {
-        sprite->getScaleFactors(&modelView, &renderState().getProjection(), halfWidth, halfHeight);
-        halfWidth *= 0.5f;
-        halfHeight *= 0.5f;
-    } else {
-        const VyrnCrop& size = sprite->getCrop();
-        const float width =
-            static_cast<float>(std::max(getGraphics()->getProperty(kPropViewportWidth), 1));
-        const float height =
-            static_cast<float>(std::max(getGraphics()->getProperty(kPropViewportHeight), 1));
-        halfWidth = std::fabs(static_cast<float>(size.width)) / width;
-        halfHeight = std::fabs(static_cast<float>(size.height)) / height;
-    }
-    const float cx = clip[0] / clip[3];
-    const float cy = clip[1] / clip[3];
-    const float cz = clip[2] / clip[3];
-    const auto clamp = [](float value) { return std::clamp(value, -1.0f, 1.0f); };
-    const float corners[] = {clamp(cx - halfWidth), clamp(cy - halfHeight), cz,
-                             clamp(cx + halfWidth), clamp(cy - halfHeight), cz,
-                             clamp(cx - halfWidth), clamp(cy + halfHeight), cz,
-                             clamp(cx + halfWidth), clamp(cy + halfHeight), cz};
     const float texcoords[] = {crop[0], crop[3], crop[2], crop[3],
                                crop[0], crop[1], crop[2], crop[1]};
     renderState().setMatrixMode(GL_PROJECTION);
@@ -1085,6 +1069,48 @@ void VyrnVisitorGL::drawSprite3D(VyrnSprite3D* sprite, const VyrnTransform* tran
     renderState().setMatrixMode(GL_PROJECTION);
     pGL_impl->glPopMatrix();
     renderState().setMatrixMode(GL_MODELVIEW);
+}
+
+bool VyrnVisitorGL::placeSprite(VyrnSprite3D& sprite, const VyrnTransform& world, float* corners) {
+    VyrnTransform modelView = renderState().getView();
+    modelView.postMultiply(&world);
+    const float origin[4] = {modelView[3], modelView[7], modelView[11], 1.0f};
+    const float* p = renderState().getProjection().elements();
+    float clip[4];
+    for (int32_t row = 0; row < 4; ++row) {
+        clip[row] = p[4 * row] * origin[0] + p[4 * row + 1] * origin[1] +
+                    p[4 * row + 2] * origin[2] + p[4 * row + 3];
+    }
+    if (clip[3] <= 0.0f) {
+        return false;
+    }
+    float halfWidth;
+    float halfHeight;
+    if (sprite.isScaled()) {
+        // The sprite is a unit square about its origin.
+        sprite.getScaleFactors(&modelView, &renderState().getProjection(), halfWidth, halfHeight);
+        halfWidth *= 0.5f;
+        halfHeight *= 0.5f;
+    } else {
+        // The crop keeps its size in pixels, whatever the distance.
+        const VyrnCrop& size = sprite.getCrop();
+        const float width =
+            static_cast<float>(std::max(getGraphics()->getProperty(kPropViewportWidth), 1));
+        const float height =
+            static_cast<float>(std::max(getGraphics()->getProperty(kPropViewportHeight), 1));
+        halfWidth = std::fabs(static_cast<float>(size.width)) / width;
+        halfHeight = std::fabs(static_cast<float>(size.height)) / height;
+    }
+    const float cx = clip[0] / clip[3];
+    const float cy = clip[1] / clip[3];
+    const float cz = clip[2] / clip[3];
+    const auto clamp = [](float value) { return std::clamp(value, -1.0f, 1.0f); };
+    const float placed[] = {clamp(cx - halfWidth), clamp(cy - halfHeight), cz,
+                            clamp(cx + halfWidth), clamp(cy - halfHeight), cz,
+                            clamp(cx - halfWidth), clamp(cy + halfHeight), cz,
+                            clamp(cx + halfWidth), clamp(cy + halfHeight), cz};
+    std::copy(std::begin(placed), std::end(placed), corners);
+    return true;
 }
 
 void VyrnVisitorGL::drawWidget(VyrnWidget* widget) {

@@ -161,6 +161,11 @@ private:
     void setUpTextureUnits(VyrnAppearance& appearance, VyrnVertexBuffer& vertices);
     void setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices, bool materialColored);
     void drawClientQuad(const float* positions, GLint components, const float* texcoords);
+    /// The corners of a sprite's quad in clip space, clamped to the screen; false when its origin
+    /// lies behind the eye.
+    bool placeSprite(VyrnSprite3D& sprite, const VyrnTransform& world, float* corners);
+    /// The image of a background, stretched over the viewport as its crop and modes say.
+    void drawBackgroundImage(VyrnBackground& background);
     /// Untextured, unlit lines of one colour from three floats a vertex.
     void startPlainLines(const float* color, const void* positions);
 

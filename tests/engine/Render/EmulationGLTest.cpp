@@ -11,9 +11,11 @@
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnVertexBuffer.h"
 #include "IO/VyrnMyLoader.h"
+#include "Image/VyrnImage2D.h"
 #include "Render/VyrnGLRenderState.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
+#include "Scene/VyrnBackground.h"
 #include "Scene/VyrnWorld.h"
 
 namespace {
@@ -243,6 +245,31 @@ TEST_F(EmulationGLTest, APrimitiveIsDrawnAtOnceWhereItsTransformPutsIt) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
     EXPECT_TRUE(isNear(pixelAt(16, 32), {255, 255, 255, 255}));
     EXPECT_TRUE(isNear(pixelAt(48, 32), {0, 0, 0, 255}));
+}
+
+// A crop that reaches past the left of the image shows, with a border, only the image's part of
+// it, where the whole crop would put it: here the right half of the viewport.
+TEST_F(EmulationGLTest, ABorderedBackgroundImageFillsOnlyItsPartOfTheCrop) {
+    setUpRenderer();
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t left = i % 4 < 2 ? 255 : 0;
+        pixels.insert(pixels.end(), {left, static_cast<uint8_t>(255 - left), 0});
+    }
+    VyrnImage2D image(VyrnImage2D::kRGB, 4, 4, pixels.data());
+    VyrnBackground background;
+    background.setColor(0xFF0000FF);
+    background.setColorClearEnable(true);
+    background.setImage(&image);
+    background.setImageMode(VyrnBackground::kBorder, VyrnBackground::kRepeat);
+    background.setCrop(-4, 0, 8, 4);
+
+    VyrnGraphics3D::Instance()->getVisitor()->drawBackground(&background);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(16, 32), {0, 0, 255, 255}));
+    EXPECT_TRUE(isNear(pixelAt(40, 32), {255, 0, 0, 255}));
+    EXPECT_TRUE(isNear(pixelAt(56, 32), {0, 255, 0, 255}));
 }
 
 } // namespace
