@@ -140,6 +140,25 @@ TEST_F(WorldClockSceneGLTest, TurnsToACityAndZoomsAtTheSameTime) {
     }
 }
 
+TEST_F(WorldClockSceneGLTest, TheResetTurnsTheGlobeBackAndLeavesItFreeToTurn) {
+    loadAndSettle();
+    const auto turn = [&] {
+        dorv_Event event;
+        event.gesture = 12;
+        event.pivotY = 1;
+        event.angle = 40;
+        send(event);
+        tickUntilIdle();
+        tick(2);
+    };
+    turn();
+    EXPECT_NEAR(azimuthOf(kRotationNodeId), 40, 0.5);
+    run(kResetCode);
+    EXPECT_NEAR(azimuthOf(kRotationNodeId), 0, 0.5);
+    turn();
+    EXPECT_NEAR(azimuthOf(kRotationNodeId), 40, 0.5);
+}
+
 TEST_F(WorldClockSceneGLTest, MovesTheSunAnHourForEachDisplayWidthWithoutFlowEvents) {
     loadAndSettle();
     takeCalls();

@@ -127,7 +127,8 @@ double separation(const ZoneCity& a, const ZoneCity& b) {
     return std::acos(std::clamp(cosine, -1.0, 1.0)) / kDegree;
 }
 
-/// A label's width in the world: about 130 pixels of a 480 by 800 display at the level that first shows it.
+/// A label's width in the world: about 130 pixels of a 480 by 800 display at the level that first
+/// shows it.
 float labelWidth(int level) {
     return 0.135f * (kCameraDistances[level] - kWireRadius);
 }
@@ -451,6 +452,16 @@ void writeShadowClip(const std::string& path) {
     clip.save(path);
 }
 
+/// The pose clip: the globe as it stands at the start, north up and Greenwich's half-way point
+/// in front, for the reset.
+void writePoseClip(const std::string& path) {
+    ModelFile clip;
+    clip.addTrack(
+        kRotationNodeId, AnimationTrackRecord::kOrientation,
+        {KeyframeSequenceRecord::kSlerp, {{0, {0, 0, 0, 1}}, {frameToMs(1), {0, 0, 0, 1}}}});
+    clip.save(path);
+}
+
 /// The zone clip: frame 0 shows no band, frame 4 (o + 11) + 4 the band of offset o hours.
 void writeZoneClip(const std::string& path) {
     constexpr int kLastFrame = 4 + 24 * kZoneFramesPerHour;
@@ -616,6 +627,7 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
     writeZoomClip(cities, base + "zoom.my");
     writeShadowClip(base + "shadow.my");
     writeZoneClip(base + "zone.my");
+    writePoseClip(base + "pose.my");
     const std::string transparent(kLabelWidth * kLabelHeight * 4, '\0');
     const bool written = writeText(base + "label.8888", transparent) &&
                          writeText(base + "items.xml", itemsLayout(cities, size)) &&

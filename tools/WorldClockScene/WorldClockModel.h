@@ -75,8 +75,8 @@ struct Sources {
     std::string sceneFolder;
 };
 
-/// Writes into `folder`: globe.my, the clips zoom.my, shadow.my and zone.my, the maps, the label
-/// placeholder, the items layout items.xml, the host's city list cities.txt and the scene and
+/// Writes into `folder`: globe.my, the clips zoom.my, shadow.my, zone.my and pose.my, the maps, the
+/// label placeholder, the items layout items.xml, the host's city list cities.txt and the scene and
 /// themes files (the scene's city id list filled in). False, with `error` set, on any failure.
 bool writeWorldClock(const Sources& sources, const std::string& folder, std::string& error);
 
