@@ -31,12 +31,13 @@ void Store(JNIEnv* env) {
     EnvVariable::Instance()->Set(env);
 }
 
-/// Replaces a kept global reference with one to `object`.
+/// Replaces a kept global reference with one to `object`; with none when an exception is pending,
+/// since no reference may then be made.
 void Keep(JNIEnv* env, jobject& kept, jobject object) {
     if (kept != nullptr) {
         env->DeleteGlobalRef(kept);
     }
-    kept = object != nullptr ? env->NewGlobalRef(object) : nullptr;
+    kept = object != nullptr && !env->ExceptionCheck() ? env->NewGlobalRef(object) : nullptr;
 }
 
 /// A string's UTF-8 characters for the life of the scope; null for a null string.
