@@ -677,18 +677,7 @@ void VyrnShaderUniforms::copyValue(uint32_t index, VyrnNode* drawn, VyrnCamera* 
     (void)camera;
 
     if (code == kBindBones) {
-        VyrnNode* node = drawn;
-        if (!node || node->getType() != Object3DType::kSkinnedMesh) {
-            return;
-        }
-        const auto* mesh = static_cast<const VyrnSkinnedMesh*>(node);
-        const float* palette = mesh->getBonePalette();
-        if (!palette) {
-            return;
-        }
-        const uint32_t bones = std::min(mesh->getBoneCount(), elements);
-        const uint64_t n = valuesIn(static_cast<int32_t>(index), static_cast<int32_t>(bones));
-        setWords(static_cast<int32_t>(index), palette, n);
+        copyBonePalette(index, drawn, elements);
         return;
     }
     for (uint32_t element = 0; element < elements; ++element) {
@@ -702,18 +691,8 @@ void VyrnShaderUniforms::copyValue(uint32_t index, VyrnNode* drawn, VyrnCamera* 
         if (record.targets.size() > 1 && element >= record.targets.size()) {
             break;
         }
-        if (perDraw && source && isPlaceholder(source)) {
-            const bool resolve =
-                code == kBindAlphaFactor || code == kBindWorldDirection ||
-                code == kBindWorldPosition ||
-                (code >= kBindTransform && code <= kBindTransformsTo) ||
-                (source->getType() == Object3DType::kCurrentMesh &&
-                 (code == kBindCameraSpaceDirection || code == kBindCameraSpacePosition)) ||
-                (source->getType() == Object3DType::kActiveCamera &&
-                 (code == kBindModelSpaceDirection || code == kBindModelSpacePosition));
-            if (resolve) {
-                source = getNodeByType(drawn, source, source->getType());
-            }
+        if (perDraw && source && isPlaceholder(source) && resolvesPlaceholder(code, *source)) {
+            source = getNodeByType(drawn, source, source->getType());
         }
         if (perDraw && target && isPlaceholder(target)) {
             target = getNodeByType(drawn, target, target->getType());
@@ -726,17 +705,9 @@ void VyrnShaderUniforms::copyValue(uint32_t index, VyrnNode* drawn, VyrnCamera* 
         uint32_t count = 0;
         const uint64_t first = uint64_t{element} * values;
         if (!computeValue(code, source, target, drawn, perDraw, computed, count)) {
-            if (!perDraw && (code == kBindTransformsFrom || code == kBindTransformsTo) &&
-                values > 0) {
+            if (!perDraw && (code == kBindTransformsFrom || code == kBindTransformsTo)) {
                 // Nodes of different trees have no transform between them.
-                double defaults[VyrnTransform::kElementCount] = {};
-                for (uint32_t i = 0; i < values; ++i) {
-                    const uint32_t side = values == 16 ? 4 : values == 9 ? 3 : values == 4 ? 2 : 4;
-                    defaults[i] =
-                        variable.getType() >= VyrnShaderVariable::kMat2 && i / side == i % side ? 1
-                                                                                                : 0;
-                }
-                storeNumbers(static_cast<int32_t>(index), defaults, values, first);
+                storeIdentity(index, first);
             }
             continue;
         }
@@ -747,6 +718,44 @@ void VyrnShaderUniforms::copyValue(uint32_t index, VyrnNode* drawn, VyrnCamera* 
         }
         storeNumbers(static_cast<int32_t>(index), numbers, n, first);
     }
+}
+
+void VyrnShaderUniforms::copyBonePalette(uint32_t index, VyrnNode* drawn, uint32_t elements) {
+    if (!drawn || drawn->getType() != Object3DType::kSkinnedMesh) {
+        return;
+    }
+    const auto* mesh = static_cast<const VyrnSkinnedMesh*>(drawn);
+    const float* palette = mesh->getBonePalette();
+    if (!palette) {
+        return;
+    }
+    const uint32_t bones = std::min(mesh->getBoneCount(), elements);
+    const uint64_t n = valuesIn(static_cast<int32_t>(index), static_cast<int32_t>(bones));
+    setWords(static_cast<int32_t>(index), palette, n);
+}
+
+bool VyrnShaderUniforms::resolvesPlaceholder(int32_t code, const VyrnObject3D& placeholder) {
+    if (code == kBindAlphaFactor || code == kBindWorldDirection || code == kBindWorldPosition ||
+        (code >= kBindTransform && code <= kBindTransformsTo)) {
+        return true;
+    }
+    if (placeholder.getType() == Object3DType::kCurrentMesh) {
+        return code == kBindCameraSpaceDirection || code == kBindCameraSpacePosition;
+    }
+    return placeholder.getType() == Object3DType::kActiveCamera &&
+           (code == kBindModelSpaceDirection || code == kBindModelSpacePosition);
+}
+
+void VyrnShaderUniforms::storeIdentity(uint32_t index, uint64_t first) {
+    const VyrnShaderVariable& variable = *mVariables[index];
+    const uint32_t values = VyrnShaderVariable::valuesOf(variable.getType());
+    const bool matrix = variable.getType() >= VyrnShaderVariable::kMat2;
+    const uint32_t side = values == 16 ? 4 : values == 9 ? 3 : values == 4 ? 2 : 4;
+    double identity[VyrnTransform::kElementCount] = {};
+    for (uint32_t i = 0; i < values; ++i) {
+        identity[i] = matrix && i / side == i % side ? 1 : 0;
+    }
+    storeNumbers(static_cast<int32_t>(index), identity, values, first);
 }
 
 void VyrnShaderUniforms::updateUniformValue(VyrnNode* drawn, VyrnCamera* camera) {

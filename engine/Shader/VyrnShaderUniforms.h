@@ -148,6 +148,11 @@ private:
     void bindNodes(int32_t index, VyrnBindCode code, VyrnNode* const* from, int32_t fromCount,
                    VyrnNode* const* to, int32_t toCount);
     void copyValue(uint32_t index, VyrnNode* drawn, VyrnCamera* camera);
+    void copyBonePalette(uint32_t index, VyrnNode* drawn, uint32_t elements);
+    /// Whether a placeholder source stands, for this code, for the node being drawn.
+    static bool resolvesPlaceholder(int32_t code, const VyrnObject3D& placeholder);
+    /// The identity of the element's matrix type, or zeros for any other type.
+    void storeIdentity(uint32_t index, uint64_t first);
 
     VyrnStl_Vector<VyrnShaderVariable*> mVariables;
     VyrnStl_Vector<Record*> mRecords;
