@@ -342,11 +342,7 @@ void VyrnMorphingMesh::morphDefaultColor() {
             result[k] += mWeights[t] * (target[k] - base[k]);
         }
     }
-    uint32_t bytes[4];
-    for (int k = 0; k < 4; ++k) {
-        bytes[k] = static_cast<uint32_t>(VyrnUtil::clamp(result[k]) * 255.0f + 0.5f);
-    }
-    mMorphed->setDefaultColor(bytes[3] << 24 | bytes[0] << 16 | bytes[1] << 8 | bytes[2]);
+    mMorphed->setDefaultColor(VyrnUtil::getIntColor(result, 4));
 }
 
 void VyrnMorphingMesh::updateVertexBuffer() {

@@ -44,7 +44,7 @@ VyrnTriangleStripArray::VyrnTriangleStripArray(const uint32_t* indices, uint32_t
 }
 
 VyrnTriangleStripArray::VyrnTriangleStripArray(const VyrnTriangleStripArray& source)
-    : VyrnIndexBuffer(), mBufferObject(source.mBufferObject) {
+    : mBufferObject(source.mBufferObject) {
     setType(Object3DType::kTriangleStripArray, "TRIANGLE_STRIP_ARRAY");
     mUsesBufferObject = source.mUsesBufferObject;
     mEncoding = source.mEncoding;

@@ -80,7 +80,7 @@ VyrnVertexArray::VyrnVertexArray(uint32_t vertexCount, uint32_t componentCount,
 }
 
 VyrnVertexArray::VyrnVertexArray(const VyrnVertexArray& source)
-    : VyrnObject3D(), mBufferObject(source.mBufferObject) {
+    : mBufferObject(source.mBufferObject) {
     initEmpty();
     mUsesBufferObject = source.mUsesBufferObject;
     mReleasesClientData = source.mReleasesClientData;

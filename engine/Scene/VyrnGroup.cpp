@@ -386,9 +386,7 @@ void VyrnGroup::copy(VyrnObject3D* source) {
     for (VyrnNode* child : other->mChildren) {
         VyrnObject3D* copied = child->duplicate();
         VyrnNode* node = copied ? copied->getNodeObject() : nullptr;
-        if (node && !addChild(node)) {
-            delete copied;
-        } else if (copied && !node) {
+        if (copied && (!node || !addChild(node))) {
             delete copied;
         }
     }

@@ -4,7 +4,7 @@
 #include "Math/VyrnTransform.h"
 #include "Scene/VyrnObject3D.h"
 
-class VyrnConstraint;
+struct VyrnConstraint;
 class VyrnSkinnedMesh;
 struct VyrnVec4;
 

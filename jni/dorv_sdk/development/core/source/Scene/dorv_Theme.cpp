@@ -128,6 +128,7 @@ void dorv_Theme::ReleaseResources() {
 
 bool dorv_Theme::SetTheme(const vexo_String& themesFile, const vexo_String& name,
                           VyrnWorld* world) {
+    // A copy: `name` may be this theme's own name, which is cleared below.
     const vexo_String wanted = name;
     const vexo_String shortFileName = vexo_GetShortFileName(themesFile);
     mName.clear();
