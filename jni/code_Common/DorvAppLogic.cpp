@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Core/VyrnNumeric.h"
 #include "DorvAppState.h"
 #include "WireGlobeSphere.h"
 #include "vexo_Logger.h"
@@ -33,18 +34,6 @@ dorv_MathVector3D AxisOf(const float* angleAxis) {
 
 float AngleDegrees(const dorv_MathVector3D& a, const dorv_MathVector3D& b) {
     return static_cast<float>(std::acos(a.GetCosAngle(b)) * kDegreesPerRadian);
-}
-
-/// Saturating, as a dx that the host's display width makes too large must not wrap.
-vexo_int32 SaturatedRound(double value) {
-    if (!(value == value)) {
-        return 0;
-    }
-    value = std::trunc(value + 0.5);
-    if (value >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    return value <= -2147483648.0 ? INT32_MIN : static_cast<vexo_int32>(value);
 }
 
 } // namespace
@@ -332,7 +321,8 @@ void AppLogic::RotateShadow(vexo_time_t time) {
     }
     dorv_Event shadow;
     shadow.gesture = kShadow;
-    shadow.dx = SaturatedRound(static_cast<float>(mWidth) * static_cast<float>(hours));
+    // Saturating, as a dx that the host's display width makes too large must not wrap.
+    shadow.dx = saturate(static_cast<float>(mWidth) * static_cast<float>(hours) + 0.5);
     QueueEvent(shadow);
 }
 

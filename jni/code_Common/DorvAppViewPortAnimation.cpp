@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Algorithms/dorv_InterpolatorFactory.h"
+#include "Core/VyrnNumeric.h"
 #include "vexo_OS.h"
 
 namespace {
@@ -19,13 +20,6 @@ constexpr Law kLaws[] = {
     {"acceleration", 1.0, 0.0f},
     {"deceleration", 1.0, 10.0f},
 };
-
-vexo_int32 Truncate(double value) {
-    if (!(value > -2147483648.0)) {
-        return value != value ? 0 : INT32_MIN;
-    }
-    return value < 2147483647.0 ? static_cast<vexo_int32>(value) : INT32_MAX;
-}
 
 } // namespace
 
@@ -99,7 +93,7 @@ void DorvAppViewPortAnimation::Tick() {
     for (int i = 0; i < kComponentCount; ++i) {
         if (mInterpolators[i] != nullptr) {
             const double distance = mDirection[i] * mInterpolators[i]->GetDistance_t(now);
-            mCurrent[i] = Truncate(mInitial[i] + std::trunc(distance));
+            mCurrent[i] = saturate(mInitial[i] + std::trunc(distance));
         }
     }
     DORV_SetViewPort(static_cast<vexo_uint32>(mCurrent[kX]), static_cast<vexo_uint32>(mCurrent[kY]),
