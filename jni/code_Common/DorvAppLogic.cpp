@@ -36,6 +36,15 @@ float AngleDegrees(const dorv_MathVector3D& a, const dorv_MathVector3D& b) {
     return static_cast<float>(std::acos(a.GetCosAngle(b)) * kDegreesPerRadian);
 }
 
+/// A point given in the object's own space, in world coordinates.
+dorv_MathVector3D InWorld(void* player, vexo_int32 objectId, const dorv_MathVector3D& p) {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    DORV_GetObjectWorldTransform(player, objectId, m);
+    return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
+            m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+            m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
+}
+
 } // namespace
 
 AppLogic* AppLogic::mpInst = nullptr;
@@ -428,17 +437,9 @@ void AppLogic::BringCityToFront() {
     VEXO_ASSERT(mCamera > 0);
     const dorv_MathVector3D r = Center(mRotationNode);
 
-    dorv_MathVector3D target;
-    if (isCity) {
-        target = Center(city.b);
-    } else {
-        float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        DORV_GetObjectWorldTransform(mPlayer, mRotationNode, m);
-        const dorv_MathVector3D p{request.x, request.y, request.z};
-        target = {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
-                  m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
-                  m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
-    }
+    const dorv_MathVector3D target =
+        isCity ? Center(city.b)
+               : InWorld(mPlayer, mRotationNode, {request.x, request.y, request.z});
     const dorv_MathVector3D t = target - r;
     const dorv_MathVector3D c = Center(mCamera) - r;
     const dorv_MathVector3D n = Center(mNorthNode) - r;
