@@ -585,7 +585,7 @@ void AppLogic::TiltStep(float value) {
     drag.x = mTiltPosition;
     drag.dx = steps;
     SendEventTodorv(drag);
-    mTiltPosition += steps;
+    mTiltPosition = wrappingAdd(mTiltPosition, steps);
 }
 
 void AppLogic::SendFlick(const DorvTouchHandler::Gesture& gesture) {
