@@ -161,7 +161,8 @@ void WireGlobeSphere::generateSphereArrays(float r, int n, int m, int a, int b, 
 }
 
 void WireGlobeSphere::render(const float* mvp) {
-    if (mvp == nullptr) {
+    // Without a program, as when memory ran out while it was built, there is nothing to draw with.
+    if (mvp == nullptr || mProgramName == 0) {
         return;
     }
     float product[16];
