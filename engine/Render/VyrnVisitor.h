@@ -114,14 +114,14 @@ public:
     virtual void setViewport(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void setDepthRange(float near, float far) = 0;
 
-    /// Both return the GL name, which is 0 before the renderer is set up. A failure is logged, and
-    /// a program that does not link is given the name 0. When `*log` holds a text from VyrnMalloc,
-    /// GL's log replaces it; `log` may be null.
+    /// The two creations return the GL name, which is 0 before the renderer is set up. A failure
+    /// is logged, and a program that does not link is given the name 0. When `*log` holds a text
+    /// from VyrnMalloc, GL's log replaces it; `log` may be null. The deletions ignore a name that
+    /// GL does not know.
     virtual int32_t createShader(VyrnShader* shader, char** log) = 0;
-    virtual int32_t createShaderProgram(VyrnShaderProgram* program, char** log) = 0;
-    /// A name that GL does not know is ignored.
     virtual void deleteShader(VyrnShader* shader) = 0;
     virtual void deleteShader(int32_t name) = 0;
+    virtual int32_t createShaderProgram(VyrnShaderProgram* program, char** log) = 0;
     virtual void deleteShaderProgram(VyrnShaderProgram* program) = 0;
     virtual bool isValidProgram(VyrnShaderProgram* program) = 0;
 
