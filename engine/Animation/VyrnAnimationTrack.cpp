@@ -190,24 +190,17 @@ void VyrnAnimationTrack::copy(VyrnObject3D* source) {
 }
 
 VyrnObject3D* VyrnAnimationTrack::doFind(int32_t userID) {
-    VyrnObject3D* found = VyrnObject3D::doFind(userID);
-    if (!found && mSequence) {
-        found = mSequence->doFind(userID);
+    if (VyrnObject3D* found = VyrnObject3D::doFind(userID)) {
+        return found;
     }
-    if (!found && mController) {
-        found = mController->doFind(userID);
-    }
-    return found;
+    VyrnObject3D* found = findIn(mSequence, userID);
+    return found ? found : findIn(mController, userID);
 }
 
 void VyrnAnimationTrack::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnObject3D::doFindAll(type, found);
-    if (mSequence) {
-        mSequence->doFindAll(type, found);
-    }
-    if (mController) {
-        mController->doFindAll(type, found);
-    }
+    findAllIn(mSequence, type, found);
+    findAllIn(mController, type, found);
 }
 
 int32_t VyrnAnimationTrack::doGetReferences(VyrnObject3D** references) {

@@ -71,19 +71,12 @@ VyrnObject3D* VyrnAppearanceBase::doFind(int32_t userID) {
     if (VyrnObject3D* found = VyrnObject3D::doFind(userID)) {
         return found;
     }
-    VyrnObject3D* found = mCompositingMode ? mCompositingMode->doFind(userID) : nullptr;
-    if (!found && mPolygonMode) {
-        found = mPolygonMode->doFind(userID);
-    }
-    return found;
+    VyrnObject3D* found = findIn(mCompositingMode, userID);
+    return found ? found : findIn(mPolygonMode, userID);
 }
 
 void VyrnAppearanceBase::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnObject3D::doFindAll(type, found);
-    if (mCompositingMode) {
-        mCompositingMode->doFindAll(type, found);
-    }
-    if (mPolygonMode) {
-        mPolygonMode->doFindAll(type, found);
-    }
+    findAllIn(mCompositingMode, type, found);
+    findAllIn(mPolygonMode, type, found);
 }

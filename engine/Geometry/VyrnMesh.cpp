@@ -510,13 +510,13 @@ VyrnObject3D* VyrnMesh::doFind(int32_t userID) {
     if (VyrnObject3D* found = VyrnObject3D::doFind(userID)) {
         return found;
     }
-    if (VyrnObject3D* found = mVertexBuffer ? mVertexBuffer->doFind(userID) : nullptr) {
+    if (VyrnObject3D* found = findIn(mVertexBuffer, userID)) {
         return found;
     }
     for (uint32_t i = 0; i < getSubmeshCount(); ++i) {
         VyrnObject3D* parts[] = {getIndexBuffer(i), getAppearance(i)};
         for (VyrnObject3D* part : parts) {
-            if (VyrnObject3D* found = part ? part->doFind(userID) : nullptr) {
+            if (VyrnObject3D* found = findIn(part, userID)) {
                 return found;
             }
         }
@@ -526,15 +526,11 @@ VyrnObject3D* VyrnMesh::doFind(int32_t userID) {
 
 void VyrnMesh::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnObject3D::doFindAll(type, found);
-    if (mVertexBuffer) {
-        mVertexBuffer->doFindAll(type, found);
-    }
+    findAllIn(mVertexBuffer, type, found);
     for (uint32_t i = 0; i < getSubmeshCount(); ++i) {
         VyrnObject3D* parts[] = {getIndexBuffer(i), getAppearance(i)};
         for (VyrnObject3D* part : parts) {
-            if (part) {
-                part->doFindAll(type, found);
-            }
+            findAllIn(part, type, found);
         }
     }
 }

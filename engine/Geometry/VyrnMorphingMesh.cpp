@@ -393,7 +393,7 @@ VyrnObject3D* VyrnMorphingMesh::doFind(int32_t userID) {
         return found;
     }
     for (VyrnVertexBuffer* target : mTargets) {
-        if (VyrnObject3D* found = target ? target->doFind(userID) : nullptr) {
+        if (VyrnObject3D* found = findIn(target, userID)) {
             return found;
         }
     }
@@ -403,9 +403,7 @@ VyrnObject3D* VyrnMorphingMesh::doFind(int32_t userID) {
 void VyrnMorphingMesh::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnMesh::doFindAll(type, found);
     for (VyrnVertexBuffer* target : mTargets) {
-        if (target) {
-            target->doFindAll(type, found);
-        }
+        findAllIn(target, type, found);
     }
 }
 

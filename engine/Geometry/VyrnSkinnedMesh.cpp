@@ -392,14 +392,12 @@ int32_t VyrnSkinnedMesh::applyAnimation(int32_t worldTime) {
 
 VyrnObject3D* VyrnSkinnedMesh::doFind(int32_t userID) {
     VyrnObject3D* found = VyrnMesh::doFind(userID);
-    return found || !mSkeleton ? found : mSkeleton->doFind(userID);
+    return found ? found : findIn(mSkeleton, userID);
 }
 
 void VyrnSkinnedMesh::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnMesh::doFindAll(type, found);
-    if (mSkeleton) {
-        mSkeleton->doFindAll(type, found);
-    }
+    findAllIn(mSkeleton, type, found);
 }
 
 VyrnNode* VyrnSkinnedMesh::findCounterpart(VyrnNode* bone) const {

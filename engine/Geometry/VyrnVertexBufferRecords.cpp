@@ -302,8 +302,7 @@ VyrnObject3D* VyrnVertexBuffer::doFind(int32_t userID) {
         return found;
     }
     for (VyrnVertexArray* array : roles().arrays) {
-        VyrnObject3D* found = array ? array->doFind(userID) : nullptr;
-        if (found) {
+        if (VyrnObject3D* found = findIn(array, userID)) {
             return found;
         }
     }
@@ -313,9 +312,7 @@ VyrnObject3D* VyrnVertexBuffer::doFind(int32_t userID) {
 void VyrnVertexBuffer::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnObject3D::doFindAll(type, found);
     for (VyrnVertexArray* array : roles().arrays) {
-        if (array) {
-            array->doFindAll(type, found);
-        }
+        findAllIn(array, type, found);
     }
 }
 

@@ -113,14 +113,12 @@ VyrnObject3D* VyrnTexture2D::createDuplicate() {
 
 VyrnObject3D* VyrnTexture2D::doFind(int32_t userID) {
     VyrnObject3D* found = VyrnTexture::doFind(userID);
-    return found || !mImage ? found : mImage->doFind(userID);
+    return found ? found : findIn(mImage, userID);
 }
 
 void VyrnTexture2D::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnTexture::doFindAll(type, found);
-    if (mImage) {
-        mImage->doFindAll(type, found);
-    }
+    findAllIn(mImage, type, found);
 }
 
 int32_t VyrnTexture2D::doGetReferences(VyrnObject3D** references) {

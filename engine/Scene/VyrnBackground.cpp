@@ -179,14 +179,12 @@ VyrnObject3D* VyrnBackground::createDuplicate() {
 
 VyrnObject3D* VyrnBackground::doFind(int32_t userID) {
     VyrnObject3D* found = VyrnObject3D::doFind(userID);
-    return found || !mImage ? found : mImage->doFind(userID);
+    return found ? found : findIn(mImage, userID);
 }
 
 void VyrnBackground::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnObject3D::doFindAll(type, found);
-    if (mImage) {
-        mImage->doFindAll(type, found);
-    }
+    findAllIn(mImage, type, found);
 }
 
 int32_t VyrnBackground::doGetReferences(VyrnObject3D** references) {

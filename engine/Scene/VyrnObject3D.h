@@ -153,6 +153,18 @@ protected:
         return duplicate;
     }
 
+    /// For overrides of doFind: null when `object` is.
+    static VyrnObject3D* findIn(VyrnObject3D* object, int32_t userID) {
+        return object ? object->doFind(userID) : nullptr;
+    }
+
+    /// For overrides of doFindAll: does nothing when `object` is null.
+    static void findAllIn(VyrnObject3D* object, Object3DType type, VyrnObjectList& found) {
+        if (object) {
+            object->doFindAll(type, found);
+        }
+    }
+
     /// For overrides of doGetReferences: counts a reference that is not null, and stores it.
     static void listReference(VyrnObject3D* object, VyrnObject3D** references, int32_t& count) {
         if (object && references) {

@@ -33,21 +33,14 @@ VyrnObject3D* VyrnWorld::doFind(int32_t userID) {
     if (VyrnObject3D* found = VyrnGroup::doFind(userID)) {
         return found;
     }
-    VyrnObject3D* found = mActiveCamera ? mActiveCamera->doFind(userID) : nullptr;
-    if (!found && mBackground) {
-        found = mBackground->doFind(userID);
-    }
-    return found;
+    VyrnObject3D* found = findIn(mActiveCamera, userID);
+    return found ? found : findIn(mBackground, userID);
 }
 
 void VyrnWorld::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnGroup::doFindAll(type, found);
-    if (mActiveCamera) {
-        mActiveCamera->doFindAll(type, found);
-    }
-    if (mBackground) {
-        mBackground->doFindAll(type, found);
-    }
+    findAllIn(mActiveCamera, type, found);
+    findAllIn(mBackground, type, found);
 }
 
 int32_t VyrnWorld::doGetReferences(VyrnObject3D** references) {
