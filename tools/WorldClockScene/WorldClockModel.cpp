@@ -292,7 +292,7 @@ RecordIndex addGlobe(ModelFile& model, RecordIndex sun, const MapSize& size) {
 RecordIndex addZoneBand(ModelFile& model) {
     ShaderAppearanceRecord appearance = addShaders(
         model, kBandVertexSource, kBandFragmentSource,
-        {diffuse({1, 0.85f, 0.25f, 0.3f}),
+        {diffuse({1, 0.85f, 0.25f, 0.22f}),
          boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
     appearance.layer = 1;
     appearance.compositingMode = blended(model);
@@ -309,7 +309,7 @@ RecordIndex addZoneBand(ModelFile& model) {
 
 RecordIndex addCity(ModelFile& model, const PlacedCity& city, const Looks& looks) {
     const Float4 orientation = surfaceOrientation(city.latitude, city.longitude);
-    MeshRecord marker = addGeometry(model, quadShape(0.14f, 0.14f), looks.marker);
+    MeshRecord marker = addGeometry(model, quadShape(0.3f, 0.3f), looks.marker);
     marker.userId = kMarkerId + city.index;
     marker.translation = surfacePoint(city.latitude, city.longitude, kMarkerRadius);
     marker.orientation = orientation;
@@ -426,6 +426,14 @@ void writeZoomClip(const std::vector<PlacedCity>& cities, const std::string& pat
         clip.addTrack(kLevelGroupId + level, AnimationTrackRecord::kPickability,
                       stepsOf({{0, {0}}, {to, {1}}, {end, {1}}}));
     }
+    // The dots keep one size on the screen at every level.
+    KeyframeSequenceRecord dotSequence(KeyframeSequenceRecord::kLinear, {});
+    for (int level = 0; level < kZoomLevels; ++level) {
+        const float factor =
+            (kCameraDistances[level] - kWireRadius) / (kCameraDistances[0] - kWireRadius);
+        dotSequence.keyframes.push_back({frameToMs(kZoomFrames[level]), {factor, factor, factor}});
+    }
+    const KeyframeSequenceRecord& dotScale = dotSequence;
     for (const PlacedCity& city : cities) {
         KeyframeSequenceRecord scale(KeyframeSequenceRecord::kLinear, {});
         for (int level = 0; level < kZoomLevels; ++level) {
@@ -434,6 +442,7 @@ void writeZoomClip(const std::vector<PlacedCity>& cities, const std::string& pat
             scale.keyframes.push_back({frameToMs(kZoomFrames[level]), {factor, factor, factor}});
         }
         clip.addTrack(kLabelId + city.index, AnimationTrackRecord::kScale, scale);
+        clip.addTrack(kMarkerId + city.index, AnimationTrackRecord::kScale, dotScale);
     }
     clip.save(path);
 }
