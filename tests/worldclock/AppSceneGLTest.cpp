@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -207,6 +208,73 @@ TEST_F(AppSceneGLTest, AClickOnACityReportsItAndItsZone) {
     frames(40);
     EXPECT_EQ(HostReports::touched, std::vector<int>{HostReports::kathmandu});
     EXPECT_EQ(HostReports::zones, std::vector<std::string>{"UTC+05:45"});
+    App_LogicRemoveProvider();
+}
+
+TEST_F(AppSceneGLTest, EveryMoveEndsIdleWithTouchWorkingAgain) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    CityProvider::indices = &indices;
+    HostReports::kathmandu = indices["Asia/Kathmandu"];
+    HostReports::touched.clear();
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    App_SetCityTouchedCb(HostReports::cityTouched, nullptr);
+    ASSERT_EQ(start(), 0x80001);
+    frames(60);
+    const auto drag = [&](int dx, int steps, int stepMs) {
+        App_OnTouchDown(kWidth / 2, kHeight / 2);
+        for (int i = 1; i <= steps; ++i) {
+            SteppedClock::advance(stepMs);
+            App_OnTouchMove(kWidth / 2 + dx * i / steps, kHeight / 2, -1, -1);
+            App_OnTick();
+        }
+        App_OnTouchUp(kWidth / 2 + dx, kHeight / 2);
+    };
+    const auto cityClickWorks = [&](const char* after) {
+        // Back to Kathmandu, zoomed so that it can be picked, and a click on its label.
+        ASSERT_TRUE(App_BringCityToFront(HostReports::kathmandu, true, true, true)) << after;
+        frames(150);
+        vexo_Rect label{};
+        ASSERT_EQ(DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(),
+                                              kLabelId + HostReports::kathmandu, &label),
+                  dorv_OK);
+        const int x = label.x + label.width / 2;
+        const int y = kHeight - (label.y + label.height / 2);
+        HostReports::touched.clear();
+        App_OnTouchDown(x, y);
+        frames(1);
+        App_OnTouchUp(x, y);
+        frames(40);
+        EXPECT_EQ(HostReports::touched, std::vector<int>{HostReports::kathmandu}) << after;
+    };
+    struct {
+        const char* name;
+        std::function<void()> move;
+    } moves[] = {
+        {"a drag", [&] { drag(30, 30, 40); }},
+        {"a flick", [&] { drag(60, 3, 20); }},
+        {"zoom 4", [&] { App_SetZoomLevel(4, true); }},
+        {"zoom 0 at once", [&] { App_SetZoomLevel(0, false); }},
+        {"a reset", [&] { App_ZeroState(false); }},
+        {"a viewport animation",
+         [&] {
+             App_AnimateViewPort(300, kAppDeceleration, 10, 10, kWidth / 2, kHeight / 2, nullptr,
+                                 nullptr);
+         }},
+        {"a lost context",
+         [&] {
+             mContext.destroy();
+             ASSERT_TRUE(mContext.create(kWidth, kHeight));
+             App_RefreshGLContext();
+         }},
+    };
+    for (const auto& move : moves) {
+        move.move();
+        frames(200);
+        EXPECT_EQ(DORV_GetActivityState(gpAppLogic->GetPlayer()), kActivityIdle) << move.name;
+        cityClickWorks(move.name);
+    }
+    EXPECT_GT(brightness(kWidth / 2, kHeight / 2), 20);
     App_LogicRemoveProvider();
 }
 
