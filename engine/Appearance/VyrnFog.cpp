@@ -6,12 +6,6 @@
 #include "Math/VyrnUtil.h"
 #include "Render/VyrnVisitor.h"
 
-namespace {
-
-constexpr uint32_t kRgbMask = 0x00FFFFFF;
-
-} // namespace
-
 void VyrnFog::apply(VyrnVisitor* visitor) {
     visitor->applyFog(this);
 }
@@ -22,7 +16,7 @@ void VyrnFog::updateProperty(int32_t property, const float* values, int32_t coun
         return;
     }
     switch (property) {
-        case kAnimColor: mColor = VyrnUtil::getIntColor(values, 3) & kRgbMask; break;
+        case kAnimColor: mColor = VyrnUtil::getIntColor(values, 3) & VyrnUtil::kRgbMask; break;
         case kAnimDensity: mDensity = values[0] > 0 ? values[0] : 0; break;
         case kAnimFarDistance: mFar = values[0]; break;
         case kAnimNearDistance: mNear = values[0]; break;

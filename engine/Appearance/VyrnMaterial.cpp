@@ -6,29 +6,18 @@
 #include "Math/VyrnUtil.h"
 #include "Render/VyrnVisitor.h"
 
-namespace {
-
-constexpr uint32_t kRgbMask = 0x00FFFFFF;
-constexpr uint32_t kAlphaMask = 0xFF000000;
-
-uint32_t withAlphaOf(uint32_t colour, uint32_t alphaSource) {
-    return (colour & kRgbMask) | (alphaSource & kAlphaMask);
-}
-
-} // namespace
-
 void VyrnMaterial::setColor(uint32_t targets, uint32_t argb) {
     if (targets & kAmbient) {
-        mAmbient = argb & kRgbMask;
+        mAmbient = argb & VyrnUtil::kRgbMask;
     }
     if (targets & kDiffuse) {
         mDiffuse = argb;
     }
     if (targets & kEmissive) {
-        mEmissive = argb & kRgbMask;
+        mEmissive = argb & VyrnUtil::kRgbMask;
     }
     if (targets & kSpecular) {
-        mSpecular = argb & kRgbMask;
+        mSpecular = argb & VyrnUtil::kRgbMask;
     }
 }
 
@@ -53,11 +42,11 @@ void VyrnMaterial::updateProperty(int32_t property, const float* values, int32_t
     }
     switch (property) {
         case kAnimAlpha:
-            mDiffuse = withAlphaOf(mDiffuse, VyrnUtil::getIntColor(values, count));
+            mDiffuse = VyrnUtil::withAlphaOf(mDiffuse, VyrnUtil::getIntColor(values, count));
             break;
         case kAnimAmbientColor: setColor(kAmbient, VyrnUtil::getIntColor(values, count)); break;
         case kAnimDiffuseColor:
-            mDiffuse = withAlphaOf(VyrnUtil::getIntColor(values, count), mDiffuse);
+            mDiffuse = VyrnUtil::withAlphaOf(VyrnUtil::getIntColor(values, count), mDiffuse);
             break;
         case kAnimEmissiveColor: setColor(kEmissive, VyrnUtil::getIntColor(values, count)); break;
         case kAnimShininess:

@@ -490,6 +490,6 @@ void VyrnVertexBuffer::updateProperty(int32_t property, const float* values, int
         return;
     }
     const uint32_t color = VyrnUtil::getIntColor(values, count);
-    const uint32_t mask = property == kAnimAlpha ? 0xFF000000u : 0x00FFFFFFu;
-    setDefaultColor((mDefaultColor & ~mask) | (color & mask));
+    setDefaultColor(property == kAnimAlpha ? VyrnUtil::withAlphaOf(mDefaultColor, color)
+                                           : VyrnUtil::withAlphaOf(color, mDefaultColor));
 }

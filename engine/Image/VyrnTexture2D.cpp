@@ -15,7 +15,6 @@
 namespace {
 
 constexpr const char* kSource = "VyrnTexture2D";
-constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
 bool isWrapping(int32_t wrapping) {
     return wrapping == VyrnTexture2D::kWrapClamp || wrapping == VyrnTexture2D::kWrapRepeat;
@@ -172,8 +171,8 @@ bool VyrnTexture2D::load(VyrnLoader* loader) {
     if (!loader->readRequired(image)) {
         return false;
     }
-    const uint32_t blendColor =
-        loader->isVersion2() ? stream.loadRGBACols() & kRgbMask : stream.loadRGBCols().packed();
+    const uint32_t blendColor = loader->isVersion2() ? stream.loadRGBACols() & VyrnUtil::kRgbMask
+                                                     : stream.loadRGBCols().packed();
     const uint8_t blending = stream.loadUInt8();
     const uint8_t wrapS = stream.loadUInt8();
     const uint8_t wrapT = stream.loadUInt8();

@@ -11,8 +11,8 @@ namespace {
 using Vector = Point3D<float>;
 
 constexpr float kByteMax = 255.0f;
-constexpr uint32_t kWhite = 0x00FFFFFF;
-constexpr uint32_t kOpaque = 0xFF000000;
+constexpr uint32_t kWhite = VyrnUtil::kRgbMask;
+constexpr uint32_t kOpaque = VyrnUtil::kAlphaMask;
 constexpr float kParallelDeterminant = 1e-5f;
 
 uint32_t toByte(float component) {

@@ -10,6 +10,15 @@ public:
     /// Which triangles a ray test ignores, by how their corners appear from the ray's origin.
     enum CullMode { kCullNone = -1, kCullClockwise = 0, kCullCounterClockwise = 1 };
 
+    /// The red, green and blue bits of a packed 0xAARRGGBB colour, and its alpha bits.
+    static constexpr uint32_t kRgbMask = 0x00FFFFFF;
+    static constexpr uint32_t kAlphaMask = 0xFF000000;
+
+    /// The red, green and blue of `colour` with the alpha of `alphaSource`.
+    static constexpr uint32_t withAlphaOf(uint32_t colour, uint32_t alphaSource) {
+        return (colour & kRgbMask) | (alphaSource & kAlphaMask);
+    }
+
     static constexpr int b2ub(int8_t value) { return static_cast<uint8_t>(value); }
     static constexpr int8_t ub2b(int value) { return static_cast<int8_t>(value); }
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kRgbMask = 0x00FFFFFF;
-constexpr uint32_t kAlphaMask = 0xFF000000;
 constexpr int32_t kNoTexture = -1;
 
 /// Brings an origin into 0 ... size, the size itself included, as repeating the image would.
@@ -146,10 +144,10 @@ void VyrnBackground::updateProperty(int32_t property, const float* values, int32
     }
     switch (property) {
         case kAnimAlpha:
-            mColor = (mColor & kRgbMask) | (VyrnUtil::getIntColor(values, count) & kAlphaMask);
+            mColor = VyrnUtil::withAlphaOf(mColor, VyrnUtil::getIntColor(values, count));
             break;
         case kAnimColor:
-            mColor = (mColor & kAlphaMask) | (VyrnUtil::getIntColor(values, count) & kRgbMask);
+            mColor = VyrnUtil::withAlphaOf(VyrnUtil::getIntColor(values, count), mColor);
             break;
         case kAnimCrop: animateCrop(values, count); break;
         case kAnimDepthClear: setDepth(values[0]); break;
