@@ -10,12 +10,15 @@ import java.util.function.Consumer;
 /**
  * The one thread that makes every native call: it owns the GL context, the globe and the
  * providers, runs the tasks it is given and draws frames, quickly while anything moves and once
- * a second when nothing has changed for a while, so that an idle window costs next to nothing.
+ * every few seconds when nothing has changed for a while, so that an idle window costs next to
+ * nothing.
  */
 final class GlobeThread extends Thread {
     private static final int OK = 0x80001;
     private static final long BUSY_FRAME_MS = 16;
-    private static final long IDLE_FRAME_MS = 1000;
+    // The clock moves the labels each minute and the shadow every five: a frame every few seconds
+    // keeps up with both.
+    private static final long IDLE_FRAME_MS = 4000;
     /** Identical frames in a row after which the globe counts as settled. */
     private static final int SETTLED_FRAMES = 12;
 
