@@ -16,6 +16,8 @@ using namespace worldclock;
 using testing::ElementsAre;
 
 /// The application's codes, as the scene names them CUSTOM<code - 9>.
+constexpr int kDragCode = 7;
+constexpr int kEndDragCode = 8;
 constexpr int kShadowCode = 10;
 constexpr int kResetCode = 14;
 constexpr int kZoomAnimatedCode = 69;
@@ -157,6 +159,30 @@ TEST_F(WorldClockSceneGLTest, TheResetTurnsTheGlobeBackAndLeavesItFreeToTurn) {
     EXPECT_NEAR(azimuthOf(kRotationNodeId), 0, 0.5);
     turn();
     EXPECT_NEAR(azimuthOf(kRotationNodeId), 40, 0.5);
+}
+
+TEST_F(WorldClockSceneGLTest, TwoFingersZoomFreelyAndSettleOnTheNearestLevel) {
+    loadAndSettle();
+    takeCalls();
+    struct {
+        int dx;
+        int level;
+    } drags[] = {
+        // A display width is the whole zoom: 48 frames, 2000 ms.
+        {kDisplaySize * 20 / 48, 1},  // frame 20: between levels 1 and 2, nearer 1
+        {kDisplaySize * 13 / 48, 2},  // frame 33
+        {kDisplaySize * 12 / 48, 4},  // frame 45
+        {-kDisplaySize * 26 / 48, 1}, // frame 19
+        {-kDisplaySize, 0},           // held at frame 0
+    };
+    for (const auto& drag : drags) {
+        const std::vector<std::string> moved = run(kDragCode, drag.dx);
+        EXPECT_THAT(moved, ElementsAre("flow 0", "flow 1")) << drag.dx;
+        const std::vector<std::string> settled = run(kEndDragCode);
+        ASSERT_FALSE(settled.empty()) << drag.dx;
+        EXPECT_EQ(settled.front(), "zoom_change=" + std::to_string(drag.level)) << drag.dx;
+        EXPECT_NEAR(cameraDistance(), kCameraDistances[drag.level], 1e-3) << drag.dx;
+    }
 }
 
 TEST_F(WorldClockSceneGLTest, MovesTheSunAnHourForEachDisplayWidthWithoutFlowEvents) {
