@@ -603,6 +603,7 @@ TEST_F(GlobeLongRunGLTest, ADayOfUseAcrossTheWrapOfTheEngineClockLeavesNothingBe
                 static_cast<unsigned long long>((now - kBeforeWrap) / 3600000));
     const Usage after = Usage::now();
     expectEngineAndGLFlat(before, after, "a day of use");
+    EXPECT_EQ(after.glObjects, before.glObjects);
     // Heap bytes may move by what the standard library, GL and the sanitizers keep for themselves.
     EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024);
     App_LogicRemoveProvider();
