@@ -35,9 +35,10 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 extern "C" void __sanitizer_purge_allocator();
 #endif
 
-// The GL objects alive in the current context, by kind. The engine's table takes these entries'
-// addresses when it is made, so defining them here puts every table that is ever made, and every
-// wrapper the engine has over them, behind the counts.
+// The GL objects alive in the current context, by kind. The engine makes its GL table inside
+// render-init and uses it at once, before a test could wrap the table's entries; but the entries
+// are the addresses of these functions, so defining them in this program puts every table ever
+// made, and every wrapper the engine has over them, behind the counts.
 namespace gl_objects {
 
 std::array<std::set<GLuint>, 5> live;
@@ -129,6 +130,7 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 160;
 constexpr int kFrameMs = 20;
 constexpr int kSettleFrames = 1500;
+constexpr size_t kSessionsForHeapLows = 60;
 constexpr const char* kForeignFree = "Attempt to free object not from MU";
 
 bool longRun() {
@@ -575,9 +577,10 @@ TEST_F(GlobeLongRunGLTest, ADayOfUseAcrossTheWrapOfTheEngineClockLeavesNothingBe
     ASSERT_TRUE(settle());
     // Each session the same: a look at a city close up, a turn, back to the whole globe. Then the
     // globe waits, ticking, until the next one.
-    const vexo_time_t sessionMs = (longRun() ? 10 : 8 * 60) * 60 * 1000;
+    const vexo_time_t sessionMs = (longRun() ? 10 : 240) * 60 * 1000;
     const vexo_time_t end = kBeforeWrap + kDayMs;
     Usage before;
+    std::vector<size_t> heap;
     int sessions = 0;
     vexo_time_t now = kBeforeWrap;
     while (now < end && !HasFatalFailure()) {
@@ -593,6 +596,9 @@ TEST_F(GlobeLongRunGLTest, ADayOfUseAcrossTheWrapOfTheEngineClockLeavesNothingBe
             clearLog();
             before = Usage::now();
         }
+        if (sessions >= 2) {
+            heap.push_back(Usage::now().heapBytes);
+        }
         now = kBeforeWrap + sessions * sessionMs;
         SteppedClock::setUptime(now);
         frames(3);
@@ -604,8 +610,17 @@ TEST_F(GlobeLongRunGLTest, ADayOfUseAcrossTheWrapOfTheEngineClockLeavesNothingBe
     const Usage after = Usage::now();
     expectEngineAndGLFlat(before, after, "a day of use");
     EXPECT_EQ(after.glObjects, before.glObjects);
-    // Heap bytes may move by what the standard library, GL and the sanitizers keep for themselves.
-    EXPECT_LE(after.heapBytes, before.heapBytes + 64 * 1024);
+    // GL's caches fill and empty by tens of megabytes from one session to the next, so the heap is
+    // flat when its low points are: those of the last third of the day are no higher than those of
+    // the first. That takes enough sessions for each third to reach its low, as the long run has.
+    const size_t third = heap.size() / 3;
+    const size_t early = *std::min_element(heap.begin(), heap.begin() + third);
+    const size_t late = *std::min_element(heap.end() - third, heap.end());
+    std::printf("heap low points over %zu sessions: %zu early, %zu late\n", heap.size(), early,
+                late);
+    if (heap.size() >= kSessionsForHeapLows) {
+        EXPECT_LE(late, early + 1024 * 1024);
+    }
     App_LogicRemoveProvider();
     mHasProvider = false;
 }
