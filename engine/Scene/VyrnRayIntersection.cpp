@@ -27,6 +27,10 @@
 namespace {
 
 constexpr float kTiny = 1e-30f;
+/// The bits of 1.0f, around which halving the bits of a float halves its exponent.
+constexpr uint32_t kOneBits = 0x3F800000;
+/// The bits whose difference with half a float's bits first guesses its inverse root.
+constexpr uint32_t kInverseRootGuess = 0x5F375A86;
 
 using Point = Point3D<float>;
 
@@ -77,14 +81,14 @@ float fromBits(uint32_t bits) {
 
 /// A quick estimate of 1 / sqrt(x): a guess from the bits, refined by one Newton step.
 float quickInverseRoot(float x) {
-    const float y = fromBits(0x5F375A86u - (floatBits(x) >> 1));
+    const float y = fromBits(kInverseRootGuess - (floatBits(x) >> 1));
     return y * (1.5f - 0.5f * x * y * y);
 }
 
 /// A quick estimate of sqrt(x), halving the exponent.
 float quickRoot(float x) {
-    const auto bits = static_cast<int32_t>(floatBits(x)) - 0x3F800000;
-    return fromBits(static_cast<uint32_t>((bits >> 1) + 0x3F800000));
+    const auto bits = static_cast<int32_t>(floatBits(x)) - static_cast<int32_t>(kOneBits);
+    return fromBits(static_cast<uint32_t>(bits >> 1) + kOneBits);
 }
 
 } // namespace
