@@ -23,11 +23,12 @@ struct HostRun {
 /// The world clock's own Java host, as scripts/run starts it, with no display.
 HostRun runHost(const std::string& arguments, const std::string& environment = "") {
     std::string command = "MESA_GLES_VERSION_OVERRIDE=2.0 " + environment + " ";
-    if (std::string(WORLDCLOCK_PRELOAD).size() > 0) {
+    const std::string libraries = WORLDCLOCK_PRELOAD;
+    if (!libraries.empty()) {
         // The JVM catches its own faults with signals, which the sanitizers must leave to it.
-        command += "LD_PRELOAD='" WORLDCLOCK_PRELOAD
-                   "' ASAN_OPTIONS=detect_leaks=0:handle_segv=0:"
-                   "handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:use_sigaltstack=0 ";
+        command += "LD_PRELOAD='" + libraries +
+                   "' ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+                   "allow_user_segv_handler=1:use_sigaltstack=0 ";
     }
     command += "'" WORLDCLOCK_JAVA
                "' -Djava.awt.headless=true -Djava.library.path='" WORLDCLOCK_LIBRARY_PATH
