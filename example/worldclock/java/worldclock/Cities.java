@@ -27,9 +27,7 @@ final class Cities {
             this.zoneId = ZoneId.of(zone);
         }
 
-        ZonedDateTime now() {
-            return ZonedDateTime.now(zoneId);
-        }
+        ZonedDateTime now() { return ZonedDateTime.now(zoneId); }
 
         String localTime() {
             return now().format(DateTimeFormatter.ofPattern("HH:mm", Locale.ROOT));
@@ -50,7 +48,9 @@ final class Cities {
 
     private final List<City> mCities = new ArrayList<>();
 
-    /** Reads cities.txt of the scene folder; rows whose zone java.time does not know are left out. */
+    /**
+     * Reads cities.txt of the scene folder; rows whose zone java.time does not know are left out.
+     */
     Cities(Path list) throws IOException {
         for (String line : Files.readAllLines(list, StandardCharsets.UTF_8)) {
             if (line.isEmpty() || line.startsWith("#")) {
@@ -81,14 +81,12 @@ final class Cities {
     City find(String text) {
         for (City city : mCities) {
             if (city.zone.equalsIgnoreCase(text) || city.name.equalsIgnoreCase(text)
-                    || city.name.replace(' ', '_').equalsIgnoreCase(text)) {
+                || city.name.replace(' ', '_').equalsIgnoreCase(text)) {
                 return city;
             }
         }
         return null;
     }
 
-    int size() {
-        return mCities.size();
-    }
+    int size() { return mCities.size(); }
 }

@@ -53,9 +53,7 @@ class CityLabels extends DorvDataProvider {
         mDpID = ID;
     }
 
-    boolean hasPending() {
-        return !mPending.isEmpty();
-    }
+    boolean hasPending() { return !mPending.isEmpty(); }
 
     /** Draws and delivers every label asked for since the last call. */
     void answerPending() {
@@ -82,14 +80,14 @@ class CityLabels extends DorvDataProvider {
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
         if (city != null) {
             Graphics2D g = image.createGraphics();
-            g.setRenderingHint(RenderingHints.KEY_TEXT_ANTIALIASING,
-                               RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
+            g.setRenderingHint(
+                RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
             g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
             g.setColor(new Color(0, 0, 0, 150));
             g.fillRoundRect(0, 0, width, height, 10, 10);
             drawCentred(g, mNameFont, city.name, width, height / 2 - 2, Color.WHITE);
-            drawCentred(g, mTimeFont, city.localTime(), width, height - 3,
-                        new Color(255, 210, 120));
+            drawCentred(
+                g, mTimeFont, city.localTime(), width, height - 3, new Color(255, 210, 120));
             g.dispose();
         }
         int[] argb = image.getRGB(0, 0, width, height, null, 0, width);
@@ -101,8 +99,8 @@ class CityLabels extends DorvDataProvider {
         }
     }
 
-    private static void drawCentred(Graphics2D g, Font font, String text, int width, int baseline,
-                                    Color colour) {
+    private static void drawCentred(
+        Graphics2D g, Font font, String text, int width, int baseline, Color colour) {
         Font fitted = font;
         FontMetrics metrics = g.getFontMetrics(fitted);
         while (metrics.stringWidth(text) > width - 6 && fitted.getSize2D() > 8) {
@@ -121,12 +119,10 @@ class CityLabels extends DorvDataProvider {
         return city == null ? -1 : city.index;
     }
 
-    int GetCount() {
-        return 1;
-    }
+    int GetCount() { return 1; }
 
     int GetImageAsync(int data, int field, int width, int height, int format, int centreX,
-                      int centreY, int topX, int topY, int extra) {
+        int centreY, int topX, int topY, int extra) {
         if (format != FORMAT_8888 || width < 1 || height < 1 || mCities.byIndex(field) == null) {
             return 0;
         }
@@ -144,7 +140,7 @@ class CityLabels extends DorvDataProvider {
     }
 
     boolean GetImage(int data, int field, int width, int height, int format, int centreX,
-                     int centreY, int topX, int topY, int extra) {
+        int centreY, int topX, int topY, int extra) {
         return false;
     }
 
@@ -163,18 +159,14 @@ class CityLabels extends DorvDataProvider {
         return size == null ? 0 : size[1];
     }
 
-    void DropResponse(int id) {
-        mResponses.remove(id);
-    }
+    void DropResponse(int id) { mResponses.remove(id); }
 
     float GetTimeZoneByFieldIndex(int field) {
         Cities.City city = mCities.byIndex(field);
         return city == null ? 0 : city.offsetHours();
     }
 
-    void OnZoomChanged(int level) {
-        mListener.zoomChanged(level);
-    }
+    void OnZoomChanged(int level) { mListener.zoomChanged(level); }
 
     void OnCityTouched(int field) {
         Cities.City city = mCities.byIndex(field);
@@ -185,7 +177,5 @@ class CityLabels extends DorvDataProvider {
 
     void OnRotateChanged(int latitude) {}
 
-    void OnTzSelected(String text) {
-        mListener.timeZoneSelected(text);
-    }
+    void OnTzSelected(String text) { mListener.timeZoneSelected(text); }
 }

@@ -7,17 +7,11 @@ class Globe extends DorvLogicManager {
     private boolean mStarted;
 
     /** True once the first frame after an init or a reset has been drawn. */
-    boolean started() {
-        return mStarted;
-    }
+    boolean started() { return mStarted; }
 
-    void forgetStarted() {
-        mStarted = false;
-    }
+    void forgetStarted() { mStarted = false; }
 
-    void onRender3DStarted() {
-        mStarted = true;
-    }
+    void onRender3DStarted() { mStarted = true; }
 
     void onViewportAnimationFlow(int code) {}
 }

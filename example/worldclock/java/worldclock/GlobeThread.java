@@ -56,14 +56,10 @@ final class GlobeThread extends Thread {
         mListener = listener;
     }
 
-    void setSink(FrameSink sink) {
-        post(() -> mSink = sink);
-    }
+    void setSink(FrameSink sink) { post(() -> mSink = sink); }
 
     /** Runs the task on the globe's thread, before the next frame. */
-    void post(Runnable task) {
-        mTasks.add(task);
-    }
+    void post(Runnable task) { mTasks.add(task); }
 
     /** Waits for the start; null when it went well, else why it failed. */
     String awaitStart() throws InterruptedException {
@@ -75,17 +71,11 @@ final class GlobeThread extends Thread {
         return mFailure;
     }
 
-    void finish() {
-        post(() -> mRunning = false);
-    }
+    void finish() { post(() -> mRunning = false); }
 
-    Globe globe() {
-        return mGlobe;
-    }
+    Globe globe() { return mGlobe; }
 
-    CityLabels labels() {
-        return mLabels;
-    }
+    CityLabels labels() { return mLabels; }
 
     /** Has the picture stayed the same for a while, with every label delivered? */
     boolean settled() {
@@ -93,9 +83,7 @@ final class GlobeThread extends Thread {
     }
 
     /** Something has changed: draw at full rate until the picture settles again. */
-    void wake() {
-        mSameFrames = 0;
-    }
+    void wake() { mSameFrames = 0; }
 
     @Override
     public void run() {
@@ -203,7 +191,7 @@ final class GlobeThread extends Thread {
 
     /** Asks `check` on this thread between frames until it is true or time runs out. */
     boolean runUntil(java.util.function.BooleanSupplier check, long timeoutMs)
-            throws InterruptedException {
+        throws InterruptedException {
         long end = System.currentTimeMillis() + timeoutMs;
         final boolean[] result = {false};
         while (System.currentTimeMillis() < end) {
@@ -244,13 +232,9 @@ final class GlobeThread extends Thread {
         });
     }
 
-    int width() {
-        return mWidth;
-    }
+    int width() { return mWidth; }
 
-    int height() {
-        return mHeight;
-    }
+    int height() { return mHeight; }
 
     private void close() {
         if (mGlobe != null) {

@@ -20,33 +20,21 @@ class MapImages extends DorvStaticDP {
         }
     }
 
-    String GetID() {
-        return ID;
-    }
+    String GetID() { return ID; }
 
-    int GetCount() {
-        return 1;
-    }
+    int GetCount() { return 1; }
 
-    int GetFieldIndex(String name) {
-        return "day".equals(name) ? 0 : -1;
-    }
+    int GetFieldIndex(String name) { return "day".equals(name) ? 0 : -1; }
 
-    boolean CancelRequest(int id) {
-        return false;
-    }
+    boolean CancelRequest(int id) { return false; }
 
-    int GetContentImageWidth(int data, int field) {
-        return mDay.getWidth();
-    }
+    int GetContentImageWidth(int data, int field) { return mDay.getWidth(); }
 
-    int GetContentImageHeight(int data, int field) {
-        return mDay.getHeight();
-    }
+    int GetContentImageHeight(int data, int field) { return mDay.getHeight(); }
 
     boolean GetImage(int data, int field, int width, int height, int format, byte[] pixels) {
         if (field != 0 || format != FORMAT_888 || width != mDay.getWidth()
-                || height != mDay.getHeight() || pixels.length < width * height * 3) {
+            || height != mDay.getHeight() || pixels.length < width * height * 3) {
             return false;
         }
         int[] row = new int[width];
@@ -62,13 +50,9 @@ class MapImages extends DorvStaticDP {
         return true;
     }
 
-    int GetDefaultImageWidth(int index) {
-        return 0;
-    }
+    int GetDefaultImageWidth(int index) { return 0; }
 
-    int GetDefaultImageHeight(int index) {
-        return 0;
-    }
+    int GetDefaultImageHeight(int index) { return 0; }
 
     boolean GetDefaultImage(int index, int width, int height, int format, byte[] pixels) {
         return false;

@@ -5,9 +5,7 @@ package worldclock;
  * it. Every call must come from that thread.
  */
 final class OffscreenSurface {
-    static {
-        System.loadLibrary("worldclockgl");
-    }
+    static { System.loadLibrary("worldclockgl"); }
 
     private OffscreenSurface() {}
 

@@ -33,15 +33,13 @@ import javax.swing.SwingUtilities;
  */
 public final class WorldClock implements CityLabels.Listener {
     static final String USAGE = String.join("\n",
-        "usage: scripts/run [--snapshot FILE.png] [--city ZONE] [--zoom 0..4] [--size WxH]",
-        "",
+        "usage: scripts/run [--snapshot FILE.png] [--city ZONE] [--zoom 0..4] [--size WxH]", "",
         "  --snapshot FILE.png  save the settled globe as a picture and exit",
         "  --city ZONE          bring a city to the front and select its time zone,",
         "                       by zone or name: Asia/Tokyo, Tokyo, Sao_Paulo",
         "  --zoom 0..4          zoom level, 0 the whole globe",
         "  --size WxH           size of the picture or window, default 480x800",
-        "  --help               this text",
-        "",
+        "  --help               this text", "",
         "Controls: drag to turn and tilt the globe, let go while moving to flick it;",
         "the wheel or + and - zoom in steps; click a city to see its time zone;",
         "R or Home resets the view; Q or Escape quits.");
@@ -65,18 +63,14 @@ public final class WorldClock implements CityLabels.Listener {
                 String arg = args[i];
                 switch (arg) {
                     case "--help":
-                    case "-h":
-                        options.help = true;
-                        break;
+                    case "-h": options.help = true; break;
                     case "--snapshot":
                         options.snapshot = value(args, ++i, arg);
                         if (!options.snapshot.toLowerCase(Locale.ROOT).endsWith(".png")) {
                             throw new IllegalArgumentException("--snapshot wants a .png file");
                         }
                         break;
-                    case "--city":
-                        options.city = value(args, ++i, arg);
-                        break;
+                    case "--city": options.city = value(args, ++i, arg); break;
                     case "--zoom":
                         String zoom = value(args, ++i, arg);
                         if (!zoom.matches("[0-4]")) {
@@ -93,14 +87,14 @@ public final class WorldClock implements CityLabels.Listener {
                         options.width = Integer.parseInt(parts[0]);
                         options.height = Integer.parseInt(parts[1]);
                         if (options.width < 64 || options.height < 64 || options.width > 4096
-                                || options.height > 4096) {
+                            || options.height > 4096) {
                             throw new IllegalArgumentException(
                                 "--size wants sides from 64 to 4096 pixels");
                         }
                         break;
                     default:
-                        throw new IllegalArgumentException("unknown option " + arg
-                                                           + " (see --help)");
+                        throw new IllegalArgumentException(
+                            "unknown option " + arg + " (see --help)");
                 }
             }
             return options;
@@ -128,9 +122,7 @@ public final class WorldClock implements CityLabels.Listener {
         mThread = new GlobeThread(folder, cities, options.width, options.height, this);
     }
 
-    public static void main(String[] args) {
-        System.exit(run(args));
-    }
+    public static void main(String[] args) { System.exit(run(args)); }
 
     static int run(String[] args) {
         Options options;
@@ -149,8 +141,8 @@ public final class WorldClock implements CityLabels.Listener {
         try {
             cities = new Cities(folder.resolve("cities.txt"));
         } catch (IOException missing) {
-            System.err.println("worldclock: no scene in " + folder + " (" + missing.getMessage()
-                               + ")");
+            System.err.println(
+                "worldclock: no scene in " + folder + " (" + missing.getMessage() + ")");
             return 1;
         }
         if (options.city != null && cities.find(options.city) == null) {
@@ -250,7 +242,8 @@ public final class WorldClock implements CityLabels.Listener {
         JFrame frame = new JFrame("World clock");
         mView = new GlobeView();
         mView.setPreferredSize(new Dimension(mOptions.width, mOptions.height));
-        mStatus = new JLabel(" Click a city to see its time.  +/- zoom,  R reset,  --help for more");
+        mStatus =
+            new JLabel(" Click a city to see its time.  +/- zoom,  R reset,  --help for more");
         mStatus.setFont(new Font("DejaVu Sans", Font.PLAIN, 13));
         mStatus.setOpaque(true);
         mStatus.setBackground(new Color(20, 24, 36));
@@ -288,9 +281,7 @@ public final class WorldClock implements CityLabels.Listener {
         input(() -> mThread.globe().nativeOnKey(KEY_ZOOM_0 + level, true));
     }
 
-    private void reset() {
-        input(() -> mThread.globe().nativeZeroState(false));
-    }
+    private void reset() { input(() -> mThread.globe().nativeZeroState(false)); }
 
     // Reports from the library, on the globe's thread.
 
@@ -314,7 +305,7 @@ public final class WorldClock implements CityLabels.Listener {
 
     private void showStatus(Cities.City city, String zone) {
         String text = String.format(Locale.ROOT, " %s  %s   %s  (%s)", city.name, city.localTime(),
-                                    city.offsetText(), city.zone);
+            city.offsetText(), city.zone);
         if (mStatus != null) {
             SwingUtilities.invokeLater(() -> mStatus.setText(text));
         }
@@ -387,32 +378,21 @@ public final class WorldClock implements CityLabels.Listener {
     private final class Keys extends KeyAdapter {
         private final JFrame mFrame;
 
-        Keys(JFrame frame) {
-            mFrame = frame;
-        }
+        Keys(JFrame frame) { mFrame = frame; }
 
         @Override
         public void keyPressed(KeyEvent e) {
             switch (e.getKeyCode()) {
                 case KeyEvent.VK_PLUS:
                 case KeyEvent.VK_EQUALS:
-                case KeyEvent.VK_ADD:
-                    zoomBy(1);
-                    break;
+                case KeyEvent.VK_ADD: zoomBy(1); break;
                 case KeyEvent.VK_MINUS:
-                case KeyEvent.VK_SUBTRACT:
-                    zoomBy(-1);
-                    break;
+                case KeyEvent.VK_SUBTRACT: zoomBy(-1); break;
                 case KeyEvent.VK_R:
-                case KeyEvent.VK_HOME:
-                    reset();
-                    break;
+                case KeyEvent.VK_HOME: reset(); break;
                 case KeyEvent.VK_Q:
-                case KeyEvent.VK_ESCAPE:
-                    mFrame.dispose();
-                    break;
-                default:
-                    break;
+                case KeyEvent.VK_ESCAPE: mFrame.dispose(); break;
+                default: break;
             }
         }
     }
