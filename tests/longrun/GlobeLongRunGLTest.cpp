@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "../../jni/code_Common/DorvApp.h"
-#include "../../jni/code_Common/DorvAppLogic.h"
-#include "../../tools/WorldClockScene/WorldClockModel.h"
 #include "Core/VyrnMemory.h"
 #include "Core/VyrnMemoryUnit.h"
+#include "DorvApp.h"
+#include "DorvAppLogic.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "Player/DORV.h"
+#include "WorldClockModel.h"
 #include "support/LogCapture.h"
 #include "support/SteppedClock.h"
 
@@ -300,17 +299,8 @@ std::map<std::string, int> readCityIndices(const std::string& path) {
 /// The world clock as the build writes it, run by the application for a long time.
 class GlobeLongRunGLTest : public testing::Test {
 protected:
-    /// The scene as the build writes it, into the build folder above this program's.
-    static std::string sceneFolder() {
-        char exe[4096] = {};
-        const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        std::string path(exe, length > 0 ? length : 0);
-        path = path.substr(0, path.rfind('/'));
-        return path.substr(0, path.rfind('/')) + "/worldclock/";
-    }
-
     static void SetUpTestSuite() {
-        sFolder = sceneFolder();
+        sFolder = WORLDCLOCK_SCENE "/";
         sIndices = readCityIndices(sFolder + "cities.txt");
         for (const auto& [zone, index] : sIndices) {
             sCities.push_back(index);
