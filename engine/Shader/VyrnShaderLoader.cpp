@@ -106,8 +106,16 @@ bool VyrnShaderLoader::RemoveShader(const VyrnShaderKey* key) {
 
 void VyrnShaderLoader::refreshShaders() {
     EngineUnitScope engineUnit;
-    mChains.forEach([](uint32_t, ShaderData* head) {
+    // Shaders compiled in the current context would be lost with their records; those of an
+    // earlier context went with it.
+    VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    VyrnVisitor* visitor = graphics ? graphics->getVisitor() : nullptr;
+    const uint32_t generation = graphics ? graphics->getContextGeneration() : 0;
+    mChains.forEach([visitor, generation](uint32_t, ShaderData* head) {
         while (head) {
+            if (visitor && head->shaderID > 0 && head->contextGeneration == generation) {
+                visitor->deleteShader(head->shaderID);
+            }
             delete std::exchange(head, head->next);
         }
     });

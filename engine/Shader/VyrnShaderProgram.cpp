@@ -139,6 +139,12 @@ VyrnShaderProgram::~VyrnShaderProgram() {
 }
 
 void VyrnShaderProgram::linkProgram() {
+    // A program of the current context would be lost by linking anew.
+    VyrnGraphics3D* current = VyrnGraphics3D::existing();
+    if (mProgramID > 0 && visitor() && current &&
+        current->getContextGeneration() == mContextGeneration) {
+        visitor()->deleteShaderProgram(this);
+    }
     if (!mVertexShader || !mFragmentShader) {
         mProgramID = kNotLinked;
         return;

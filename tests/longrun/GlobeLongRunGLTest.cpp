@@ -183,7 +183,7 @@ void expectEngineAndGLFlat(const Usage& before, const Usage& after, const char* 
                 after.text().c_str());
     EXPECT_EQ(after.engineBytes, before.engineBytes) << what;
     EXPECT_EQ(after.engineBlocks, before.engineBlocks) << what;
-    for (size_t kind = 0; kind < gl_objects::kProgramOrShader; ++kind) {
+    for (size_t kind = 0; kind <= gl_objects::kProgramOrShader; ++kind) {
         EXPECT_EQ(after.glByKind[kind], before.glByKind[kind]) << what << ", GL kind " << kind;
     }
 }
