@@ -1,5 +1,8 @@
 #include "Math/VyrnDebugDump.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "Core/VyrnLog.h"
 #include "GL/VYRN_gl_implementation.h"
 
@@ -7,33 +10,44 @@ namespace {
 
 constexpr GLenum kModelViewMatrix = 0x0BA6;
 constexpr GLenum kProjectionMatrix = 0x0BA7;
+constexpr int kRows = 4;
 
-// Each row is logged by itself, so that large numbers cannot overflow the log line.
+/// The dump is built in one text and logged once; a text longer than a log line is cut there.
+struct DumpText {
+    char text[4 * kVyrnLogLineSize] = {};
+    char scratch[4 * kVyrnLogLineSize] = {};
 
-void printTitle(const char* title) {
-    VYRN_LOG("%s\n==============\n", title);
-}
+    /// Each format begins with "%s", which takes the text built so far. What does not fit is
+    /// left out.
+    template <typename... Values>
+    void append(const char* format, Values... values) {
+        if (std::snprintf(scratch, sizeof(scratch), format, text, values...) >= 0) {
+            std::memcpy(text, scratch, sizeof(text));
+        }
+    }
+};
 
-const char* rowEnd(int row) {
-    return row == 3 ? "\n\n\n" : "\n";
+template <typename T>
+void dump(const char* title, const T* m, const char* rowFormat, const char* lastRowFormat) {
+    DumpText out;
+    if (std::snprintf(out.text, sizeof(out.text), "%s\n==============\n", title) < 0) {
+        return;
+    }
+    for (int row = 0; row < kRows; ++row) {
+        const T* r = m + kRows * row;
+        out.append(row == kRows - 1 ? lastRowFormat : rowFormat, r[0], r[1], r[2], r[3]);
+    }
+    VYRN_LOG("%s", out.text);
 }
 
 } // namespace
 
 void printMatrix(const char* title, const float* m) {
-    printTitle(title);
-    for (int row = 0; row < 4; ++row) {
-        const float* r = m + 4 * row;
-        VYRN_LOG("%f,  %f,  %f,  %f%s", r[0], r[1], r[2], r[3], rowEnd(row));
-    }
+    dump(title, m, "%s%f,  %f,  %f,  %f\n", "%s%f,  %f,  %f,  %f\n\n\n");
 }
 
 void printMatrix(const char* title, const int* m) {
-    printTitle(title);
-    for (int row = 0; row < 4; ++row) {
-        const int* r = m + 4 * row;
-        VYRN_LOG("%d,  %d,  %d,  %d%s", r[0], r[1], r[2], r[3], rowEnd(row));
-    }
+    dump(title, m, "%s%d,  %d,  %d,  %d\n", "%s%d,  %d,  %d,  %d\n\n\n");
 }
 
 void GET_MAT(const char* title) {
