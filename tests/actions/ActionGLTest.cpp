@@ -10,6 +10,7 @@
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
+#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerTest.h"
 
@@ -21,8 +22,6 @@ constexpr int kOtherId = 8;
 constexpr int kMiddle = 32;
 constexpr int kGo = kGestureCustom + 1;
 constexpr int kStop = kGestureCustom + 2;
-
-using Pixel = std::array<int, 4>;
 
 /// Draws into a real GL context of the display's size.
 ///
@@ -40,34 +39,10 @@ protected:
         mContext.destroy();
     }
 
-    /// From the bottom-left corner, as GL counts.
-    static Pixel pixelAt(int x, int y) {
-        uint8_t rgba[4] = {};
-        pGL_impl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-
-    static std::vector<uint8_t> frame() {
-        std::vector<uint8_t> pixels(kDisplaySize * kDisplaySize * 4);
-        pGL_impl->glReadPixels(0, 0, kDisplaySize, kDisplaySize, GL_RGBA, GL_UNSIGNED_BYTE,
-                               pixels.data());
-        return pixels;
-    }
+    static std::vector<uint8_t> frame() { return framePixels(kDisplaySize, kDisplaySize); }
 
     static void saveFrame(const std::string& name) {
-        const char* folder = std::getenv("ACTION_FRAME_DIR");
-        if (!folder) {
-            return;
-        }
-        Picture picture;
-        picture.width = kDisplaySize;
-        picture.height = kDisplaySize;
-        picture.channels = 4;
-        picture.pixels = frame();
-        const ImageBytes png = encodePng(picture.flipped());
-        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
+        saveFrameTo("ACTION_FRAME_DIR", name, kDisplaySize, kDisplaySize);
     }
 
     void loadWith(const std::string& interactions) {

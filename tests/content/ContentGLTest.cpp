@@ -12,6 +12,7 @@
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
+#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerTest.h"
 
@@ -21,8 +22,6 @@ constexpr int kPanelId = 7;
 constexpr int kImageId = 50;
 constexpr int kBillboardId = 60;
 constexpr int kMiddle = 32;
-
-using Pixel = std::array<int, 4>;
 
 std::string layout(int geometryId, const std::string& attributes = "") {
     return "<layout geometry_id=\"" + std::to_string(geometryId) + "\" field_index=\"0\" " +
@@ -53,12 +52,6 @@ protected:
         mContext.destroy();
     }
 
-    static Pixel pixelAt(int x, int y) {
-        uint8_t rgba[4] = {};
-        pGL_impl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-
     static void expectColor(const Pixel& pixel, const FakeProvider::Rgba& color,
                             const std::string& what) {
         for (int channel = 0; channel < 3; ++channel) {
@@ -68,21 +61,7 @@ protected:
 
     /// Setting CONTENT_FRAME_DIR to a folder keeps a PNG of the frames that a test saves.
     static void saveFrame(const std::string& name) {
-        const char* folder = std::getenv("CONTENT_FRAME_DIR");
-        if (folder == nullptr) {
-            return;
-        }
-        Picture picture;
-        picture.width = kDisplaySize;
-        picture.height = kDisplaySize;
-        picture.channels = 4;
-        picture.pixels.resize(kDisplaySize * kDisplaySize * 4);
-        pGL_impl->glReadPixels(0, 0, kDisplaySize, kDisplaySize, GL_RGBA, GL_UNSIGNED_BYTE,
-                               picture.pixels.data());
-        const ImageBytes png = encodePng(picture.flipped());
-        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
+        saveFrameTo("CONTENT_FRAME_DIR", name, kDisplaySize, kDisplaySize);
     }
 
     void addProvider() { ASSERT_EQ(DORV_AddProvider(mPlayer, &mProvider.record()), dorv_OK); }

@@ -13,6 +13,7 @@
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
+#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
 #include "support/PlayerTest.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kPanelId = 7;
 constexpr int kMiddle = 32;
-
-using Pixel = std::array<int, 4>;
 
 /// Counts the calls made through the active GL table while it lives. Absent entries stay null.
 class GLCallCounter {
@@ -68,13 +67,6 @@ protected:
         mContext.destroy();
     }
 
-    /// From the bottom-left corner, as GL counts.
-    static Pixel pixelAt(int x, int y) {
-        uint8_t rgba[4] = {};
-        pGL_impl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-
     static bool isRed(const Pixel& pixel) { return pixel[0] > 200 && pixel[1] < 50; }
     static bool isGreen(const Pixel& pixel) { return pixel[1] > 200 && pixel[0] < 50; }
     static bool isBlue(const Pixel& pixel) { return pixel[2] > 200 && pixel[0] < 50; }
@@ -89,21 +81,7 @@ protected:
     }
 
     static void saveFrame(const std::string& name) {
-        const char* folder = std::getenv("PLAYER_FRAME_DIR");
-        if (!folder) {
-            return;
-        }
-        Picture picture;
-        picture.width = kDisplaySize;
-        picture.height = kDisplaySize;
-        picture.channels = 4;
-        picture.pixels.resize(kDisplaySize * kDisplaySize * 4);
-        pGL_impl->glReadPixels(0, 0, kDisplaySize, kDisplaySize, GL_RGBA, GL_UNSIGNED_BYTE,
-                               picture.pixels.data());
-        const ImageBytes png = encodePng(picture.flipped());
-        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
+        saveFrameTo("PLAYER_FRAME_DIR", name, kDisplaySize, kDisplaySize);
     }
 
     /// A red panel of 2 by 2 units, 16 by 16 pixels, in the middle of a black frame.

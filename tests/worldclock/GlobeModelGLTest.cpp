@@ -16,13 +16,12 @@
 #include "Scene/VyrnWorld.h"
 #include "WorldClockModel.h"
 #include "support/EngineTest.h"
+#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
 
 namespace {
 
 using namespace worldclock;
-using Pixel = std::array<int, 4>;
-
 constexpr int kWidth = 240;
 constexpr int kHeight = 400;
 
@@ -97,28 +96,7 @@ protected:
         VyrnGraphics3D::Instance()->render(mWorld);
         EXPECT_EQ(pGL_impl->glGetError(), 0u);
         EXPECT_EQ(takeError(), 0);
-        const char* folder = std::getenv("WORLDCLOCK_FRAME_DIR");
-        if (!folder) {
-            return;
-        }
-        Picture picture;
-        picture.width = kWidth;
-        picture.height = kHeight;
-        picture.channels = 4;
-        picture.pixels.resize(kWidth * kHeight * 4);
-        pGL_impl->glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                               picture.pixels.data());
-        const ImageBytes png = encodePng(picture.flipped());
-        std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
-    }
-
-    /// From the bottom left, as GL counts.
-    static Pixel pixelAt(int x, int y) {
-        uint8_t rgba[4] = {};
-        pGL_impl->glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
+        saveFrameTo("WORLDCLOCK_FRAME_DIR", name, kWidth, kHeight);
     }
 
     static int brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
