@@ -157,11 +157,20 @@ TEST_F(PlayerGLTest, AnIdleSceneStopsDrawingAfterThreeTicks) {
     }
     EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle)));
 
-    // Ticks that are not to draw use up the frames all the same.
+    // Ticks that are not to draw leave the frames to the next ticks that are, or a host that
+    // skips its first ticks would never show a change.
+    for (int frame = 0; frame < 2; ++frame) {
+        tick();
+    }
     ASSERT_EQ(DORV_SetTheme(mPlayer, "dim"), dorv_OK);
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < 5; ++frame) {
         SteppedClock::advance(kFrameMs);
         EXPECT_EQ(DORV_TimeTick(mPlayer, 0), dorv_OK);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        clearTo(0, 0, 1);
+        tick();
+        EXPECT_TRUE(isRed(pixelAt(kMiddle, kMiddle))) << frame;
     }
     clearTo(0, 0, 1);
     const GLCallCounter counter;

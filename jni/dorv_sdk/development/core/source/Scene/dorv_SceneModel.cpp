@@ -153,11 +153,12 @@ void dorv_SceneModel::RenderScene(bool render) {
         const dorv_Scene* scene = mBranch.Get(dorv_DATA_ACTIVE_SCENE_ID);
         const vexo_time_t now = scene != nullptr ? scene->GetCurrentTickTime() : start;
         mPlayer->Tick(now, 0);
+        // Only a drawn frame uses one up: a tick that is not to draw shows nothing of the change.
         if (render) {
             DrawFrame(now);
-        }
-        if (mIdleRenderingOptimized) {
-            --mFramesToRender;
+            if (mIdleRenderingOptimized) {
+                --mFramesToRender;
+            }
         }
     }
     const auto elapsed = static_cast<vexo_uint32>(vexo_get_uptime_ms() - start);
