@@ -175,7 +175,6 @@ private:
     bool mLightsOn = false;
     VyrnConnectedMesh* mConnectedMesh = nullptr;
     bool mUsesBufferObjects = false;
-    float mScaleBias[4] = {1, 0, 0, 0};
     float mCurrentAlpha = 1.0f;
     int32_t mCurrentLayer = 0;
     eRenderFilter mCurrentPass = kRenderAll;
