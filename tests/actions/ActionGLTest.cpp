@@ -8,42 +8,23 @@
 
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
-#include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
-#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
-#include "support/PlayerTest.h"
+#include "support/PlayerTestGL.h"
 
 namespace {
 
 constexpr int kPanelId = 7;
 constexpr int kOtherId = 8;
-/// Of the 64 by 64 display.
-constexpr int kMiddle = 32;
 constexpr int kGo = kGestureCustom + 1;
 constexpr int kStop = kGestureCustom + 2;
 
-/// Draws into a real GL context of the display's size.
-///
 /// Setting ACTION_FRAME_DIR to a folder keeps a PNG of every frame that a test saves there.
-class ActionGLTest : public PlayerTest {
+class ActionGLTest : public DrawingPlayerTest {
 protected:
-    ActionGLTest() {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
-        mRenders = true;
-    }
-
-    ~ActionGLTest() override {
-        deletePlayer();
-        mContext.destroy();
-    }
+    ActionGLTest() : DrawingPlayerTest("ACTION_FRAME_DIR") {}
 
     static std::vector<uint8_t> frame() { return framePixels(kDisplaySize, kDisplaySize); }
-
-    static void saveFrame(const std::string& name) {
-        saveFrameTo("ACTION_FRAME_DIR", name, kDisplaySize, kDisplaySize);
-    }
 
     void loadWith(const std::string& interactions) {
         saveModel();
@@ -62,8 +43,6 @@ protected:
     static std::string area(const std::string& action) {
         return R"(<element type="area">)" + action + "</element>";
     }
-
-    OffscreenContext mContext;
 };
 
 void expectPixel(const Pixel& pixel, int red, int green, int blue) {

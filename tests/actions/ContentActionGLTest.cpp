@@ -7,13 +7,11 @@
 
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
-#include "OffscreenContext.h"
-#include "support/PlayerTest.h"
+#include "support/PlayerTestGL.h"
 
 namespace {
 
 constexpr int kPanelId = 7;
-constexpr int kMiddle = 32;
 constexpr int kImageSize = 4;
 constexpr int kFieldIndex = 3;
 
@@ -75,24 +73,17 @@ private:
     int mAnswers = 0;
 };
 
-class ContentActionGLTest : public PlayerTest {
+class ContentActionGLTest : public DrawingPlayerTest {
 protected:
-    ContentActionGLTest() {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
-        mRenders = true;
+    ContentActionGLTest() : DrawingPlayerTest("ACTION_FRAME_DIR") {
         EXPECT_EQ(DORV_AddProvider(mPlayer, mProvider.record()), dorv_OK);
     }
-
-    ~ContentActionGLTest() override {
-        deletePlayer();
-        mContext.destroy();
-    }
+    /// The provider outlives the player.
+    ~ContentActionGLTest() override { deletePlayer(); }
 
     static std::array<int, 3> middle() {
-        uint8_t rgba[4] = {};
-        pGL_impl->glReadPixels(kMiddle, kMiddle, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
+        const Pixel pixel = pixelAt(kMiddle, kMiddle);
+        return {pixel[0], pixel[1], pixel[2]};
     }
 
     void loadWith(const std::string& interactions) {
@@ -111,7 +102,6 @@ protected:
     }
 
     StepProvider mProvider;
-    OffscreenContext mContext;
 };
 
 TEST_F(ContentActionGLTest, AClickOnAFaceReportsItsContent) {

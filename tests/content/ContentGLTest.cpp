@@ -10,18 +10,15 @@
 #include "FakeProvider.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
-#include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
-#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
-#include "support/PlayerTest.h"
+#include "support/PlayerTestGL.h"
 
 namespace {
 
 constexpr int kPanelId = 7;
 constexpr int kImageId = 50;
 constexpr int kBillboardId = 60;
-constexpr int kMiddle = 32;
 
 std::string layout(int geometryId, const std::string& attributes = "") {
     return "<layout geometry_id=\"" + std::to_string(geometryId) + "\" field_index=\"0\" " +
@@ -37,31 +34,20 @@ std::string itemsFile(const std::string& items, const std::string& rest = "",
     return "<data><items " + itemsAttributes + ">" + items + "</items>" + rest + "</data>";
 }
 
-/// A player that draws into a real GL context, with a provider "fake" of three rows: red, green
-/// and blue.
-class ContentGLTest : public PlayerTest {
+/// A player that draws, with a provider "fake" of three rows: red, green and blue.
+///
+/// Setting CONTENT_FRAME_DIR to a folder keeps a PNG of the frames that a test saves.
+class ContentGLTest : public DrawingPlayerTest {
 protected:
-    ContentGLTest() {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
-        mRenders = true;
-    }
-
-    ~ContentGLTest() override {
-        deletePlayer();
-        mContext.destroy();
-    }
+    ContentGLTest() : DrawingPlayerTest("CONTENT_FRAME_DIR") {}
+    /// The provider outlives the player.
+    ~ContentGLTest() override { deletePlayer(); }
 
     static void expectColor(const Pixel& pixel, const FakeProvider::Rgba& color,
                             const std::string& what) {
         for (int channel = 0; channel < 3; ++channel) {
             EXPECT_NEAR(pixel[channel], color[channel], 20) << what << ", channel " << channel;
         }
-    }
-
-    /// Setting CONTENT_FRAME_DIR to a folder keeps a PNG of the frames that a test saves.
-    static void saveFrame(const std::string& name) {
-        saveFrameTo("CONTENT_FRAME_DIR", name, kDisplaySize, kDisplaySize);
     }
 
     void addProvider() { ASSERT_EQ(DORV_AddProvider(mPlayer, &mProvider.record()), dorv_OK); }
@@ -96,7 +82,6 @@ protected:
     }
 
     FakeProvider mProvider{"fake"};
-    OffscreenContext mContext;
 };
 
 } // namespace

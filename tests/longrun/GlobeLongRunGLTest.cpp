@@ -23,10 +23,10 @@
 #include "DorvAppLogic.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
-#include "OffscreenContext.h"
 #include "Player/DORV.h"
 #include "WorldClockModel.h"
 #include "support/LogCapture.h"
+#include "support/PlayerTestGL.h"
 #include "support/SteppedClock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -310,8 +310,7 @@ protected:
 
     GlobeLongRunGLTest() {
         SteppedClock::reset();
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-        EXPECT_TRUE(mContext.create(mWidth, mHeight)) << mContext.error();
+        createStrictContext(mContext, mWidth, mHeight);
         gl_objects::forget();
         CityProvider::open.clear();
         CityProvider::late = false;

@@ -11,16 +11,13 @@
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLEntries.h"
 #include "GL/VyrnGLTypes.h"
-#include "OffscreenContext.h"
 #include "Render/VyrnGLRenderState.h"
-#include "support/FramePixels.h"
 #include "support/ImageFiles.h"
-#include "support/PlayerTest.h"
+#include "support/PlayerTestGL.h"
 
 namespace {
 
 constexpr int kPanelId = 7;
-constexpr int kMiddle = 32;
 
 /// Counts the calls made through the active GL table while it lives. Absent entries stay null.
 class GLCallCounter {
@@ -50,22 +47,10 @@ private:
     std::vector<void (*)()> mRestore;
 };
 
-/// A player that draws into a real GL context of the display's size.
-///
 /// Setting PLAYER_FRAME_DIR to a folder keeps a PNG of every frame that a test saves there.
-class PlayerGLTest : public PlayerTest {
+class PlayerGLTest : public DrawingPlayerTest {
 protected:
-    PlayerGLTest() {
-        static_assert(kMiddle * 2 == kDisplaySize);
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-        EXPECT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
-        mRenders = true;
-    }
-
-    ~PlayerGLTest() override {
-        deletePlayer();
-        mContext.destroy();
-    }
+    PlayerGLTest() : DrawingPlayerTest("PLAYER_FRAME_DIR") {}
 
     static bool isRed(const Pixel& pixel) { return pixel[0] > 200 && pixel[1] < 50; }
     static bool isGreen(const Pixel& pixel) { return pixel[1] > 200 && pixel[0] < 50; }
@@ -78,10 +63,6 @@ protected:
                                                      channel(green) << 8 | channel(blue));
         VyrnGLRenderState::Instance()->setColorMask(true, true);
         pGL_impl->glClear(GL_COLOR_BUFFER_BIT);
-    }
-
-    static void saveFrame(const std::string& name) {
-        saveFrameTo("PLAYER_FRAME_DIR", name, kDisplaySize, kDisplaySize);
     }
 
     /// A red panel of 2 by 2 units, 16 by 16 pixels, in the middle of a black frame.
@@ -108,7 +89,16 @@ protected:
         return bounds;
     }
 
-    OffscreenContext mContext;
+    /// Notes each call's kind, and whether the panel has been drawn by then.
+    static void noteCallback(void* user, void* object, void* argument) {
+        const auto* record = static_cast<const DORV_RenderCallback*>(argument);
+        const bool drawn = isRed(pixelAt(kMiddle, kMiddle));
+        sCallbacks.push_back(std::string(static_cast<const char*>(user)) + " " +
+                             std::to_string(record->kind) + (drawn ? " drawn" : " not drawn") +
+                             (object != nullptr ? "" : " without object"));
+    }
+
+    static inline std::vector<std::string> sCallbacks;
 };
 
 TEST_F(PlayerGLTest, DrawsTheSceneEveryTick) {
@@ -514,18 +504,6 @@ TEST_F(PlayerGLTest, A2DElementTakesPressesOnItsPartOfTheTexture) {
     }
 }
 
-/// Notes each call's kind, and whether the panel has been drawn by then.
-std::vector<std::string> gCallbacks;
-
-void noteCallback(void* user, void* object, void* argument) {
-    const auto* record = static_cast<const DORV_RenderCallback*>(argument);
-    uint8_t rgba[4] = {};
-    pGL_impl->glReadPixels(kMiddle, kMiddle, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    gCallbacks.push_back(std::string(static_cast<const char*>(user)) + " " +
-                         std::to_string(record->kind) + (rgba[0] > 200 ? " drawn" : " not drawn") +
-                         (object != nullptr ? "" : " without object"));
-}
-
 TEST_F(PlayerGLTest, RenderCallbacksRunBesideTheirObject) {
     const SceneFile scene = redPanelScene();
     saveScene(scene, "other.xml");
@@ -538,7 +516,7 @@ TEST_F(PlayerGLTest, RenderCallbacksRunBesideTheirObject) {
     EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_NULL_ARGUMENT);
     EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, nullptr, callback), dorv_NULL_ARGUMENT);
 
-    gCallbacks.clear();
+    sCallbacks.clear();
     ASSERT_EQ(load(scene), dorv_OK);
     callback.function = noteCallback;
     callback.userData = const_cast<char*>("late");
@@ -550,16 +528,16 @@ TEST_F(PlayerGLTest, RenderCallbacksRunBesideTheirObject) {
     callback.objectId = 55;
     EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
     tick();
-    EXPECT_EQ(gCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
+    EXPECT_EQ(sCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
 
     // Another scene of another name has none.
     ASSERT_EQ(loadSaved("other.xml"), dorv_OK);
-    gCallbacks.clear();
+    sCallbacks.clear();
     tick();
-    EXPECT_TRUE(gCallbacks.empty());
+    EXPECT_TRUE(sCallbacks.empty());
     ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
     tick();
-    EXPECT_EQ(gCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
+    EXPECT_EQ(sCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
 }
 
 } // namespace

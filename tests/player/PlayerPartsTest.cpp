@@ -262,85 +262,85 @@ TEST(TickDispatcher, TicksNewestFirstAndRemovesAfterThePass) {
 class RepositoryTest : public testing::Test {
 protected:
     ~RepositoryTest() override { dorv_Repository::ReleaseInstance(); }
-    dorv_Repository& repository = *dorv_Repository::Instance();
-    const dorv_DataId<int> kId;
-    const dorv_DataId<int> kOtherId;
+    dorv_Repository& mRepository = *dorv_Repository::Instance();
+    const dorv_DataId<int> mId{};
+    const dorv_DataId<int> mOtherId{};
 };
 
 TEST_F(RepositoryTest, DataLandsInTheBranchOfItsScopeAndIsSeenOnlyBelowIt) {
-    const vexo_uint32 player = repository.StartRegisterBranch(kScopePlayer);
+    const vexo_uint32 player = mRepository.StartRegisterBranch(kScopePlayer);
     EXPECT_EQ(player, 1u);
-    const vexo_uint32 scene = repository.StartRegisterBranch(kScopeScene);
-    const vexo_uint32 object = repository.StartRegisterBranch(kScopeObject);
-    repository.StopRegisterBranch();
-    repository.StopRegisterBranch();
-    const vexo_uint32 otherScene = repository.StartRegisterBranch(kScopeScene);
-    repository.StopRegisterBranch();
-    repository.StopRegisterBranch();
+    const vexo_uint32 scene = mRepository.StartRegisterBranch(kScopeScene);
+    const vexo_uint32 object = mRepository.StartRegisterBranch(kScopeObject);
+    mRepository.StopRegisterBranch();
+    mRepository.StopRegisterBranch();
+    const vexo_uint32 otherScene = mRepository.StartRegisterBranch(kScopeScene);
+    mRepository.StopRegisterBranch();
+    mRepository.StopRegisterBranch();
 
     int sceneValue = 1, objectValue = 2;
-    EXPECT_TRUE(repository.RegisterData(object, kId, &sceneValue, kScopeScene));
-    EXPECT_EQ(repository.GetData(scene, kId), &sceneValue);
-    EXPECT_EQ(repository.GetData(object, kId), &sceneValue);
-    EXPECT_EQ(repository.GetData(otherScene, kId), nullptr);
-    EXPECT_EQ(repository.GetData(player, kId), nullptr);
-    EXPECT_FALSE(repository.RegisterData(player, kOtherId, &sceneValue, kScopeScene));
-    EXPECT_EQ(repository.GetData(player, kOtherId), nullptr);
+    EXPECT_TRUE(mRepository.RegisterData(object, mId, &sceneValue, kScopeScene));
+    EXPECT_EQ(mRepository.GetData(scene, mId), &sceneValue);
+    EXPECT_EQ(mRepository.GetData(object, mId), &sceneValue);
+    EXPECT_EQ(mRepository.GetData(otherScene, mId), nullptr);
+    EXPECT_EQ(mRepository.GetData(player, mId), nullptr);
+    EXPECT_FALSE(mRepository.RegisterData(player, mOtherId, &sceneValue, kScopeScene));
+    EXPECT_EQ(mRepository.GetData(player, mOtherId), nullptr);
 
     // Shadowing, and a null that hides nothing.
-    EXPECT_TRUE(repository.RegisterData(object, kId, &objectValue, kScopeObject));
-    EXPECT_EQ(repository.GetData(object, kId), &objectValue);
-    EXPECT_EQ(repository.GetData(scene, kId), &sceneValue);
-    EXPECT_TRUE(repository.RegisterData(object, kId, nullptr, kScopeObject));
-    EXPECT_EQ(repository.GetData(object, kId), &sceneValue);
+    EXPECT_TRUE(mRepository.RegisterData(object, mId, &objectValue, kScopeObject));
+    EXPECT_EQ(mRepository.GetData(object, mId), &objectValue);
+    EXPECT_EQ(mRepository.GetData(scene, mId), &sceneValue);
+    EXPECT_TRUE(mRepository.RegisterData(object, mId, nullptr, kScopeObject));
+    EXPECT_EQ(mRepository.GetData(object, mId), &sceneValue);
 
-    repository.UnregisterData(object, kId);
-    EXPECT_EQ(repository.GetData(object, kId), nullptr);
-    EXPECT_EQ(repository.GetData(99, kId), nullptr);
-    EXPECT_FALSE(repository.RegisterData(99, kId, &sceneValue, kScopeObject));
+    mRepository.UnregisterData(object, mId);
+    EXPECT_EQ(mRepository.GetData(object, mId), nullptr);
+    EXPECT_EQ(mRepository.GetData(99, mId), nullptr);
+    EXPECT_FALSE(mRepository.RegisterData(99, mId, &sceneValue, kScopeObject));
 }
 
 TEST_F(RepositoryTest, RemovingABranchAboveTheCurrentOneMovesUp) {
-    const vexo_uint32 player = repository.StartRegisterBranch(kScopePlayer);
-    const vexo_uint32 scene = repository.StartRegisterBranch(kScopeScene);
-    repository.StartRegisterBranch(kScopeObject);
-    repository.UnregisterBranch(scene);
+    const vexo_uint32 player = mRepository.StartRegisterBranch(kScopePlayer);
+    const vexo_uint32 scene = mRepository.StartRegisterBranch(kScopeScene);
+    mRepository.StartRegisterBranch(kScopeObject);
+    mRepository.UnregisterBranch(scene);
     // The next branch is made under the player, and ids are never used again.
-    const vexo_uint32 next = repository.StartRegisterBranch(kScopeScene);
+    const vexo_uint32 next = mRepository.StartRegisterBranch(kScopeScene);
     EXPECT_EQ(next, 4u);
     int value = 0;
-    EXPECT_TRUE(repository.RegisterData(next, kId, &value, kScopePlayer));
-    EXPECT_EQ(repository.GetData(player, kId), &value);
+    EXPECT_TRUE(mRepository.RegisterData(next, mId, &value, kScopePlayer));
+    EXPECT_EQ(mRepository.GetData(player, mId), &value);
 
     // Moves that find nothing change nothing.
-    repository.GotoOriginalBranch();
-    EXPECT_FALSE(repository.GotoRegisteredBranch(77));
-    repository.GotoOriginalBranch();
-    const vexo_uint32 child = repository.StartRegisterBranch(kScopeObject);
-    EXPECT_EQ(repository.GetData(child, kId), &value);
-    EXPECT_TRUE(repository.GotoRegisteredBranch(player));
-    const vexo_uint32 sibling = repository.StartRegisterBranch(kScopeScene);
-    repository.StopRegisterBranch();
-    repository.GotoOriginalBranch();
-    repository.UnregisterBranch(sibling);
-    const vexo_uint32 last = repository.StartRegisterBranch(kScopeObject);
-    EXPECT_EQ(repository.GetData(last, kId), &value) << "still below the player's branch";
+    mRepository.GotoOriginalBranch();
+    EXPECT_FALSE(mRepository.GotoRegisteredBranch(77));
+    mRepository.GotoOriginalBranch();
+    const vexo_uint32 child = mRepository.StartRegisterBranch(kScopeObject);
+    EXPECT_EQ(mRepository.GetData(child, mId), &value);
+    EXPECT_TRUE(mRepository.GotoRegisteredBranch(player));
+    const vexo_uint32 sibling = mRepository.StartRegisterBranch(kScopeScene);
+    mRepository.StopRegisterBranch();
+    mRepository.GotoOriginalBranch();
+    mRepository.UnregisterBranch(sibling);
+    const vexo_uint32 last = mRepository.StartRegisterBranch(kScopeObject);
+    EXPECT_EQ(mRepository.GetData(last, mId), &value) << "still below the player's branch";
 }
 
 TEST_F(RepositoryTest, ASavedBranchThatIsRemovedGivesWayToItsParent) {
-    const vexo_uint32 player = repository.StartRegisterBranch(kScopePlayer);
-    const vexo_uint32 scene = repository.StartRegisterBranch(kScopeScene);
-    repository.StopRegisterBranch();
-    const vexo_uint32 object = repository.StartRegisterBranch(kScopeObject);
+    const vexo_uint32 player = mRepository.StartRegisterBranch(kScopePlayer);
+    const vexo_uint32 scene = mRepository.StartRegisterBranch(kScopeScene);
+    mRepository.StopRegisterBranch();
+    const vexo_uint32 object = mRepository.StartRegisterBranch(kScopeObject);
     // Saved while the object's branch is current, and removed before the return to it.
-    EXPECT_TRUE(repository.GotoRegisteredBranch(scene));
-    repository.UnregisterBranch(object);
-    repository.GotoOriginalBranch();
-    const vexo_uint32 next = repository.StartRegisterBranch(kScopeObject);
+    EXPECT_TRUE(mRepository.GotoRegisteredBranch(scene));
+    mRepository.UnregisterBranch(object);
+    mRepository.GotoOriginalBranch();
+    const vexo_uint32 next = mRepository.StartRegisterBranch(kScopeObject);
     int value = 0;
-    EXPECT_TRUE(repository.RegisterData(next, kId, &value, kScopePlayer));
-    EXPECT_EQ(repository.GetData(player, kId), &value);
-    EXPECT_EQ(repository.GetData(scene, kId), &value);
+    EXPECT_TRUE(mRepository.RegisterData(next, mId, &value, kScopePlayer));
+    EXPECT_EQ(mRepository.GetData(player, mId), &value);
+    EXPECT_EQ(mRepository.GetData(scene, mId), &value);
 }
 
 TEST(Controller, ContiguousDragsMergeAcrossOtherEvents) {
