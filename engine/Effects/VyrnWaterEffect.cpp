@@ -234,7 +234,7 @@ void VyrnWaterEffect::ShaderParams::reset() {
 VyrnWaterEffect::VyrnWaterEffect() : mLastDropTime(pVyrnPorting ? pVyrnPorting->uptime() : 0) {}
 
 VyrnWaterEffect::~VyrnWaterEffect() {
-    destroy();
+    DeleteEffectFBO();
     mShaders.reset();
 }
 
