@@ -31,17 +31,7 @@ protected:
         SceneFile scene;
         scene.attributes = R"(background_3d_enabled="1")";
         scene.interactions = interactions;
-        ASSERT_EQ(load(scene), dorv_OK) << lastError();
-        tick();
-        takeCalls();
-    }
-
-    static std::string on(const std::string& gesture, const std::string& elements) {
-        return "<trigger type=\"" + gesture + "\">" + elements + "</trigger>";
-    }
-
-    static std::string area(const std::string& action) {
-        return R"(<element type="area">)" + action + "</element>";
+        startScene(scene);
     }
 };
 
@@ -57,7 +47,7 @@ TEST_F(ActionGLTest, ABlendFadesTheMeshAndStops) {
     const std::string blend =
         R"(<action type="blend_animation" mesh="7" duration_ms="400" color_from="4294901760"
             color_to="4278255360" preevent="1" postevent="1"/>)";
-    loadWith(on("CUSTOM1", area(blend)));
+    loadWith(trigger("CUSTOM1", area(blend)));
     expectPixel(pixelAt(kMiddle, kMiddle), 255, 255, 255);
 
     send(kGo);
@@ -80,7 +70,7 @@ TEST_F(ActionGLTest, ABlendFadesTheMeshAndStops) {
 TEST_F(ActionGLTest, ABlendWithResetPutsTheColourBack) {
     addCamera();
     addPanel(kPanelId, {0, 0, 0}, 2, {0, 0, 1, 1});
-    loadWith(on("CUSTOM1", area(R"(<action type="blend_animation" mesh="7" duration_ms="100"
+    loadWith(trigger("CUSTOM1", area(R"(<action type="blend_animation" mesh="7" duration_ms="100"
                  color_from="4294901760" color_to="4278255360" toReset="1"/>)")));
     send(kGo);
     tick();
@@ -92,9 +82,9 @@ TEST_F(ActionGLTest, ABlendWithResetPutsTheColourBack) {
 TEST_F(ActionGLTest, TheWaterChangesTheFrameUntilItIsStopped) {
     addCamera();
     addPanel(kPanelId, {-1, 0, 0}, 3, {1, 0, 0, 1});
-    loadWith(on("CUSTOM1", area(R"(<action type="water_effect" operation="start"/>)")) +
-             on("CUSTOM2", area(R"(<action type="water_effect" operation="stop"/>)")) +
-             on("CLICK", area(R"(<action type="touch_effects" operation="touch"/>)")));
+    loadWith(trigger("CUSTOM1", area(R"(<action type="water_effect" operation="start"/>)")) +
+             trigger("CUSTOM2", area(R"(<action type="water_effect" operation="stop"/>)")) +
+             trigger("CLICK", area(R"(<action type="touch_effects" operation="touch"/>)")));
     tick();
     const std::vector<uint8_t> dry = frame();
     send(kGo);
@@ -117,10 +107,10 @@ TEST_F(ActionGLTest, EachElementKindTakesOnlyItsOwnHits) {
     addPanel(kPanelId, {-2, 0, 0}, 2, {1, 0, 0, 1});
     addPanel(kOtherId, {2, 0, 0}, 2, {0, 1, 0, 1});
     // Panel 8 covers pixels 40 to 55 across; its texture's first column, 40 to 43.
-    loadWith(on("CLICK", R"(<element type="3d" id_list="7">)" + sendEvent("3d") +
-                             R"(</element><element type="2d" mesh_id="8" x="0" y="0" width="1"
+    loadWith(trigger("CLICK", R"(<element type="3d" id_list="7">)" + sendEvent("3d") +
+                                  R"(</element><element type="2d" mesh_id="8" x="0" y="0" width="1"
                                  height="4">)" +
-                             sendEvent("2d") + "</element>" + area(sendEvent("area"))));
+                                  sendEvent("2d") + "</element>" + area(sendEvent("area"))));
     const auto click = [&](int x) {
         send(kGestureClick, x, kMiddle);
         tick();

@@ -43,10 +43,7 @@ protected:
         if (!other.empty()) {
             scene.onGesture("CUSTOM2", other);
         }
-        ASSERT_EQ(load(scene), dorv_OK) << lastError();
-        // The first tick keeps the time of the load.
-        tick();
-        takeCalls();
+        startScene(scene);
     }
 
     /// The clip position that the panel shows.
@@ -249,7 +246,7 @@ TEST_F(ClipActionTest, ARelativeActionDragsItsDependedClipToTheNextKeyframe) {
         sendEvent("dial elsewhere") + "</element>";
     SceneFile scene;
     scene.onGesture("CUSTOM1", relative);
-    scene.interactions += "<trigger type=\"CUSTOM2\">" + where + "</trigger>";
+    scene.interactions += trigger("CUSTOM2", where);
     ASSERT_EQ(load(scene), dorv_OK) << lastError();
     tick();
     send(kOther);

@@ -30,10 +30,6 @@ std::string atFrame(const std::string& position) {
            "\"/>";
 }
 
-std::string area(const std::string& conditions, const std::string& action) {
-    return R"(<element type="area">)" + conditions + action + "</element>";
-}
-
 class ContainerTest : public PlayerTest {
 protected:
     ContainerTest() {
@@ -47,9 +43,7 @@ protected:
     void loadWith(const std::string& interactions) {
         SceneFile scene;
         scene.interactions = interactions;
-        ASSERT_EQ(load(scene), dorv_OK) << lastError();
-        tick();
-        takeCalls();
+        startScene(scene);
     }
 
     void step(int count = 1) {
@@ -68,10 +62,10 @@ TEST_F(ContainerTest, NestedContainersCallBackInOrderAndConditionsChooseTheEleme
         seq(sendEvent("a") +
             par(pause(3) + sendEvent("b") + seq(sendEvent("c") + pause(2) + sendEvent("d"))) +
             sendEvent("e"));
-    loadWith("<trigger type=\"CUSTOM1\">" + area(atFrame("0"), reaction) +
-             area(atFrame("!0"), sendEvent("moved")) + "</trigger><trigger type=\"CUSTOM2\">" +
-             area("", R"(<action type="set_animation" name="slide.clp" position="12"/>)") +
-             "</trigger>");
+    loadWith(trigger("CUSTOM1",
+                     area(atFrame("0") + reaction) + area(atFrame("!0") + sendEvent("moved"))) +
+             trigger("CUSTOM2",
+                     area(R"(<action type="set_animation" name="slide.clp" position="12"/>)")));
     send(kGo);
     step();
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"a", "b", "c"}));
@@ -94,8 +88,7 @@ TEST_F(ContainerTest, NestedContainersCallBackInOrderAndConditionsChooseTheEleme
 }
 
 TEST_F(ContainerTest, FinishWithFirstEndsTheOthersWithTheFirst) {
-    loadWith("<trigger type=\"CUSTOM1\">" +
-             area("", seq(par(pause(50) + pause(2), true) + sendEvent("z"))) + "</trigger>");
+    loadWith(trigger("CUSTOM1", area(seq(par(pause(50) + pause(2), true) + sendEvent("z")))));
     send(kGo);
     step(6);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"z"});
@@ -104,9 +97,8 @@ TEST_F(ContainerTest, FinishWithFirstEndsTheOthersWithTheFirst) {
 }
 
 TEST_F(ContainerTest, ContainersOfInstantActionsEndWithinTheirStart) {
-    loadWith("<trigger type=\"CUSTOM1\">" +
-             area("", par(sendEvent("x") + seq(sendEvent("y") + sendEvent("z")), true)) +
-             "</trigger>");
+    loadWith(
+        trigger("CUSTOM1", area(par(sendEvent("x") + seq(sendEvent("y") + sendEvent("z")), true))));
     send(kGo);
     step();
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"x", "y", "z"}));
@@ -114,9 +106,8 @@ TEST_F(ContainerTest, ContainersOfInstantActionsEndWithinTheirStart) {
 }
 
 TEST_F(ContainerTest, APauseCountsFramesAndOneOfNoTicksEndsAtOnce) {
-    loadWith("<trigger type=\"CUSTOM1\">" + area("", seq(pause(3) + sendEvent("three"))) +
-             "</trigger><trigger type=\"CUSTOM2\">" +
-             area("", seq(pause(0) + pause(-4) + sendEvent("none"))) + "</trigger>");
+    loadWith(trigger("CUSTOM1", area(seq(pause(3) + sendEvent("three")))) +
+             trigger("CUSTOM2", area(seq(pause(0) + pause(-4) + sendEvent("none")))));
     send(kMove);
     step();
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"none"});
@@ -135,9 +126,9 @@ TEST_F(ContainerTest, APauseCountsFramesAndOneOfNoTicksEndsAtOnce) {
 
 TEST_F(ContainerTest, AnElementWithAnUnlistenedEventDoesNotReact) {
     DORV_RegisterUserEvent(mPlayer, nullptr, nullptr);
-    loadWith("<trigger type=\"CUSTOM1\">" + area("", sendEvent("unheard")) +
-             area("", R"(<action type="unload_scene" preevent="1" postevent="1"/>)") +
-             "</trigger>");
+    loadWith(trigger("CUSTOM1",
+                     area(sendEvent("unheard")) +
+                         area(R"(<action type="unload_scene" preevent="1" postevent="1"/>)")));
     send(kGo);
     step();
     // The first element's action cannot run, so the second takes the gesture.
@@ -146,9 +137,8 @@ TEST_F(ContainerTest, AnElementWithAnUnlistenedEventDoesNotReact) {
 }
 
 TEST_F(ContainerTest, ASoundWithoutAnExtensionIsNotPlayed) {
-    loadWith("<trigger type=\"CUSTOM1\">" +
-             area("", seq(R"(<action type="play_sound" name="click"/>)" + sendEvent("after"))) +
-             "</trigger>");
+    loadWith(trigger(
+        "CUSTOM1", area(seq(R"(<action type="play_sound" name="click"/>)" + sendEvent("after")))));
     send(kGo);
     step();
     // The failure does not stop the sequence.
@@ -164,10 +154,9 @@ TEST_F(ContainerTest, ScenesLoadAndUnloadEachOther) {
     second.onEvent("ONLOAD", sendEvent("second"));
     second.onGesture("CUSTOM2", R"(<action type="unload_scene" preevent="1" postevent="1"/>)");
     saveScene(second, "second.xml");
-    loadWith("<trigger type=\"CUSTOM1\">" +
-             area("", R"(<action type="load_scene" name="./second.xml" preevent="1" )"
-                      R"(postevent="1"/>)") +
-             "</trigger>");
+    loadWith(
+        trigger("CUSTOM1", area(R"(<action type="load_scene" name="./second.xml" preevent="1" )"
+                                R"(postevent="1"/>)")));
     send(kGo);
     step();
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 4", "second"}));
@@ -190,9 +179,8 @@ TEST_F(ContainerTest, ScenesLoadAndUnloadEachOther) {
 namespace {
 
 TEST_F(ContainerTest, OnlyAFlagThatReadsAsOneSendsItsEvent) {
-    loadWith("<trigger type=\"CUSTOM1\">" +
-             area("", R"(<action type="unload_scene" preevent="01" postevent="yes"/>)") +
-             "</trigger>");
+    loadWith(
+        trigger("CUSTOM1", area(R"(<action type="unload_scene" preevent="01" postevent="yes"/>)")));
     send(kGo);
     step();
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 6", "flow 19"}));

@@ -96,9 +96,7 @@ protected:
         SceneFile scene;
         scene.attributes = R"(items_layout_file="./items.xml" background_3d_enabled="1")";
         scene.interactions = interactions;
-        ASSERT_EQ(load(scene), dorv_OK) << lastError();
-        tick(2);
-        takeCalls();
+        startScene(scene, 2);
     }
 
     StepProvider mProvider;
@@ -181,9 +179,7 @@ TEST_F(ContentActionGLTest, ARunThatRunsOutOfDataStopsAndStartsItsNoDataEffect) 
                         refresh_content="1" direction="forward" postevent="1">
                         <interpolator type="const_velocity" speed="1"/>
                         <no_data_effect type="send_event" name="no data"/></action>)");
-    ASSERT_EQ(load(scene), dorv_OK) << lastError();
-    tick(2);
-    takeCalls();
+    ASSERT_NO_FATAL_FAILURE(startScene(scene, 2));
 
     // The step beyond 500 ms is refused: the run ends where it stands, once, and then starts
     // its effect.

@@ -63,9 +63,7 @@ protected:
         SceneFile scene;
         scene.onGesture("CUSTOM1", flick);
         scene.onGesture("CUSTOM2", nudge);
-        ASSERT_EQ(load(scene), dorv_OK) << lastError();
-        tick();
-        takeCalls();
+        startScene(scene);
     }
 
     void expectOrientation(const Matrix3& expected) const {

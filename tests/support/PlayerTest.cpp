@@ -27,10 +27,6 @@ constexpr const char* kPanelFragmentSource = R"(
         gl_FragColor = texture2D(tex_0, v_texcoord) * material_state.diffuse_color;
     })";
 
-std::string trigger(const std::string& type, const std::string& contents) {
-    return "<trigger type=\"" + type + "\">" + contents + "</trigger>";
-}
-
 /// Copies a record, and moves its text, which does not outlive the callback, into `name`.
 template <typename Record>
 Record copyRecord(void* record, const char* Record::*text, std::string& name) {
@@ -41,13 +37,21 @@ Record copyRecord(void* record, const char* Record::*text, std::string& name) {
 
 } // namespace
 
+std::string trigger(const std::string& type, const std::string& elements) {
+    return "<trigger type=\"" + type + "\">" + elements + "</trigger>";
+}
+
+std::string area(const std::string& contents) {
+    return "<element type=\"area\">" + contents + "</element>";
+}
+
 SceneFile& SceneFile::onEvent(const std::string& event, const std::string& action) {
     triggers += trigger(event, action);
     return *this;
 }
 
 SceneFile& SceneFile::onGesture(const std::string& gesture, const std::string& action) {
-    interactions += trigger(gesture, "<element type=\"area\">" + action + "</element>");
+    interactions += trigger(gesture, area(action));
     return *this;
 }
 
@@ -148,6 +152,12 @@ dorv_Result PlayerTest::loadSaved(const std::string& name) {
 dorv_Result PlayerTest::load(const SceneFile& scene, const std::string& name) {
     saveScene(scene, name);
     return loadSaved(name);
+}
+
+void PlayerTest::startScene(const SceneFile& scene, int ticks) {
+    ASSERT_EQ(load(scene), dorv_OK) << lastError();
+    tick(ticks);
+    takeCalls();
 }
 
 void PlayerTest::tick(int count, int milliseconds) {

@@ -28,11 +28,16 @@ struct SceneFile {
 
     /// These two append a trigger.
     SceneFile& onEvent(const std::string& event, const std::string& action);
-    /// With an "area" element, which takes the gesture wherever it is.
+    /// With an `area` around the action.
     SceneFile& onGesture(const std::string& gesture, const std::string& action);
 
     std::string xml() const;
 };
+
+/// A "trigger" of that type around the elements that it holds.
+std::string trigger(const std::string& type, const std::string& elements);
+/// An "area" element, which takes the gesture wherever it is, around its conditions and actions.
+std::string area(const std::string& contents);
 
 /// The XML of a "send_event" action.
 std::string sendEvent(const std::string& name, const std::string& parameter = "");
@@ -94,6 +99,9 @@ protected:
     std::string saveScene(const SceneFile& scene, const std::string& name = "scene.xml");
     dorv_Result loadSaved(const std::string& name = "scene.xml");
     dorv_Result load(const SceneFile& scene, const std::string& name = "scene.xml");
+    /// Loads the scene and ticks it `ticks` times, the first keeping the time of the load; then
+    /// forgets the calls so far. Fails the test when the scene does not load.
+    void startScene(const SceneFile& scene, int ticks = 1);
 
     /// Each tick first moves the clock on.
     void tick(int count = 1, int milliseconds = kFrameMs);
