@@ -6,6 +6,7 @@
 
 #include "Core/VyrnMemoryUnit.h"
 #include "HostileInput.h"
+#include "HostileScene.h"
 #include "Seeds.h"
 #include "support/CountingPorting.h"
 #include "support/TempDir.h"
@@ -13,20 +14,32 @@
 namespace {
 
 /// The engine with its heap off, so that the sanitizers see every block, installed for the whole
-/// run. Whatever the first input of a kind allocates once and keeps is allocated before counting.
+/// run, or by each input's player for the kinds that run in one. Whatever the first input of a kind
+/// allocates once and keeps is allocated before counting.
 class FuzzEngine {
 public:
     FuzzEngine() {
         const int32_t options[] = {
             kVyrnOptionEngineHeap,    0, kVyrnOptionParticles, 0, kVyrnOptionFixedFunction, 0,
             kVyrnOptionRendererReady, 0, kVyrnOptionEnd};
-        vyrnSetPorting(&mPorting, options);
+        if (runsInPlayer(FUZZ_KIND)) {
+            setPlayerEngineTable(&mPorting);
+        } else {
+            vyrnSetPorting(&mPorting, options);
+        }
         for (const SeedInput& seed : seedInputs()) {
-            runHostileInput(seed.kind, seed.bytes.data(), seed.bytes.size(), mFolder.path());
+            if (runsInPlayer(seed.kind) == runsInPlayer(FUZZ_KIND)) {
+                runHostileInput(seed.kind, seed.bytes.data(), seed.bytes.size(), mFolder.path());
+            }
         }
         mPorting.logLines.clear();
     }
-    ~FuzzEngine() { vyrnUnsetPorting(); }
+    ~FuzzEngine() {
+        if (!runsInPlayer(FUZZ_KIND)) {
+            vyrnUnsetPorting();
+        }
+        setPlayerEngineTable(nullptr);
+    }
 
     void run(const uint8_t* data, size_t size) {
         const int64_t before = mPorting.liveBlocks;
@@ -35,6 +48,11 @@ public:
             std::fprintf(stderr, "%s input left %" PRId64 " blocks and %" PRId64 " files open\n",
                          inputKindName(FUZZ_KIND), mPorting.liveBlocks - before,
                          mPorting.openFiles);
+            std::abort();
+        }
+        for (const std::string& line : engineFaultLines(mPorting.logLines)) {
+            std::fprintf(stderr, "%s input made the engine log: %s\n", inputKindName(FUZZ_KIND),
+                         line.c_str());
             std::abort();
         }
         // The engine reports some damage through its assertions, which go on; that is no fault.

@@ -7,6 +7,7 @@
 #include "Animation/VyrnAnimInfo.h"
 #include "Animation/VyrnModelInfo.h"
 #include "Core/VyrnError.h"
+#include "HostileScene.h"
 #include "IO/VyrnLoader.h"
 #include "IO/VyrnMyLoader.h"
 #include "Image/VyrnImage2D.h"
@@ -24,7 +25,7 @@ struct KindName {
     const char* name;
 };
 
-constexpr std::array<KindName, 8> kKindNames = {{
+constexpr std::array<KindName, 11> kKindNames = {{
     {InputKind::kModel, "model"},
     {InputKind::kClip, "clip"},
     {InputKind::kM3G, "m3g"},
@@ -33,6 +34,9 @@ constexpr std::array<KindName, 8> kKindNames = {{
     {InputKind::kBmp, "bmp"},
     {InputKind::kTga, "tga"},
     {InputKind::kPvr, "pvr"},
+    {InputKind::kScene, "scene"},
+    {InputKind::kThemes, "themes"},
+    {InputKind::kItems, "items"},
 }};
 
 /// The user ids of the groups that a clip may move, and of their parent.
@@ -52,6 +56,9 @@ std::string fileName(InputKind kind) {
         case InputKind::kBmp: return "input.bmp";
         case InputKind::kTga: return "input.tga";
         case InputKind::kPvr: return "input.pvr";
+        case InputKind::kScene:
+        case InputKind::kThemes:
+        case InputKind::kItems: break;
     }
     return "input";
 }
@@ -187,7 +194,14 @@ bool inputKindFromName(const std::string& name, InputKind* kind) {
     return false;
 }
 
+bool runsInPlayer(InputKind kind) {
+    return kind == InputKind::kScene || kind == InputKind::kThemes || kind == InputKind::kItems;
+}
+
 bool runHostileInput(InputKind kind, const uint8_t* data, size_t size, const std::string& folder) {
+    if (runsInPlayer(kind)) {
+        return runHostileScene(kind, data, size, folder);
+    }
     const std::string name = fileName(kind);
     if (!writeFile(folder + name, data, size)) {
         return false;
@@ -204,6 +218,9 @@ bool runHostileInput(InputKind kind, const uint8_t* data, size_t size, const std
             case InputKind::kBmp: return runImage(folder + name, kImageBmp);
             case InputKind::kTga: return runImage(folder + name, kImageTga);
             case InputKind::kPvr: return runImage(name, kImagePvr);
+            case InputKind::kScene:
+            case InputKind::kThemes:
+            case InputKind::kItems: break;
         }
         return false;
     }();

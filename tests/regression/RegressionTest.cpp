@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include "FoundInputs.h"
+#include "HostileScene.h"
 #include "Seeds.h"
 #include "support/EngineTest.h"
 
@@ -15,33 +16,6 @@ Bytes fromHex(const char* hex) {
     return bytes;
 }
 
-/// The engine as the fuzzers install it: its heap off, so that every block is the table's.
-/// Each kind of input is run once first, so that what the engine makes on first use and keeps
-/// until it stops is not taken for a leak.
-class RegressionTest : public EngineTest {
-protected:
-    RegressionTest() : EngineTest({kVyrnOptionEngineHeap, 0}) {
-        for (const SeedInput& seed : mSeeds) {
-            runHostileInput(seed.kind, seed.bytes.data(), seed.bytes.size(), mFolder.path());
-        }
-    }
-
-    const std::vector<SeedInput> mSeeds = seedInputs();
-};
-
-TEST_F(RegressionTest, EverySeedIsAcceptedAndLeavesNothing) {
-    const std::vector<SeedInput>& seeds = mSeeds;
-    for (size_t i = 0; i < seeds.size(); ++i) {
-        const SeedInput& seed = seeds[i];
-        const int64_t before = mPorting.liveBlocks;
-        EXPECT_TRUE(
-            runHostileInput(seed.kind, seed.bytes.data(), seed.bytes.size(), mFolder.path()))
-            << i << " " << inputKindName(seed.kind);
-        EXPECT_EQ(mPorting.liveBlocks, before) << i << " " << inputKindName(seed.kind);
-        EXPECT_EQ(mPorting.openFiles, 0) << i;
-    }
-}
-
 /// The most memory that the process has held, in kilobytes.
 long peakKilobytes() {
     rusage usage{};
@@ -49,19 +23,104 @@ long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-TEST_F(RegressionTest, EveryFoundInputRunsCleanly) {
-    // Some of these once made the engine or a library take a gigabyte for a file of a few hundred
-    // bytes.
-    constexpr long kMostKilobytes = 256 << 10;
-    for (const FoundInput& found : kFoundInputs) {
-        const Bytes bytes = fromHex(found.hex);
-        const int64_t before = mPorting.liveBlocks;
-        const long peak = peakKilobytes();
-        runHostileInput(found.kind, bytes.data(), bytes.size(), mFolder.path());
-        EXPECT_LT(peakKilobytes() - peak, kMostKilobytes) << found.fault;
-        EXPECT_EQ(mPorting.liveBlocks, before) << found.fault;
-        EXPECT_EQ(mPorting.openFiles, 0) << found.fault;
+/// Runs every seed of the kinds that do or do not run in a player, each once first, so that what
+/// the engine makes on first use and keeps until it stops is not taken for a leak.
+class HostileRuns {
+public:
+    HostileRuns(CountingPorting& porting, const std::string& folder, bool inPlayer)
+        : mPorting(porting), mFolder(folder), mInPlayer(inPlayer) {
+        for (const SeedInput& seed : mSeeds) {
+            if (runsInPlayer(seed.kind) == mInPlayer) {
+                runHostileInput(seed.kind, seed.bytes.data(), seed.bytes.size(), mFolder);
+            }
+        }
     }
+
+    void expectEverySeedAcceptedAndLeavingNothing() {
+        for (size_t i = 0; i < mSeeds.size(); ++i) {
+            const SeedInput& seed = mSeeds[i];
+            if (runsInPlayer(seed.kind) != mInPlayer) {
+                continue;
+            }
+            const int64_t before = mPorting.liveBlocks;
+            EXPECT_TRUE(runHostileInput(seed.kind, seed.bytes.data(), seed.bytes.size(), mFolder))
+                << i << " " << inputKindName(seed.kind);
+            expectNothingLeft(before, inputKindName(seed.kind));
+        }
+    }
+
+    void expectEveryFoundInputToRunCleanly() {
+        // Some of these once made the engine or a library take a gigabyte for a file of a few
+        // hundred bytes.
+        constexpr long kMostKilobytes = 256 << 10;
+        for (const FoundInput& found : kFoundInputs) {
+            if (runsInPlayer(found.kind) != mInPlayer) {
+                continue;
+            }
+            const Bytes bytes = fromHex(found.hex);
+            const int64_t before = mPorting.liveBlocks;
+            const long peak = peakKilobytes();
+            runHostileInput(found.kind, bytes.data(), bytes.size(), mFolder);
+            EXPECT_LT(peakKilobytes() - peak, kMostKilobytes) << found.fault;
+            expectNothingLeft(before, found.fault);
+        }
+    }
+
+private:
+    void expectNothingLeft(int64_t blocksBefore, const std::string& what) {
+        EXPECT_EQ(mPorting.liveBlocks, blocksBefore) << what;
+        EXPECT_EQ(mPorting.openFiles, 0) << what;
+        EXPECT_EQ(engineFaultLines(mPorting.logLines), std::vector<std::string>{}) << what;
+        mPorting.logLines.clear();
+    }
+
+    CountingPorting& mPorting;
+    std::string mFolder;
+    bool mInPlayer;
+    const std::vector<SeedInput> mSeeds = seedInputs();
+};
+
+/// The engine as the fuzzers install it: its heap off, so that every block is the table's.
+class RegressionTest : public EngineTest {
+protected:
+    RegressionTest() : EngineTest({kVyrnOptionEngineHeap, 0}) {}
+
+    HostileRuns mRuns{mPorting, mFolder.path(), false};
+};
+
+/// Gives players a table for the engine for its lifetime.
+class PlayerEngineTable {
+public:
+    explicit PlayerEngineTable(CountingPorting* table) { setPlayerEngineTable(table); }
+    ~PlayerEngineTable() { setPlayerEngineTable(nullptr); }
+    PlayerEngineTable(const PlayerEngineTable&) = delete;
+    PlayerEngineTable& operator=(const PlayerEngineTable&) = delete;
+};
+
+/// Scene, themes and items files, each run by a player of its own, which installs the engine with
+/// its heap off and this table.
+class SceneRegressionTest : public testing::Test {
+protected:
+    CountingPorting mPorting;
+    TempDir mFolder;
+    PlayerEngineTable mTable{&mPorting};
+    HostileRuns mRuns{mPorting, mFolder.path(), true};
+};
+
+TEST_F(RegressionTest, EverySeedIsAcceptedAndLeavesNothing) {
+    mRuns.expectEverySeedAcceptedAndLeavingNothing();
+}
+
+TEST_F(RegressionTest, EveryFoundInputRunsCleanly) {
+    mRuns.expectEveryFoundInputToRunCleanly();
+}
+
+TEST_F(SceneRegressionTest, EverySeedIsAcceptedAndLeavesNothing) {
+    mRuns.expectEverySeedAcceptedAndLeavingNothing();
+}
+
+TEST_F(SceneRegressionTest, EveryFoundInputRunsCleanly) {
+    mRuns.expectEveryFoundInputToRunCleanly();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ModelWriter/M3GFile.h"
 #include "ModelWriter/ModelFile.h"
 #include "ModelWriter/Shapes.h"
+#include "SceneFiles.h"
 #include "support/ImageFiles.h"
 
 namespace {
@@ -163,5 +164,10 @@ std::vector<SeedInput> seedInputs() {
     pvr.height = 4;
     pvr.hasAlpha = true;
     seeds.push_back({InputKind::kPvr, encodePvr(pvr, noisyPicture(4, 4, 4).pixels)});
+    for (const InputKind kind : {InputKind::kScene, InputKind::kThemes, InputKind::kItems}) {
+        for (const std::string& text : scene_files::seeds(kind)) {
+            seeds.push_back({kind, Bytes(text.begin(), text.end())});
+        }
+    }
     return seeds;
 }
