@@ -20,6 +20,8 @@ constexpr jint kFrameSize = 10;
 constexpr jint kRequestFrameSize = 20;
 constexpr vexo_int32 kBufferSlack = 1000;
 constexpr size_t kIdSize = 256;
+/// The field index of a name that the host does not know.
+constexpr vexo_int32 kNoField = -1;
 
 /// One image request that waits for the host's answer.
 struct DP_Request {
@@ -192,44 +194,25 @@ const char* GetID(void* user) {
 }
 
 vexo_int32 GetFieldIndex(const char* name, void* user) {
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok() || name == nullptr) {
-        return -1;
+    if (name == nullptr) {
+        return kNoField;
     }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method = FindMethod(env, object, "GetFieldIndex", "(Ljava/lang/String;)I");
-    return method != nullptr ? CallIntWithText(env, object, method, name, -1) : -1;
+    return CallJava(object, "GetFieldIndex", "(Ljava/lang/String;)I", kFrameSize, kNoField, nullptr,
+                    [&](JNIEnv* env, jmethodID method) {
+                        return CallIntWithText(env, object, method, name, kNoField);
+                    });
 }
 
 vexo_int32 GetCount(void* user) {
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok()) {
-        return 0;
-    }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method = FindMethod(env, object, "GetCount", "()I");
-    return method != nullptr ? env->CallIntMethod(object, method) : 0;
+    return CallJava(
+        object, "GetCount", "()I", kFrameSize, 0, nullptr,
+        [&](JNIEnv* env, jmethodID method) { return env->CallIntMethod(object, method); });
 }
 
-vexo_int32 CancelRequest(vexo_uint32 id, vexo_bool force, vexo_bool, void* user) {
-    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "CancelRequest(): requestId %d",
-                 static_cast<int>(id));
-    // A forced cancel is final: the requester's buffer may be gone once this returns.
-    if (force) {
-        mDPRequestMap.remove(id);
-    }
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok()) {
-        return force ? 1 : 0;
-    }
-    auto* object = static_cast<jobject>(user);
-    const jmethodID method = FindMethod(env, object, "CancelRequest", "(I)Z");
-    if (method == nullptr) {
-        return force ? 1 : 0;
-    }
+/// 1 when the host lets the request go, whose record then goes too; 0 when it keeps it or throws.
+vexo_int32 AskToCancel(JNIEnv* env, jobject object, jmethodID method, vexo_uint32 id) {
     const jboolean cancelled = env->CallBooleanMethod(object, method, static_cast<jint>(id));
     if (TakeException(env)) {
         DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
@@ -242,6 +225,19 @@ vexo_int32 CancelRequest(vexo_uint32 id, vexo_bool force, vexo_bool, void* user)
         return 1;
     }
     return 0;
+}
+
+vexo_int32 CancelRequest(vexo_uint32 id, vexo_bool force, vexo_bool, void* user) {
+    DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "CancelRequest(): requestId %d",
+                 static_cast<int>(id));
+    // A forced cancel is final: the requester's buffer may be gone once this returns.
+    if (force) {
+        mDPRequestMap.remove(id);
+    }
+    auto* object = static_cast<jobject>(user);
+    return CallJava(
+        object, "CancelRequest", "(I)Z", kFrameSize, force ? 1 : 0, nullptr,
+        [&](JNIEnv* env, jmethodID method) { return AskToCancel(env, object, method, id); });
 }
 
 dorv_Result GetDefaultImage(vexo_int32, vexo_int32, vexo_int32*, vexo_int32*, dorv_ImageFormat,

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "DorvApp.h"
+#include "vexo_Logger.h"
+
 EnvVariable* EnvVariable::mspInstance = nullptr;
 
 EnvVariable* EnvVariable::Instance() {
@@ -46,6 +49,16 @@ jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* 
     }
     const jmethodID method = Checked(env, env->GetMethodID(type, name, signature));
     env->DeleteLocalRef(type);
+    return method;
+}
+
+jmethodID FindMethodOrLog(JNIEnv* env, jobject object, const char* name, const char* signature,
+                          const char* missing) {
+    const jmethodID method = FindMethod(env, object, name, signature);
+    // A lookup that a pending exception kept from running has found nothing missing.
+    if (method == nullptr && missing != nullptr && env != nullptr && !env->ExceptionCheck()) {
+        VEXO_LOG_ERROR(kAppLogTag, 0, missing, static_cast<void*>(object));
+    }
     return method;
 }
 

@@ -60,7 +60,30 @@ private:
 /// The method of the object's class, or null, with the lookup's error cleared, when the class has
 /// none by that name and signature.
 jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* signature);
+/// The same, with `missing` logged as an error, its one argument the object's address, when there
+/// is no such method. A null `missing` logs nothing.
+jmethodID FindMethodOrLog(JNIEnv* env, jobject object, const char* name, const char* signature,
+                          const char* missing);
 jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* signature);
+
+/// The line logged for a method that the host's class lacks, from its Java signature.
+#define MISSING_METHOD(signature) "The method <" signature "> of object %p not found"
+
+/// Calls into Java: `call(env, method)` runs inside a local frame of `capacity` references, with
+/// the object's method of that name and signature, and its result is given back. Gives `fallback`
+/// when no call can be made now (see `JavaCallEnv`), the frame cannot be made, or the class has no
+/// such method; for that last `missing` is logged as `FindMethodOrLog` does.
+template <typename Result, typename Call>
+Result CallJava(jobject object, const char* name, const char* signature, jint capacity,
+                Result fallback, const char* missing, Call call) {
+    JNIEnv* env = JavaCallEnv();
+    const JniLocalFrame frame(env, capacity);
+    if (!frame.ok()) {
+        return fallback;
+    }
+    const jmethodID method = FindMethodOrLog(env, object, name, signature, missing);
+    return method != nullptr ? call(env, method) : fallback;
+}
 
 /// Whether the last call into Java threw; if so, the exception is described and cleared.
 bool TakeException(JNIEnv* env);

@@ -3,7 +3,7 @@
 #include "DorvAppLogic.h"
 #include "DorvCallbacks.h"
 #include "DorvJni.h"
-#include "vexo_Logger.h"
+#include "vexo_OS.h"
 
 #define NATIVE(Result, Class, name) \
     extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_##Class##_##name
@@ -22,6 +22,8 @@ constexpr int kAppKeyMenu = 1001;
 constexpr int kKeyZoomFirst = 102;
 constexpr int kKeyZoomLast = 106;
 constexpr int kLocalFrameSize = 10;
+/// What a city's offset from GMT reads as when the host cannot say.
+constexpr float kUnknownOffset = -1.0f;
 
 /// The objects behind the rendering-started and the viewport callbacks.
 jobject gIdleObject = nullptr;
@@ -64,20 +66,15 @@ private:
     const char* mChars;
 };
 
-/// Calls a void method of the object that takes no argument or one int.
+/// Calls a void method of the object that takes no argument or one int; see `CallJava`.
 template <typename... Arguments>
-bool CallVoid(jobject object, const char* name, const char* signature, Arguments... arguments) {
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kLocalFrameSize);
-    if (!frame.ok()) {
-        return true;
-    }
-    const jmethodID method = FindMethod(env, object, name, signature);
-    if (method == nullptr) {
-        return false;
-    }
-    env->CallVoidMethod(object, method, arguments...);
-    return true;
+void CallVoid(jobject object, const char* name, const char* signature, const char* missing,
+              Arguments... arguments) {
+    CallJava(object, name, signature, kLocalFrameSize, false, missing,
+             [&](JNIEnv* env, jmethodID method) {
+                 env->CallVoidMethod(object, method, arguments...);
+                 return true;
+             });
 }
 
 } // namespace
@@ -85,77 +82,63 @@ bool CallVoid(jobject object, const char* name, const char* signature, Arguments
 // --- Callbacks into Java --------------------------------------------------------------------
 
 void OnIdleState(void* user) {
-    auto* object = static_cast<jobject>(user);
-    if (!CallVoid(object, "onRender3DStarted", "()V")) {
-        VEXO_LOG_ERROR("APP-LOGIC", 0,
-                       "The method <void com.zorvik.vexo.dorvglobe.DorvLogicManager::"
-                       "onRender3DStarted()> of object %p not found",
-                       user);
-    }
+    CallVoid(
+        static_cast<jobject>(user), "onRender3DStarted", "()V",
+        MISSING_METHOD("void com.zorvik.vexo.dorvglobe.DorvLogicManager::onRender3DStarted()"));
 }
 
 void OnViewportAnimationFlow(void* user, globe_EAnimFlowEvent code) {
     VEXO_ASSERT(code == kAnimFlowStarted || code == kAnimFlowFinished);
     const jint value = code == kAnimFlowFinished ? 1 : 0;
-    if (!CallVoid(static_cast<jobject>(user), "onViewportAnimationFlow", "(I)V", value)) {
-        VEXO_LOG_ERROR("APP-LOGIC", 0,
-                       "The method <boolean com.zorvik.vexo.dorvglobe.DorvLogicManager::"
-                       "onViewportAnimationFlow(int)> of object %p not found",
-                       user);
-    }
+    CallVoid(static_cast<jobject>(user), "onViewportAnimationFlow", "(I)V",
+             MISSING_METHOD("boolean com.zorvik.vexo.dorvglobe.DorvLogicManager::"
+                            "onViewportAnimationFlow(int)"),
+             value);
 }
 
 void ZoomChangedCb(int level, void* user) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag,
                  "==== In ZoomChangedCb mjObject = %p, m_pJNIEnv = %p, zoom_level=%d", user,
                  static_cast<void*>(EnvVariable::Instance()->Get()), level);
-    CallVoid(static_cast<jobject>(user), "OnZoomChanged", "(I)V", static_cast<jint>(level));
+    CallVoid(static_cast<jobject>(user), "OnZoomChanged", "(I)V", nullptr,
+             static_cast<jint>(level));
 }
 
 void CityTouchedCb(int fieldIndex, void* user) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kProvidersTag, "==== In CityTouchedCb mjObject");
-    CallVoid(static_cast<jobject>(user), "OnCityTouched", "(I)V", static_cast<jint>(fieldIndex));
+    CallVoid(static_cast<jobject>(user), "OnCityTouched", "(I)V", nullptr,
+             static_cast<jint>(fieldIndex));
 }
 
 void RotateChangedCb(int value, void* user) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kProvidersTag, "==== In RotateChangedCb mjObject %d", value);
-    CallVoid(static_cast<jobject>(user), "OnRotateChanged", "(I)V", static_cast<jint>(value));
+    CallVoid(static_cast<jobject>(user), "OnRotateChanged", "(I)V", nullptr,
+             static_cast<jint>(value));
 }
 
 void TimezoneSelectedCb(const char* text, void* user) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kProvidersTag, "==== In TimezoneSelectedCb mjObject %s",
                  text != nullptr ? text : "");
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kLocalFrameSize);
-    if (!frame.ok()) {
-        return;
-    }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method = FindMethod(env, object, "OnTzSelected", "(Ljava/lang/String;)V");
-    if (method == nullptr) {
-        return;
-    }
-    jstring name = env->NewStringUTF(text != nullptr ? text : "");
-    if (name == nullptr) {
-        return;
-    }
-    env->CallVoidMethod(object, method, name);
-    env->DeleteLocalRef(name);
+    CallJava(object, "OnTzSelected", "(Ljava/lang/String;)V", kLocalFrameSize, false, nullptr,
+             [&](JNIEnv* env, jmethodID method) {
+                 jstring name = env->NewStringUTF(text != nullptr ? text : "");
+                 if (name == nullptr) {
+                     return false;
+                 }
+                 env->CallVoidMethod(object, method, name);
+                 env->DeleteLocalRef(name);
+                 return true;
+             });
 }
 
 float GetTimeZoneByCity(int fieldIndex, void* user) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kProvidersTag, "==== In GetTimeZoneByCity mjObject");
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kLocalFrameSize);
-    if (!frame.ok()) {
-        return -1.0f;
-    }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method = FindMethod(env, object, "GetTimeZoneByFieldIndex", "(I)F");
-    if (method == nullptr) {
-        return -1.0f;
-    }
-    return env->CallFloatMethod(object, method, static_cast<jint>(fieldIndex));
+    return CallJava(object, "GetTimeZoneByFieldIndex", "(I)F", kLocalFrameSize, kUnknownOffset,
+                    nullptr, [&](JNIEnv* env, jmethodID method) {
+                        return env->CallFloatMethod(object, method, static_cast<jint>(fieldIndex));
+                    });
 }
 
 // --- DorvLogicManager -----------------------------------------------------------------------

@@ -5,7 +5,6 @@
 #include "DataProvider.h"
 #include "DorvAppLogic.h"
 #include "DorvJni.h"
-#include "vexo_Logger.h"
 #include "vexo_NativeAllocator.h"
 
 #define NATIVE(Result, name) \
@@ -16,31 +15,22 @@ namespace {
 constexpr jint kFrameSize = 10;
 constexpr jint kImageFrameSize = 20;
 constexpr size_t kIdSize = 256;
+/// The field index of a name that the host does not know.
+constexpr vexo_int32 kNoField = -1;
 
 char DP_Name[kIdSize];
 vexo_OldList<dorv_DataProvider*> m_dpList;
 
-#define MISSING(signature) "The method <" signature "> of object %p not found"
-
-/// The method, or null after the missing method's line.
-jmethodID Method(JNIEnv* env, jobject object, const char* name, const char* signature,
-                 const char* missing) {
-    const jmethodID method = FindMethod(env, object, name, signature);
-    if (method == nullptr && env != nullptr && !env->ExceptionCheck()) {
-        VEXO_LOG_ERROR("APP-LOGIC", 0, missing, static_cast<void*>(object));
-    }
-    return method;
-}
+/// The line for a method that the host's class lacks, from its result type and its call.
+#define MISSING_STATIC_DP(result, call) \
+    MISSING_METHOD(result " com.zorvik.vexo.dorvglobe.DorvStaticDP::" call)
 
 jint CallInt(jobject object, const char* name, const char* signature, const char* missing,
              jint fallback, jint first, jint second = 0) {
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok()) {
-        return fallback;
-    }
-    const jmethodID method = Method(env, object, name, signature, missing);
-    return method != nullptr ? env->CallIntMethod(object, method, first, second) : fallback;
+    return CallJava(object, name, signature, kFrameSize, fallback, missing,
+                    [&](JNIEnv* env, jmethodID method) {
+                        return env->CallIntMethod(object, method, first, second);
+                    });
 }
 
 /// Width x height x bits / 8, or -1 when the format has none or the size does not fit.
@@ -97,61 +87,44 @@ void DorvStaticDp::Release(void*) {}
 
 const char* DorvStaticDp::GetID(void* user) {
     std::memset(DP_Name, 0, sizeof DP_Name);
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok()) {
-        return DP_Name;
-    }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method =
-        Method(env, object, "GetID", "()Ljava/lang/String;",
-               MISSING("String com.zorvik.vexo.dorvglobe.DorvStaticDP::GetID()"));
-    if (method == nullptr) {
-        return DP_Name;
-    }
-    auto text = static_cast<jstring>(env->CallObjectMethod(object, method));
-    if (!env->ExceptionCheck()) {
-        CopyText(env, text, DP_Name, sizeof DP_Name);
-    }
-    return DP_Name;
+    return CallJava(object, "GetID", "()Ljava/lang/String;", kFrameSize,
+                    static_cast<const char*>(DP_Name), MISSING_STATIC_DP("String", "GetID()"),
+                    [&](JNIEnv* env, jmethodID method) {
+                        auto text = static_cast<jstring>(env->CallObjectMethod(object, method));
+                        if (!env->ExceptionCheck()) {
+                            CopyText(env, text, DP_Name, sizeof DP_Name);
+                        }
+                        return static_cast<const char*>(DP_Name);
+                    });
 }
 
 vexo_int32 DorvStaticDp::GetFieldIndex(const char* name, void* user) {
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok() || name == nullptr) {
-        return -1;
+    if (name == nullptr) {
+        return kNoField;
     }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method =
-        Method(env, object, "GetFieldIndex", "(Ljava/lang/String;)I",
-               MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetFieldIndex(String)"));
-    return method != nullptr ? CallIntWithText(env, object, method, name, -1) : -1;
+    return CallJava(object, "GetFieldIndex", "(Ljava/lang/String;)I", kFrameSize, kNoField,
+                    MISSING_STATIC_DP("int", "GetFieldIndex(String)"),
+                    [&](JNIEnv* env, jmethodID method) {
+                        return CallIntWithText(env, object, method, name, kNoField);
+                    });
 }
 
 vexo_int32 DorvStaticDp::GetCount(void* user) {
     return CallInt(static_cast<jobject>(user), "GetCount", "()I",
-                   MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetCount()"), 0, 0);
+                   MISSING_STATIC_DP("int", "GetCount()"), 0, 0);
 }
 
 vexo_int32 DorvStaticDp::CancelRequest(vexo_uint32 requestId, vexo_bool, vexo_bool, void* user) {
-    JNIEnv* env = JavaCallEnv();
-    const JniLocalFrame frame(env, kFrameSize);
-    if (!frame.ok()) {
-        return 0;
-    }
     auto* object = static_cast<jobject>(user);
-    const jmethodID method =
-        Method(env, object, "CancelRequest", "(I)Z",
-               MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::CancelRequest(int)"));
-    if (method == nullptr) {
-        return 0;
-    }
-    const jboolean cancelled = env->CallBooleanMethod(object, method, static_cast<jint>(requestId));
-    if (TakeException(env)) {
-        return 0;
-    }
-    return cancelled ? 1 : 0;
+    return CallJava(object, "CancelRequest", "(I)Z", kFrameSize, 0,
+                    MISSING_STATIC_DP("boolean", "CancelRequest(int)"),
+                    [&](JNIEnv* env, jmethodID method) {
+                        const jboolean cancelled =
+                            env->CallBooleanMethod(object, method, static_cast<jint>(requestId));
+                        return !TakeException(env) && cancelled ? 1 : 0;
+                    });
 }
 
 vexo_uint32 DorvStaticDp::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex,
@@ -170,13 +143,11 @@ vexo_uint32 DorvStaticDp::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fie
             return 0;
         }
         *width = CallInt(object, "GetContentImageWidth", "(II)I",
-                         MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::"
-                                 "GetContentImageWidth(int, int)"),
-                         *width, dataIndex, fieldIndex);
+                         MISSING_STATIC_DP("int", "GetContentImageWidth(int, int)"), *width,
+                         dataIndex, fieldIndex);
         *height = CallInt(object, "GetContentImageHeight", "(II)I",
-                          MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::"
-                                  "GetContentImageHeight(int, int)"),
-                          *height, dataIndex, fieldIndex);
+                          MISSING_STATIC_DP("int", "GetContentImageHeight(int, int)"), *height,
+                          dataIndex, fieldIndex);
         return 0;
     }
     const int64_t size = ImageBytes(*width, *height, format);
@@ -184,9 +155,8 @@ vexo_uint32 DorvStaticDp::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fie
         return 0;
     }
     const jmethodID method =
-        Method(env, object, "GetImage", "(IIIII[B)Z",
-               MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::GetImage(int, int, int, "
-                       "int, int, byte[])"));
+        FindMethodOrLog(env, object, "GetImage", "(IIIII[B)Z",
+                        MISSING_STATIC_DP("boolean", "GetImage(int, int, int, int, int, byte[])"));
     if (method == nullptr) {
         return 0;
     }
@@ -210,24 +180,20 @@ dorv_Result DorvStaticDp::GetDefaultImageData(vexo_int32 imageIndex, vexo_int32,
     }
     auto* object = static_cast<jobject>(user);
     if (buffer == nullptr) {
-        *width = CallInt(
-            object, "GetDefaultImageWidth", "(I)I",
-            MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImageWidth(int)"),
-            *width, imageIndex);
-        *height = CallInt(
-            object, "GetDefaultImageHeight", "(I)I",
-            MISSING("int com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImageHeight(int)"),
-            *height, imageIndex);
+        *width = CallInt(object, "GetDefaultImageWidth", "(I)I",
+                         MISSING_STATIC_DP("int", "GetDefaultImageWidth(int)"), *width, imageIndex);
+        *height =
+            CallInt(object, "GetDefaultImageHeight", "(I)I",
+                    MISSING_STATIC_DP("int", "GetDefaultImageHeight(int)"), *height, imageIndex);
         return dorv_OK;
     }
     const int64_t size = ImageBytes(*width, *height, format);
     if (size <= 0) {
         return dorv_OK;
     }
-    const jmethodID method =
-        Method(env, object, "GetDefaultImage", "(IIII[B)Z",
-               MISSING("boolean com.zorvik.vexo.dorvglobe.DorvStaticDP::GetDefaultImage(int, "
-                       "int, int, int, int, byte[])"));
+    const jmethodID method = FindMethodOrLog(
+        env, object, "GetDefaultImage", "(IIII[B)Z",
+        MISSING_STATIC_DP("boolean", "GetDefaultImage(int, int, int, int, int, byte[])"));
     if (method != nullptr) {
         ThroughArray(env, buffer, size, false, [&](jbyteArray array) {
             return env->CallBooleanMethod(object, method, imageIndex, *width, *height,

@@ -8,6 +8,9 @@
 
 #include "Player/DORV.h"
 
+/// The tag of the application's log lines, which the host bridge shares for its own errors.
+constexpr const char* kAppLogTag = "APP-LOGIC";
+
 /// How the viewport moves: at an even pace, speeding up, or slowing down.
 enum App_InterpolationType : vexo_int32 {
     kAppConstVelocity = 0,

@@ -13,7 +13,11 @@
 
 namespace {
 
-constexpr const char* kTag = "APP-LOGIC";
+constexpr vexo_uint32 kStackTraceThresholdMs = 100;
+/// No category passes, so that the log stays quiet whatever the level.
+constexpr vexo_uint32 kLoggedCategories = 0;
+constexpr vexo_uint32 kLoggedLevels =
+    vexo_Logger::kWarning | vexo_Logger::kError | vexo_Logger::kTrace;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265;
 constexpr float kWireRadius = 6.785f;
 constexpr int kWireLongitudeSteps = 600;
@@ -27,6 +31,20 @@ constexpr vexo_int32 kZoomLevel4 = 4;
 constexpr float kMaxTiltSteps = 1.0e6f;
 /// The scene's clips count 24 frames to the second.
 constexpr float kClipFramesPerSecond = 24.0f;
+constexpr float kMillisecondsPerSecond = 1000.0f;
+constexpr double kSecondsPerHour = 3600.0;
+constexpr vexo_time_t kSecondsPerDay = 86400;
+/// Where the shadow starts on the first day of a run, in hours past midnight.
+constexpr double kShadowHourOffset = 1.0;
+/// A drag across the radius of the globe's screen box turns it a quarter turn.
+constexpr float kDegreesPerRadiusDragged = 90.0f;
+/// The highest zoom clip frame of each level but the last.
+constexpr float kZoomLevelTopFrames[] = {13.0f, 29.0f, 39.0f, 43.0f};
+/// The time-zone offsets in hours that a city can have.
+constexpr float kEarliestOffset = -11.0f;
+constexpr float kLatestOffset = 13.0f;
+/// The room for one number of a city's field name, its terminator included.
+constexpr size_t kFieldNumberSize = 32;
 
 dorv_MathVector3D AxisOf(const float* angleAxis) {
     return {angleAxis[1], angleAxis[2], angleAxis[3]};
@@ -69,9 +87,9 @@ void AppLogic::ReleaseInst() {
 
 AppLogic::AppLogic() {
     static bool versionLogged = false;
-    DORV_SetStackTracePrintThreshold_ms(100);
+    DORV_SetStackTracePrintThreshold_ms(kStackTraceThresholdMs);
     mbFirstInit = true;
-    vexo_Logger::Instance().SetLogFilterMask(0, 0x4C);
+    vexo_Logger::Instance().SetLogFilterMask(kLoggedCategories, kLoggedLevels);
     vexo_Logger::Instance().SetLogToFile(false);
     if (!versionLogged) {
         versionLogged = true;
@@ -321,11 +339,11 @@ void AppLogic::SendEventTodorv(dorv_Event event) {
 void AppLogic::RotateShadow(vexo_time_t time) {
     double hours = 0.0;
     if (time != 0) {
-        hours = static_cast<double>(static_cast<int64_t>(time - mLastShadowTime)) / 3600.0;
+        hours = static_cast<double>(static_cast<int64_t>(time - mLastShadowTime)) / kSecondsPerHour;
         mLastShadowTime = time;
     } else {
         const vexo_time_t now = vexo_get_gmtime_sec();
-        hours = static_cast<double>(now % 86400) / 3600.0 + 1.0;
+        hours = static_cast<double>(now % kSecondsPerDay) / kSecondsPerHour + kShadowHourOffset;
         mLastShadowTime = now;
     }
     dorv_Event shadow;
@@ -357,16 +375,14 @@ void AppLogic::SetZoomLevel(vexo_int32 level, bool animate) {
 }
 
 vexo_int32 AppLogic::ZoomLevelForFrames(float frames) {
-    if (frames <= 13.0f) {
-        return 0;
+    vexo_int32 level = 0;
+    for (float top : kZoomLevelTopFrames) {
+        if (frames <= top) {
+            return level;
+        }
+        ++level;
     }
-    if (frames <= 29.0f) {
-        return 1;
-    }
-    if (frames <= 39.0f) {
-        return 2;
-    }
-    return frames <= 43.0f ? 3 : 4;
+    return level;
 }
 
 void AppLogic::RestoreZoom() {
@@ -398,7 +414,7 @@ void AppLogic::SelectCityTimezone(vexo_int32 fieldIndex) {
         return;
     }
     const float offset = mTimeZoneOffset.function(fieldIndex, mTimeZoneOffset.user);
-    VEXO_ASSERT(offset >= -11.0f && offset <= 13.0f);
+    VEXO_ASSERT(offset >= kEarliestOffset && offset <= kLatestOffset);
     if (std::isfinite(offset)) {
         QueueEvent(TimezoneCode(offset));
     }
@@ -418,75 +434,85 @@ dorv_MathVector3D AppLogic::Center(vexo_int32 objectId) const {
     return centre;
 }
 
-void AppLogic::BringCityToFront() {
-    const BringCityToFrontProp& request = mBringRequest;
-    const bool isCity = request.fieldIndex != -1;
-    CityProperties city;
-    if (isCity) {
-        const CityProperties* found = mCities.lookup(request.fieldIndex);
-        if (found == nullptr) {
-            VEXO_LOG_ERROR(kTag, 0,
-                           "==== BringCityToFront( %d ) - Not Found CityProperties in  "
-                           "m_FieldId2Property map",
-                           request.fieldIndex);
-            return;
-        }
-        city = *found;
+bool AppLogic::FindCity(vexo_int32 fieldIndex, CityProperties& city) const {
+    const CityProperties* found = mCities.lookup(fieldIndex);
+    if (found == nullptr) {
+        VEXO_LOG_ERROR(kAppLogTag, 0,
+                       "==== BringCityToFront( %d ) - Not Found CityProperties in  "
+                       "m_FieldId2Property map",
+                       fieldIndex);
+        return false;
     }
-    const bool withZoom = isCity && request.withZoom;
-    VEXO_ASSERT(mCamera > 0);
-    const dorv_MathVector3D r = Center(mRotationNode);
+    city = *found;
+    return true;
+}
 
-    const dorv_MathVector3D target =
-        isCity ? Center(city.b)
-               : InWorld(mPlayer, mRotationNode, {request.x, request.y, request.z});
+void AppLogic::TurnToCamera(const dorv_MathVector3D& target, float* angleAxis) {
+    const dorv_MathVector3D r = Center(mRotationNode);
     const dorv_MathVector3D t = target - r;
     const dorv_MathVector3D c = Center(mCamera) - r;
     const dorv_MathVector3D n = Center(mNorthNode) - r;
     const dorv_MathVector3D f = Center(mFrontNode) - r;
-
-    // The turn that carries the city to the camera; straight behind, any axis across will do.
+    // Straight behind, any axis across will do.
     dorv_MathVector3D axis = t.Cross(c);
     const float angle = AngleDegrees(c, t);
     if (axis.IsZero()) {
         axis = n;
     }
-    float angleAxis[4];
     mTransform.CalcRotationXY(axis, angle, n, f).GetAngleAxis(angleAxis);
-    const dorv_MathVector3D readAxis = AxisOf(angleAxis);
-    const dorv_MathVector3D zAxis{0.0f, 0.0f, 1.0f};
+}
 
-    if (readAxis != zAxis) {
-        if (angleAxis[0] == 0.0f && !withZoom) {
-            return;
-        }
-        dorv_Event event;
-        event.pivotX = readAxis.x;
-        event.pivotY = readAxis.y;
-        event.pivotZ = readAxis.z;
-        event.angle = angleAxis[0];
-        const bool zoomStep = withZoom && city.c > EffectiveZoom();
-        if (request.animate) {
-            event.gesture = kBringToFront;
-            if (zoomStep) {
-                if (UpdateZoomLevel(city.c)) {
-                    event.gesture = request.animateZoom ? kBringZoomAnimated : kBringZoomAtOnce;
-                }
-                mCityZoom = city.c;
-            }
-        } else {
-            event.gesture = kRotateAtOnce;
-            if (zoomStep) {
-                UpdateZoomLevel(city.c);
-                mCityZoom = city.c;
-            }
-        }
-        QueueEvent(event);
-        mBringPending = true;
-    } else if (withZoom && EffectiveZoom() < city.c) {
-        SetZoomLevel(city.c, request.animateZoom);
-        mCityZoom = city.c;
+void AppLogic::QueueTurnToFront(const dorv_MathVector3D& axis, float angle, bool zoomStep,
+                                vexo_int32 zoom) {
+    bool zoomEvent = false;
+    if (zoomStep) {
+        zoomEvent = UpdateZoomLevel(zoom);
+        mCityZoom = zoom;
     }
+    dorv_Event event;
+    event.pivotX = axis.x;
+    event.pivotY = axis.y;
+    event.pivotZ = axis.z;
+    event.angle = angle;
+    if (!mBringRequest.animate) {
+        event.gesture = kRotateAtOnce;
+    } else if (zoomEvent) {
+        event.gesture = mBringRequest.animateZoom ? kBringZoomAnimated : kBringZoomAtOnce;
+    } else {
+        event.gesture = kBringToFront;
+    }
+    QueueEvent(event);
+    mBringPending = true;
+}
+
+void AppLogic::BringCityToFront() {
+    const BringCityToFrontProp& request = mBringRequest;
+    const bool isCity = request.fieldIndex != -1;
+    CityProperties city;
+    if (isCity && !FindCity(request.fieldIndex, city)) {
+        return;
+    }
+    const bool withZoom = isCity && request.withZoom;
+    VEXO_ASSERT(mCamera > 0);
+    const dorv_MathVector3D target =
+        isCity ? Center(city.b)
+               : InWorld(mPlayer, mRotationNode, {request.x, request.y, request.z});
+    float angleAxis[4];
+    TurnToCamera(target, angleAxis);
+    const dorv_MathVector3D axis = AxisOf(angleAxis);
+    // The axis of no turn at all: the city faces the camera already.
+    const dorv_MathVector3D zAxis{0.0f, 0.0f, 1.0f};
+    if (axis == zAxis) {
+        if (withZoom && EffectiveZoom() < city.c) {
+            SetZoomLevel(city.c, request.animateZoom);
+            mCityZoom = city.c;
+        }
+        return;
+    }
+    if (angleAxis[0] == 0.0f && !withZoom) {
+        return;
+    }
+    QueueTurnToFront(axis, angleAxis[0], withZoom && city.c > EffectiveZoom(), city.c);
 }
 
 // --- Gestures -------------------------------------------------------------------------------
@@ -623,7 +649,7 @@ void AppLogic::TurnGlobe(const DorvTouchHandler::Gesture& gesture, bool measureS
     if (radius == 0.0f) {
         return;
     }
-    const float yaw = static_cast<float>(gesture.dx) / radius * 0.5f * 180.0f;
+    const float yaw = static_cast<float>(gesture.dx) / radius * kDegreesPerRadiusDragged;
     if (measureSpeed) {
         const vexo_time_t now = vexo_get_uptime_ms();
         const vexo_time_t elapsed = now - mLastDragMs;
@@ -631,18 +657,7 @@ void AppLogic::TurnGlobe(const DorvTouchHandler::Gesture& gesture, bool measureS
         mLastDragMs = now;
     }
     VyrnQuat q = DorvAppTransform::Rotation(yaw, n);
-    // Tilted past the equator still counts as a right angle.
-    const float cosine = std::max(n.GetCosAngle(mInitialNorth), 0.0f);
-    float tilt = static_cast<float>(std::acos(cosine) * kDegreesPerRadian);
-    if (n.z < 0.0f) {
-        tilt = -tilt;
-    }
-    float pitch = 90.0f * static_cast<float>(gesture.dy) / radius;
-    const float total = tilt + pitch;
-    if (std::fabs(total) > DorvAppTransform::ANGLE_X_LIMIT) {
-        pitch = total > 0.0f ? DorvAppTransform::ANGLE_X_LIMIT - tilt
-                             : -DorvAppTransform::ANGLE_X_LIMIT - tilt;
-    }
+    const float pitch = Pitch(gesture.dy, radius, n);
     if (pitch != 0.0f) {
         VyrnQuat turn = DorvAppTransform::Rotation(pitch, DorvAppTransform::ms_axisX);
         turn.mul(q);
@@ -659,6 +674,22 @@ void AppLogic::TurnGlobe(const DorvTouchHandler::Gesture& gesture, bool measureS
     } else {
         mRotatingByTouch = false;
     }
+}
+
+float AppLogic::Pitch(int dy, float radius, const dorv_MathVector3D& north) const {
+    // Tilted past the equator still counts as a right angle.
+    const float cosine = std::max(north.GetCosAngle(mInitialNorth), 0.0f);
+    float tilt = static_cast<float>(std::acos(cosine) * kDegreesPerRadian);
+    if (north.z < 0.0f) {
+        tilt = -tilt;
+    }
+    const float pitch = kDegreesPerRadiusDragged * static_cast<float>(dy) / radius;
+    const float total = tilt + pitch;
+    if (std::fabs(total) <= DorvAppTransform::ANGLE_X_LIMIT) {
+        return pitch;
+    }
+    return total > 0.0f ? DorvAppTransform::ANGLE_X_LIMIT - tilt
+                        : -DorvAppTransform::ANGLE_X_LIMIT - tilt;
 }
 
 float AppLogic::TestAngleZ() {
@@ -682,7 +713,8 @@ void AppLogic::OnFlowEvent(void*, dorv_ActionEvent code, void* record) {
             if (record != nullptr) {
                 const auto* clip = static_cast<const dorv_ClipEventData*>(record);
                 DorvAppState::Instance()->AddZoomAnimFrames(static_cast<float>(clip->distance) *
-                                                            kClipFramesPerSecond / 1000.0f);
+                                                            kClipFramesPerSecond /
+                                                            kMillisecondsPerSecond);
             }
             app->mGlobeMoving = false;
             break;
@@ -753,16 +785,7 @@ void AppLogic::OnUserEvent(void*, const char* name, void* parameter) {
         app->RotateShadow(0);
         app->RestoreZoom();
     } else if (std::strcmp(name, "zoom_change") == 0) {
-        if (app->mZoomChanged.function != nullptr && value != app->mCurrentZoom) {
-            app->mZoomChanged.function(value, app->mZoomChanged.user);
-            if (value == kZoomLevel4 || app->mAtZoomLevel4) {
-                app->QueueEvent(kRefreshContent);
-            }
-            app->mAtZoomLevel4 = value == kZoomLevel4;
-        }
-        app->mCurrentZoom = value;
-        app->mRequestedZoom = -1;
-        app->mCityZoom = -1;
+        app->OnZoomChange(value);
     } else if (std::strcmp(name, "rotate_change") == 0) {
         app->OnRotateChange();
     } else if (std::strcmp(name, "timezone_set") == 0) {
@@ -770,6 +793,19 @@ void AppLogic::OnUserEvent(void*, const char* name, void* parameter) {
             app->mTimezoneSelected.function(text, app->mTimezoneSelected.user);
         }
     }
+}
+
+void AppLogic::OnZoomChange(vexo_int32 level) {
+    if (mZoomChanged.function != nullptr && level != mCurrentZoom) {
+        mZoomChanged.function(level, mZoomChanged.user);
+        if (level == kZoomLevel4 || mAtZoomLevel4) {
+            QueueEvent(kRefreshContent);
+        }
+        mAtZoomLevel4 = level == kZoomLevel4;
+    }
+    mCurrentZoom = level;
+    mRequestedZoom = -1;
+    mCityZoom = -1;
 }
 
 void AppLogic::OnCommonEvent(void*, dorv_CommonEvent code, void* record) {
@@ -894,7 +930,7 @@ AppLogic::CityProperties AppLogic::ParseCityFieldName(const char* name, const ch
         if (end == nullptr) {
             break;
         }
-        char digits[32] = {};
+        char digits[kFieldNumberSize] = {};
         const size_t length = static_cast<size_t>(end - cursor);
         std::memcpy(digits, cursor, length < sizeof digits - 1 ? length : sizeof digits - 1);
         *number = vexo_atoi(digits);
@@ -933,7 +969,8 @@ vexo_uint32 AppLogic::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIn
     }
     const CityProperties* city = app->mCities.lookup(fieldIndex);
     if (city == nullptr) {
-        VEXO_LOG_ERROR(kTag, 0, "AppLogic::GetImageDataAsync(): City id %d not found", fieldIndex);
+        VEXO_LOG_ERROR(kAppLogTag, 0, "AppLogic::GetImageDataAsync(): City id %d not found",
+                       fieldIndex);
         return 0;
     }
     const App_ImageFunction image = app->mHostProviders.front().image;

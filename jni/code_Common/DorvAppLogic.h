@@ -164,7 +164,18 @@ private:
     void RotateShadow(vexo_time_t time);
     bool UpdateZoomLevel(vexo_int32 level);
     void RestoreZoom();
+    /// Logs a field index that names no city.
+    bool FindCity(vexo_int32 fieldIndex, CityProperties& city) const;
+    /// The turn, an angle in degrees and an axis, that brings `target` round to the camera.
+    void TurnToCamera(const dorv_MathVector3D& target, float* angleAxis);
+    /// Queues that turn as the scene event of the pending request, with a zoom step to `zoom`
+    /// when `zoomStep` is set.
+    void QueueTurnToFront(const dorv_MathVector3D& axis, float angle, bool zoomStep,
+                          vexo_int32 zoom);
     void BringCityToFront();
+    /// The tilt in degrees of a drag of `dy` pixels, held within the globe's tilt limit.
+    float Pitch(int dy, float radius, const dorv_MathVector3D& north) const;
+    void OnZoomChange(vexo_int32 level);
     void OnRotateChange();
     void OnNodeNamed();
     void RenderWire();
@@ -203,7 +214,8 @@ private:
     vexo_String mSceneShortName;
     bool mRotatingByTouch = false;
     vexo_OldList<dorv_Event> mEvents;
-    vexo_OldHash<vexo_int32, CityProperties> mCities{308};
+    static constexpr vexo_uint32 kCityBuckets = 308;
+    vexo_OldHash<vexo_int32, CityProperties> mCities{kCityBuckets};
     DorvTouchHandler mTouch;
     vexo_time_t mLastShadowTime = 0;
     vexo_int32 mTickCountdown = 0;
