@@ -11,8 +11,7 @@
 #include "vexo_OldHash.h"
 #include "vexo_OldVector.h"
 
-#define NATIVE(Result, name) \
-    extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_DorvDataProvider_##name
+#define NATIVE(Result, name) DORV_NATIVE(Result, DorvDataProvider, name)
 
 namespace {
 

@@ -26,20 +26,10 @@ JNIEnv* JavaCallEnv() {
 
 namespace {
 
-/// A failed lookup leaves a NoSuchMethodError or NoSuchFieldError pending; the caller goes on
-/// with its default, so it is cleared.
-template <typename Id>
-Id Checked(JNIEnv* env, Id id) {
-    if (env->ExceptionCheck()) {
-        env->ExceptionClear();
-        return nullptr;
-    }
-    return id;
-}
-
-} // namespace
-
-jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* signature) {
+/// A member of the object's class, found by `lookup`. A failed lookup leaves a NoSuchMethodError
+/// or NoSuchFieldError pending; the caller goes on with its default, so it is cleared.
+template <typename Id, typename Lookup>
+Id FindMember(JNIEnv* env, jobject object, Lookup lookup) {
     if (env == nullptr || object == nullptr || env->ExceptionCheck()) {
         return nullptr;
     }
@@ -47,9 +37,25 @@ jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* 
     if (type == nullptr) {
         return nullptr;
     }
-    const jmethodID method = Checked(env, env->GetMethodID(type, name, signature));
+    Id id = lookup(type);
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        id = nullptr;
+    }
     env->DeleteLocalRef(type);
-    return method;
+    return id;
+}
+
+} // namespace
+
+jmethodID FindMethod(JNIEnv* env, jobject object, const char* name, const char* signature) {
+    return FindMember<jmethodID>(
+        env, object, [&](jclass type) { return env->GetMethodID(type, name, signature); });
+}
+
+jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* signature) {
+    return FindMember<jfieldID>(
+        env, object, [&](jclass type) { return env->GetFieldID(type, name, signature); });
 }
 
 jmethodID FindMethodOrLog(JNIEnv* env, jobject object, const char* name, const char* signature,
@@ -60,19 +66,6 @@ jmethodID FindMethodOrLog(JNIEnv* env, jobject object, const char* name, const c
         VEXO_LOG_ERROR(kAppLogTag, 0, missing, static_cast<void*>(object));
     }
     return method;
-}
-
-jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* signature) {
-    if (env == nullptr || object == nullptr || env->ExceptionCheck()) {
-        return nullptr;
-    }
-    jclass type = env->GetObjectClass(object);
-    if (type == nullptr) {
-        return nullptr;
-    }
-    const jfieldID field = Checked(env, env->GetFieldID(type, name, signature));
-    env->DeleteLocalRef(type);
-    return field;
 }
 
 bool TakeException(JNIEnv* env) {

@@ -6,6 +6,10 @@
 /// The host bridge's own log lines, which bypass the logger's masks.
 #define DORV_JNI_LOG(priority, tag, ...) __android_log_print(priority, tag, __VA_ARGS__)
 
+/// Defines the native method `name` of the host's class `Class`.
+#define DORV_NATIVE(Result, Class, name) \
+    extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_##Class##_##name
+
 constexpr const char* kNativesTag = "Dorv-JNI";
 constexpr const char* kProvidersTag = "DP-JNI";
 

@@ -5,9 +5,6 @@
 #include "DorvJni.h"
 #include "vexo_OS.h"
 
-#define NATIVE(Result, Class, name) \
-    extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_##Class##_##name
-
 namespace {
 
 constexpr int kTouchDown = 5;
@@ -143,11 +140,11 @@ float GetTimeZoneByCity(int fieldIndex, void* user) {
 
 // --- DorvLogicManager -----------------------------------------------------------------------
 
-NATIVE(void, DorvLogicManager, nativeInit)(JNIEnv* env, jobject) {
+DORV_NATIVE(void, DorvLogicManager, nativeInit)(JNIEnv* env, jobject) {
     Store(env);
 }
 
-NATIVE(jint, DorvLogicManager, nativeRenderInit)
+DORV_NATIVE(jint, DorvLogicManager, nativeRenderInit)
 (JNIEnv* env, jobject self, jstring scene, jstring modelDir, jstring soundDir, jint width,
  jint height, jboolean keepState) {
     Store(env);
@@ -163,30 +160,31 @@ NATIVE(jint, DorvLogicManager, nativeRenderInit)
                                            static_cast<vexo_uint32>(height), keepState == 1));
 }
 
-NATIVE(void, DorvLogicManager, nativeResizeView)(JNIEnv* env, jobject, jint w, jint h) {
+DORV_NATIVE(void, DorvLogicManager, nativeResizeView)(JNIEnv* env, jobject, jint w, jint h) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag, "nativeResizeView w=%d, h=%d", w, h);
     App_SetDesplaySize(static_cast<vexo_uint32>(w), static_cast<vexo_uint32>(h));
 }
 
-NATIVE(void, DorvLogicManager, nativeRender)(JNIEnv* env, jobject) {
+DORV_NATIVE(void, DorvLogicManager, nativeRender)(JNIEnv* env, jobject) {
     Store(env);
     App_OnTick();
 }
 
-NATIVE(void, DorvLogicManager, nativeRefreshGLContext)(JNIEnv* env, jobject) {
+DORV_NATIVE(void, DorvLogicManager, nativeRefreshGLContext)(JNIEnv* env, jobject) {
     Store(env);
     App_RefreshGLContext();
 }
 
-NATIVE(void, DorvLogicManager, nativeZeroState)(JNIEnv* env, jobject self, jboolean keepState) {
+DORV_NATIVE(void, DorvLogicManager, nativeZeroState)
+(JNIEnv* env, jobject self, jboolean keepState) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag, "nativeZeroState  env=%p, jobj=%p",
                  static_cast<void*>(env), static_cast<void*>(self));
     App_ZeroState(keepState == 1);
 }
 
-NATIVE(void, DorvLogicManager, nativeDestroy)(JNIEnv* env, jobject) {
+DORV_NATIVE(void, DorvLogicManager, nativeDestroy)(JNIEnv* env, jobject) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag, "native Destroy called");
     Store(env);
     App_LogicUnload();
@@ -199,7 +197,7 @@ NATIVE(void, DorvLogicManager, nativeDestroy)(JNIEnv* env, jobject) {
     Keep(env, gViewportObject, nullptr);
 }
 
-NATIVE(void, DorvLogicManager, nativeOnTouch)
+DORV_NATIVE(void, DorvLogicManager, nativeOnTouch)
 (JNIEnv* env, jobject, jint type, jint x1, jint y1, jint x2, jint y2) {
     Store(env);
     switch (type) {
@@ -212,7 +210,7 @@ NATIVE(void, DorvLogicManager, nativeOnTouch)
     }
 }
 
-NATIVE(void, DorvLogicManager, nativeOnMotionGesture)
+DORV_NATIVE(void, DorvLogicManager, nativeOnMotionGesture)
 (JNIEnv* env, jobject, jint type, jfloat tilt, jint x, jint y) {
     Store(env);
     if (type == kMotionTilt) {
@@ -222,7 +220,7 @@ NATIVE(void, DorvLogicManager, nativeOnMotionGesture)
     }
 }
 
-NATIVE(void, DorvLogicManager, nativeOnKey)(JNIEnv* env, jobject, jint key, jboolean animate) {
+DORV_NATIVE(void, DorvLogicManager, nativeOnKey)(JNIEnv* env, jobject, jint key, jboolean animate) {
     Store(env);
     if (key == kKeyMenu) {
         App_OnKey(kAppKeyMenu);
@@ -233,7 +231,7 @@ NATIVE(void, DorvLogicManager, nativeOnKey)(JNIEnv* env, jobject, jint key, jboo
     }
 }
 
-NATIVE(void, DorvLogicManager, nativeAnimateViewPort)
+DORV_NATIVE(void, DorvLogicManager, nativeAnimateViewPort)
 (JNIEnv* env, jobject self, jint time, jint type, jint x, jint y, jint width, jint height) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag,
@@ -250,7 +248,7 @@ NATIVE(void, DorvLogicManager, nativeAnimateViewPort)
                         OnViewportAnimationFlow, gViewportObject);
 }
 
-NATIVE(jboolean, DorvLogicManager, nativeBringCoordinateToFront)
+DORV_NATIVE(jboolean, DorvLogicManager, nativeBringCoordinateToFront)
 (JNIEnv* env, jobject, jfloat x, jfloat y, jfloat z, jboolean animate) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag,
@@ -259,7 +257,7 @@ NATIVE(jboolean, DorvLogicManager, nativeBringCoordinateToFront)
     return App_BringCoordinateToFront(x, y, z, animate == 1) ? JNI_TRUE : JNI_FALSE;
 }
 
-NATIVE(jboolean, DorvLogicManager, nativeBringCityToFront)
+DORV_NATIVE(jboolean, DorvLogicManager, nativeBringCityToFront)
 (JNIEnv* env, jobject, jint id, jboolean withZoom, jboolean animate, jboolean animateZoom) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag, "=== nativeBringCityToFront ( id = %d )", id);
@@ -267,27 +265,28 @@ NATIVE(jboolean, DorvLogicManager, nativeBringCityToFront)
                                                                                    : JNI_FALSE;
 }
 
-NATIVE(void, DorvLogicManager, nativeSelectTimezone)(JNIEnv* env, jobject, jint id) {
+DORV_NATIVE(void, DorvLogicManager, nativeSelectTimezone)(JNIEnv* env, jobject, jint id) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag, "=== nativeSelectTimezone ( id = %d )", id);
     App_SelectCityTimezone(id);
 }
 
-NATIVE(void, DorvLogicManager, nativeChangeOrientation)(JNIEnv* env, jobject, jint index) {
+DORV_NATIVE(void, DorvLogicManager, nativeChangeOrientation)(JNIEnv* env, jobject, jint index) {
     Store(env);
     DORV_JNI_LOG(ANDROID_LOG_INFO, kNativesTag, "=== ChangeOrientation newDpIndex = %d", index);
 }
 
 // --- DorvInitData ---------------------------------------------------------------------------
 
-NATIVE(jint, DorvInitData, nativePreload)(JNIEnv* env, jobject, jstring scene, jstring modelDir) {
+DORV_NATIVE(jint, DorvInitData, nativePreload)
+(JNIEnv* env, jobject, jstring scene, jstring modelDir) {
     Store(env);
     const Utf8 scenePath(env, scene);
     const Utf8 modelPath(env, modelDir);
     return static_cast<jint>(App_LogicPreload(scenePath.get(), modelPath.get()));
 }
 
-NATIVE(void, DorvInitData, nativeUnload)(JNIEnv* env, jobject) {
+DORV_NATIVE(void, DorvInitData, nativeUnload)(JNIEnv* env, jobject) {
     Store(env);
     App_LogicDestroy();
 }

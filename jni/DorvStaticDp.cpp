@@ -7,8 +7,7 @@
 #include "DorvJni.h"
 #include "vexo_NativeAllocator.h"
 
-#define NATIVE(Result, name) \
-    extern "C" VEXO_EXPORT Result JNICALL Java_com_zorvik_vexo_dorvglobe_DorvStaticDP_##name
+#define NATIVE(Result, name) DORV_NATIVE(Result, DorvStaticDP, name)
 
 namespace {
 

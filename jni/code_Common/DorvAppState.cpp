@@ -26,18 +26,24 @@ DorvAppState::DorvAppState(const DorvAppState& other)
     vexo_assert_msg(__FILE__, __LINE__, 0, "DorvAppState must not be copied");
 }
 
+namespace {
+
+constexpr float kFullTurn = 360.0f;
+
+} // namespace
+
 float DorvAppState::Fold(float degrees) {
     if (!std::isfinite(degrees)) {
         return 0.0f;
     }
-    // As repeated steps of 360 would: a value above 360 may land on 360, one below 0 on 0.
-    if (degrees > 360.0f) {
-        degrees = std::fmod(degrees, 360.0f);
-        return degrees == 0.0f ? 360.0f : degrees;
+    // As repeated steps of a full turn would: a value above 360 may land on 360, one below 0 on 0.
+    if (degrees > kFullTurn) {
+        degrees = std::fmod(degrees, kFullTurn);
+        return degrees == 0.0f ? kFullTurn : degrees;
     }
     if (degrees < 0.0f) {
-        degrees = std::fmod(degrees, 360.0f);
-        return degrees < 0.0f ? degrees + 360.0f : 0.0f;
+        degrees = std::fmod(degrees, kFullTurn);
+        return degrees < 0.0f ? degrees + kFullTurn : 0.0f;
     }
     return degrees;
 }

@@ -10,6 +10,16 @@
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
+/// The longitude steps of a whole turn, over this, lie between two parallels; the latitude steps
+/// of a half turn, over the other, between two meridians.
+constexpr int kParallelDivisions = 24;
+constexpr int kMeridianDivisions = 12;
+/// The parallel before the equator, counted from 0 at the north pole.
+constexpr int kLastNorthernParallel = 4;
+/// How much each gap between parallels grows south of the equator, in latitude steps.
+constexpr float kSouthernWidening = 0.3875f;
+/// Draws the grid a little in front of the globe's surface, which it shares.
+constexpr float kPolygonOffsetUnits = 0.3f;
 
 const char kVertexShader[] =
     " // Wire V-Shader \n"
@@ -41,12 +51,13 @@ void draw(GLenum mode, const WireGlobeSphere::Lines& lines, GLint position, GLin
         return;
     }
     if (position >= 0) {
-        pGL_impl->glVertexAttribPointer(static_cast<GLuint>(position), 3, GL_FLOAT, GL_FALSE, 0,
+        pGL_impl->glVertexAttribPointer(static_cast<GLuint>(position),
+                                        WireGlobeSphere::kPositionSize, GL_FLOAT, GL_FALSE, 0,
                                         lines.positions.data());
     }
     if (color >= 0) {
-        pGL_impl->glVertexAttribPointer(static_cast<GLuint>(color), 4, GL_FLOAT, GL_FALSE, 0,
-                                        lines.colors.data());
+        pGL_impl->glVertexAttribPointer(static_cast<GLuint>(color), WireGlobeSphere::kColorSize,
+                                        GL_FLOAT, GL_FALSE, 0, lines.colors.data());
     }
     pGL_impl->glDrawArrays(mode, 0, lines.count());
 }
@@ -60,8 +71,8 @@ const float WireGlobeSphere::kModelMatrix[16] = {
 WireGlobeSphere::WireGlobeSphere(float radius, int longitudeSteps, int latitudeSteps, Color line,
                                  Color highlight) {
     initShader();
-    generateSphereArrays(radius, longitudeSteps, latitudeSteps, longitudeSteps / 24,
-                         latitudeSteps / 12, line, highlight);
+    generateSphereArrays(radius, longitudeSteps, latitudeSteps, longitudeSteps / kParallelDivisions,
+                         latitudeSteps / kMeridianDivisions, line, highlight);
 }
 
 WireGlobeSphere::~WireGlobeSphere() {
@@ -100,10 +111,11 @@ void WireGlobeSphere::StripToLines() {
     for (int i = 0; i < count; ++i) {
         for (int vertex : {i, (i + 1) % count}) {
             mParallels.positions.insert(mParallels.positions.end(),
-                                        mWork.positions.begin() + 3 * vertex,
-                                        mWork.positions.begin() + 3 * vertex + 3);
-            mParallels.colors.insert(mParallels.colors.end(), mWork.colors.begin() + 4 * vertex,
-                                     mWork.colors.begin() + 4 * vertex + 4);
+                                        mWork.positions.begin() + kPositionSize * vertex,
+                                        mWork.positions.begin() + kPositionSize * (vertex + 1));
+            mParallels.colors.insert(mParallels.colors.end(),
+                                     mWork.colors.begin() + kColorSize * vertex,
+                                     mWork.colors.begin() + kColorSize * (vertex + 1));
         }
     }
     mWork.positions.clear();
@@ -131,16 +143,16 @@ void WireGlobeSphere::generateSphereArrays(float r, int n, int m, int a, int b, 
             addWork(rr * std::cos(angle), rr * std::sin(angle), z, onEquator ? highlight : line);
         }
         if (onEquator) {
-            const float* last = &mWork.positions[mWork.positions.size() - 3];
+            const float* last = &mWork.positions[mWork.positions.size() - kPositionSize];
             addWork(last[0], last[1], last[2], line);
         }
         StripToLines();
-        if (k == 4) {
+        if (k == kLastNorthernParallel) {
             g = equator;
         } else {
             g += a;
-            if (k + 1 > 5) {
-                g += static_cast<int>(static_cast<float>(k - 3) * 0.3875f + 0.5f);
+            if (k > kLastNorthernParallel) {
+                g += static_cast<int>(static_cast<float>(k - 3) * kSouthernWidening + 0.5f);
             }
         }
     }
@@ -177,7 +189,7 @@ void WireGlobeSphere::render(const float* mvp) {
     }
     pGL_impl->glUseProgram(static_cast<GLuint>(mProgramName));
     pGL_impl->glUniformMatrix4fv(mMvpLocation, 1, GL_FALSE, product);
-    pGL_impl->glPolygonOffset(0.0f, 0.3f);
+    pGL_impl->glPolygonOffset(0.0f, kPolygonOffsetUnits);
     renderState().enableState(VyrnRenderState::POLYGON_OFFSET_FILL);
     renderState().disableState(VyrnRenderState::DEPTH_TEST);
     renderState().enableState(VyrnRenderState::DEPTH_TEST);

@@ -16,8 +16,8 @@ public:
         float r, g, b, a;
     };
 
-    /// Longitude steps `n`, latitude steps `m`: n / 24 longitude steps lie between two meridians,
-    /// m / 12 latitude steps between the first parallels.
+    /// Longitude steps `n`, latitude steps `m`: n / 24 latitude steps lie between the first
+    /// parallels, m / 12 longitude steps between two meridians.
     WireGlobeSphere(float radius, int longitudeSteps, int latitudeSteps, Color line,
                     Color highlight);
     ~WireGlobeSphere();
@@ -29,10 +29,14 @@ public:
     /// `mvp`: 16 floats in GL's order.
     void render(const float* mvp);
 
+    /// Floats a vertex of each array.
+    static constexpr int kPositionSize = 3;
+    static constexpr int kColorSize = 4;
+
     struct Lines {
         std::vector<float> positions;
         std::vector<float> colors;
-        int count() const { return static_cast<int>(positions.size() / 3); }
+        int count() const { return static_cast<int>(positions.size() / kPositionSize); }
     };
     const Lines& parallels() const { return mParallels; }
     const Lines& meridians() const { return mMeridians; }
