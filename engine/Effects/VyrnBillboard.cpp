@@ -1,6 +1,8 @@
 #include "Effects/VyrnBillboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Core/VyrnError.h"
 #include "Effects/VyrnBillboardController.h"
@@ -314,10 +316,8 @@ bool VyrnBillboard::place(const VyrnCamera* camera, const VyrnTransform& view,
     const float right = centerX + mScaleX * halfWidth + horizontal;
     const float bottom = centerY - mScaleY * halfHeight + vertical;
     const float top = centerY + mScaleY * halfHeight + vertical;
-    const float corners[8] = {left, bottom, left, top, right, bottom, right, top};
-    for (int i = 0; i < 8; ++i) {
-        placement.corners[i] = corners[i];
-    }
+    const float corners[] = {left, bottom, left, top, right, bottom, right, top};
+    std::copy(std::begin(corners), std::end(corners), placement.corners);
     return true;
 }
 
@@ -331,9 +331,7 @@ bool VyrnBillboard::isOnScreen(const Placement& placement) {
 }
 
 void VyrnBillboard::storePlacement(const Placement& placement) {
-    for (int i = 0; i < 8; ++i) {
-        mCorners[i] = placement.corners[i];
-    }
+    std::copy(std::begin(placement.corners), std::end(placement.corners), mCorners);
     mPositions.set(0, kCornerCount, mCorners, true);
     mDepth = static_cast<float>(placement.depth);
     mUniforms.setUniformValue(mDepthUniform, mDepth);

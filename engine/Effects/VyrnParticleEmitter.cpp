@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Animation/VyrnModelInfo.h"
 #include "Effects/EmitterParams.h"
@@ -28,6 +29,9 @@ constexpr float kShortestAxis = 1e-7f;
 const Vec3 kShapePoints[4] = {
     {-0.1f, 0, 0.1f}, {0.1f, 0, -0.1f}, {0.1f, 0, 0.1f}, {-0.1f, 0, -0.1f}};
 const Vec3 kShapeNormal = {0, 1, 0};
+/// The random values that a launch reads past the one that picks its point.
+constexpr uint32_t kLaunchRandomValues = 4;
+constexpr float kChannelMax = 255;
 
 /// Unit length, except that a vector of three equal components becomes (0.5, 0.5, 0.5) and one too
 /// short to measure stays as it is.
@@ -49,6 +53,17 @@ Vec3 rotate(const Vec3& u, float angle, const Vec3& v) {
 bool holdsFloatVectors(const VyrnVertexArray* array) {
     return array && array->getComponentType() == VyrnVertexArray::kFloat &&
            array->getComponentCount() >= 3 && array->getVertexCount() > 0 && array->getData();
+}
+
+void setCurve(VyrnParticleCurve& to, const EmitterParams::Curve& from) {
+    std::copy(std::begin(from.keys), std::end(from.keys), to.keys);
+    std::copy(std::begin(from.breakpoints), std::end(from.breakpoints), to.breakpoints);
+    to.frequency = from.frequency;
+    to.amplitude = from.amplitude;
+    // The record holds the kind as a float, which counts by its integer part.
+    to.wobbleKind = std::isnan(from.wobbleKind)
+                        ? 0
+                        : static_cast<int32_t>(std::clamp(from.wobbleKind, -1e9f, 1e9f));
 }
 
 } // namespace
@@ -98,39 +113,33 @@ void VyrnParticleEmitter::configure(const EmitterParams& params) {
     mMaxDistance = params.maxDistance;
     mSpread = params.spread;
     for (uint32_t i = 0; i < kParticleCurveCount; ++i) {
-        const EmitterParams::Curve& from = params.curves[i];
-        VyrnParticleCurve& to = mCurves[i];
-        std::copy(from.keys, from.keys + 4, to.keys);
-        std::copy(from.breakpoints, from.breakpoints + 2, to.breakpoints);
-        to.frequency = from.frequency;
-        to.amplitude = from.amplitude;
-        // The record holds the kind as a float, which counts by its integer part.
-        to.wobbleKind = std::isnan(from.wobbleKind)
-                            ? 0
-                            : static_cast<int32_t>(std::clamp(from.wobbleKind, -1e9f, 1e9f));
+        setCurve(mCurves[i], params.curves[i]);
     }
     mDelayRange = params.delayRange;
     mRotationRange = params.rotationRange;
     mOldestFirst = params.oldestFirst > 0;
     mParticleScale = params.scale;
     mLocalSpace = params.localSpace > 0;
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::size(params.colors); ++i) {
         const uint32_t color = params.colors[i];
-        mColors.keys[i] = {static_cast<float>(color & 0xFF) / 255,
-                           static_cast<float>(color >> 8 & 0xFF) / 255,
-                           static_cast<float>(color >> 16 & 0xFF) / 255};
+        mColors.keys[i] = {static_cast<float>(color & 0xFF) / kChannelMax,
+                           static_cast<float>(color >> 8 & 0xFF) / kChannelMax,
+                           static_cast<float>(color >> 16 & 0xFF) / kChannelMax};
     }
     mColors.knots[0] = params.colorKnots[0];
     mColors.knots[1] = params.colorKnots[1];
     mWindDirection = {params.windDirection[0], params.windDirection[1], params.windDirection[2]};
     mWindStrength = params.windStrength;
+    setMatrix(params.rotation, params.translation);
+}
 
+void VyrnParticleEmitter::setMatrix(const float* degrees, const float* translation) {
     // Rx x Ry x Rz, for column vectors, stored column by column.
     float c[3];
     float s[3];
     for (int i = 0; i < 3; ++i) {
-        c[i] = std::cos(params.rotation[i] * kRadiansPerDegree);
-        s[i] = std::sin(params.rotation[i] * kRadiansPerDegree);
+        c[i] = std::cos(degrees[i] * kRadiansPerDegree);
+        s[i] = std::sin(degrees[i] * kRadiansPerDegree);
     }
     const float rows[3][3] = {
         {c[1] * c[2], -c[1] * s[2], s[1]},
@@ -142,10 +151,8 @@ void VyrnParticleEmitter::configure(const EmitterParams& params) {
             mMatrix[column * 4 + row] = rows[row][column];
         }
         mMatrix[column * 4 + 3] = 0;
+        mMatrix[12 + column] = translation[column];
     }
-    mMatrix[12] = params.translation[0];
-    mMatrix[13] = params.translation[1];
-    mMatrix[14] = params.translation[2];
     mMatrix[15] = 1;
 }
 
@@ -275,7 +282,7 @@ VyrnParticleEmitter::ShapePoint VyrnParticleEmitter::pickShapePoint(uint32_t ran
         const float* n = normals->getDataAs<float>() + vertex * normals->getComponentCount();
         return {{p[0], p[1], p[2]}, {n[0], n[1], n[2]}};
     }
-    return {kShapePoints[random % 4], kShapeNormal};
+    return {kShapePoints[random % std::size(kShapePoints)], kShapeNormal};
 }
 
 void VyrnParticleEmitter::launch(VyrnParticle& particle, const VyrnParticleServer& server,
@@ -313,7 +320,7 @@ void VyrnParticleEmitter::launch(VyrnParticle& particle, const VyrnParticleServe
     const float speed = mCurves[kCurveSpeed].getValue(mRelativeTime);
     const float life = mCurves[kCurveLife].getValue(mRelativeTime);
     const float rotation = mRotationRange * value(3);
-    mDrawCounter += 4;
+    mDrawCounter += kLaunchRandomValues;
     particle.initialize(position, direction * speed, first, second, birth, life, rotation);
 }
 

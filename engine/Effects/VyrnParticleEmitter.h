@@ -88,6 +88,8 @@ private:
     void emit(VyrnParticleServer& server, float now);
     void launch(VyrnParticle& particle, const VyrnParticleServer& server, float now);
     ShapePoint pickShapePoint(uint32_t random) const;
+    /// Turns by the degrees about x, y and z, then moves by the translation.
+    void setMatrix(const float* degrees, const float* translation);
     VyrnObjectList findMeshes() const;
     void useMesh(VyrnMesh* mesh);
     void dropModel();

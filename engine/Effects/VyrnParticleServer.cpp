@@ -24,6 +24,10 @@ constexpr uint32_t kIntegerPeriod = 511;
 constexpr uint32_t kValuePeriod = 65535;
 
 constexpr double kRandomScale = 1.0 / 2147483648.0;
+constexpr uint32_t kRoomBlock = 8;
+/// A random direction and a random value.
+constexpr uint32_t kGroupValues = 4;
+constexpr double kMillisecondsPerSecond = 1000.0;
 
 const char kParticleVertexShader[] = R"(
 attribute vec4 v_pos;
@@ -59,9 +63,9 @@ void main() {
 }
 )";
 
-/// Room for `count` values, in whole blocks of 8 beyond it.
+/// Room for `count` values, in whole blocks beyond it.
 uint32_t roundedRoom(uint32_t count) {
-    return (count / 8 + 1) * 8;
+    return (count / kRoomBlock + 1) * kRoomBlock;
 }
 
 float uniformValue() {
@@ -107,7 +111,7 @@ bool VyrnParticleServer::fillRandomTables() {
         mRandomIntegers[i] = static_cast<uint32_t>(lrand48());
     }
     for (uint32_t group = 0; group < kRandomGroups; ++group) {
-        float* values = &mRandomValues[group * 4];
+        float* values = &mRandomValues[group * kGroupValues];
         Vec3 direction;
         direction.x = uniformValue();
         direction.y = uniformValue();
@@ -163,7 +167,7 @@ void VyrnParticleServer::trigger() {
         mClockStarted = true;
         mClockStart = uptime;
     }
-    mTime = static_cast<double>(uptime - mClockStart) / 1000.0;
+    mTime = static_cast<double>(uptime - mClockStart) / kMillisecondsPerSecond;
     EngineUnitScope engineUnit;
     for (uint32_t i = 0; i < mEmitters.size();) {
         VyrnParticleEmitter* emitter = mEmitters[i];

@@ -22,15 +22,19 @@ constexpr uint32_t kFirstBurst = 10;
 constexpr uint32_t kSecondBurst = 100;
 constexpr double kDropRadius = 0.075;
 constexpr uint32_t kDropCorners = 8;
+/// The drop's corners are placed with pi to four places.
+constexpr double kDropPi = 3.1416;
 constexpr double kRandomScale = 1.0 / 2147483648.0;
 
+/// Floats a vertex: x, y and z.
+constexpr uint32_t kVertexSize = 3;
 constexpr uint32_t kQuadVertices = 6;
-const float kScreenQuad[kQuadVertices * 3] = {
+const float kScreenQuad[kQuadVertices * kVertexSize] = {
     -1, -1, 1, 1, -1, 1, -1, 1, 1, 1, -1, 1, 1, 1, 1, -1, 1, 1,
 };
 
 constexpr uint32_t kCenterVertices = 12;
-const float kCenterTriangles[kCenterVertices * 3] = {
+const float kCenterTriangles[kCenterVertices * kVertexSize] = {
     -1, -1, 1, 0, 0, 1, 1, -1, 1, -1, -1, 1, -1, 1, 1, 0, 0,  1,
     -1, 1,  1, 1, 1, 1, 0, 0,  1, 0,  0,  1, 1,  1, 1, 1, -1, 1,
 };
@@ -361,7 +365,7 @@ void VyrnWaterEffect::simulate(const VyrnOwnedProgram& program, const Target& ta
     }
     pGL_impl->glUseProgram(name);
     renderState().setDepthFunc(GL_LEQUAL);
-    const GLint position = feed(name, "vtx_array", 3, kCenterTriangles);
+    const GLint position = feed(name, "vtx_array", kVertexSize, kCenterTriangles);
     const GLint coords = feed(name, "uvs_array", 2, kCenterTexCoords);
     pGL_impl->glUniform2f(pGL_impl->glGetUniformLocation(name, "uOffset"), 2 * mHalfTexelX,
                           2 * mHalfTexelY);
@@ -416,12 +420,13 @@ void VyrnWaterEffect::renderRandomDrop() {
 }
 
 void VyrnWaterEffect::RenderDrop(float x, float y, float strength) {
-    float corners[kDropCorners * 3];
+    float corners[kDropCorners * kVertexSize];
     for (uint32_t k = 0; k < kDropCorners; ++k) {
-        const double angle = k * 2 * 3.1416 * 0.125;
-        corners[k * 3] = static_cast<float>(x + kDropRadius * std::cos(angle));
-        corners[k * 3 + 1] = static_cast<float>(y + kDropRadius * std::sin(angle));
-        corners[k * 3 + 2] = 1;
+        const double angle = k * 2 * kDropPi / kDropCorners;
+        float* corner = &corners[k * kVertexSize];
+        corner[0] = static_cast<float>(x + kDropRadius * std::cos(angle));
+        corner[1] = static_cast<float>(y + kDropRadius * std::sin(angle));
+        corner[2] = 1;
     }
     const GLuint name = programName(mShaders.drop);
     if (name == 0) {
@@ -432,7 +437,7 @@ void VyrnWaterEffect::RenderDrop(float x, float y, float strength) {
     isolatePass();
     pGL_impl->glUseProgram(name);
     pGL_impl->glUniform2f(pGL_impl->glGetUniformLocation(name, "uOffset"), strength, 0);
-    const GLint position = feed(name, "vtx_array", 3, corners);
+    const GLint position = feed(name, "vtx_array", kVertexSize, corners);
     pGL_impl->glDrawArrays(GL_TRIANGLE_FAN, 0, kDropCorners);
     unfeed(position);
     pGL_impl->glUseProgram(static_cast<GLuint>(previous));
@@ -461,7 +466,7 @@ void VyrnWaterEffect::postRender(int32_t) {
     mScrollOffset += mScrollStep;
     if (const GLuint name = programName(mShaders.composite)) {
         pGL_impl->glUseProgram(name);
-        const GLint position = feed(name, "vtx_array", 3, kScreenQuad);
+        const GLint position = feed(name, "vtx_array", kVertexSize, kScreenQuad);
         setSampler(name, "Env", 0, mNormalMaps[1 - mSource].texture);
         pGL_impl->glUniform2f(pGL_impl->glGetUniformLocation(name, "uOffset"), mScrollOffset, 0);
         setSampler(name, "Tex", 1, mPrimary.texture);
