@@ -6,6 +6,15 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Stops with the packages to install by hand where neither root nor sudo can install them.
+need_root_or_sudo() {
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "$0: installing needs root or sudo; as root, run:" >&2
+        echo "    apt-get install --no-install-recommends $*" >&2
+        exit 1
+    fi
+}
+
 is_installed() {
     dpkg-query -W -f '${db:Status-Status}\n' "$1" 2>/dev/null | grep -x installed >/dev/null
 }
@@ -20,6 +29,7 @@ install_packages() {
         done
     done
     if [ ${#missing[@]} -gt 0 ]; then
+        need_root_or_sudo "${missing[@]}"
         echo "Installing ${missing[*]}"
         as_root apt-get update -qq
         as_root env DEBIAN_FRONTEND=noninteractive \
