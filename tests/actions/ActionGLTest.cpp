@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
-#include "Render/VyrnGLRenderState.h"
-#include "support/ImageFiles.h"
 #include "support/PlayerTestGL.h"
 
 namespace {

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeProvider.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
 #include "Render/VyrnGLRenderState.h"
-#include "support/ImageFiles.h"
 #include "support/PlayerTestGL.h"
 
 namespace {
@@ -72,14 +70,7 @@ protected:
     }
 
     /// Moves the content by the steps, one for each row of the layout.
-    void step(std::vector<long> steps) {
-        dorv_Event event;
-        event.gesture = kGestureCustom + 1;
-        event.progressValues = steps.data();
-        event.progressCount = static_cast<vexo_uint32>(steps.size());
-        send(event);
-        tick();
-    }
+    void step(std::vector<long> steps) { sendProgress(kGestureCustom + 1, std::move(steps)); }
 
     FakeProvider mProvider{"fake"};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeProvider.h"
@@ -55,14 +56,7 @@ protected:
         return mRowIds.empty() ? std::vector<long>{} : mRowIds.back();
     }
 
-    void move(std::vector<long> steps) {
-        dorv_Event event;
-        event.gesture = kMove;
-        event.progressValues = steps.data();
-        event.progressCount = static_cast<vexo_uint32>(steps.size());
-        send(event);
-        tick();
-    }
+    void move(std::vector<long> steps) { sendProgress(kMove, std::move(steps)); }
 
     FakeProvider mProvider{"fake"};
 };

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +9,6 @@
 #include "GL/VyrnGLEntries.h"
 #include "GL/VyrnGLTypes.h"
 #include "Render/VyrnGLRenderState.h"
-#include "support/ImageFiles.h"
 #include "support/PlayerTestGL.h"
 
 namespace {

@@ -190,6 +190,15 @@ void PlayerTest::send(const dorv_Event& event) {
     EXPECT_EQ(DORV_HandleEvent(mPlayer, event), dorv_OK);
 }
 
+void PlayerTest::sendProgress(int gesture, std::vector<long> values) {
+    dorv_Event event;
+    event.gesture = gesture;
+    event.progressValues = values.data();
+    event.progressCount = static_cast<vexo_uint32>(values.size());
+    send(event);
+    tick();
+}
+
 Float16 PlayerTest::worldTransform(int id) const {
     Float16 matrix{};
     EXPECT_EQ(DORV_GetObjectWorldTransform(mPlayer, id, matrix.data()), dorv_OK);

@@ -110,6 +110,8 @@ protected:
     /// Queues a gesture for the next tick.
     void send(int gesture, int x = 0, int y = 0);
     void send(const dorv_Event& event);
+    /// Sends a gesture with its progress values, one for each row of a layout, and ticks.
+    void sendProgress(int gesture, std::vector<long> values);
 
     dorv_ActivityState activity() const { return DORV_GetActivityState(mPlayer); }
     Float16 worldTransform(int id) const;
