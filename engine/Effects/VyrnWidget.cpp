@@ -19,6 +19,8 @@ void VyrnWidget::init(VyrnImage2D* image) {
     if (!vyrnCheck(image != nullptr, kSource, __LINE__, "image != NULL")) {
         return;
     }
+    // vyrnCheck is false for a null image, but it reports through a call the analyzer cannot see.
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage)
     init(image, {0, 0, 0, image->getWidth(), image->getHeight()},
          {0, 0, image->getWidth(), image->getHeight()}, VyrnCompositingMode::kAlpha, kOpaqueWhite);
 }

@@ -152,6 +152,8 @@ void WireGlobeSphere::generateSphereArrays(float r, int n, int m, int a, int b, 
         } else {
             g += a;
             if (k > kLastNorthernParallel) {
+                // Rounds, as the step is never negative.
+                // NOLINTNEXTLINE(bugprone-incorrect-roundings)
                 g += static_cast<int>(static_cast<float>(k - 3) * kSouthernWidening + 0.5f);
             }
         }

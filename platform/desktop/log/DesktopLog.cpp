@@ -10,8 +10,10 @@
 namespace {
 
 constexpr size_t kEntrySize = 1024;
+/// The letter of each priority from verbose to fatal, as Android's own log shows them.
+constexpr char kPriorityLetters[] = "VDIWEF";
 
-DesktopLogSink currentSink = nullptr;
+DesktopLogSink gSink = nullptr;
 
 /// Asked at every line, so that a running program can be told to say more.
 int lowestPrintedPriority() {
@@ -20,17 +22,17 @@ int lowestPrintedPriority() {
 
 void printToStandardError(int priority, const char* tag, const char* text) {
     const int known = std::clamp<int>(priority, ANDROID_LOG_VERBOSE, ANDROID_LOG_FATAL);
-    std::fprintf(stderr, "%c/%s: %s\n", "VDIWEF"[known - ANDROID_LOG_VERBOSE], tag, text);
+    std::fprintf(stderr, "%c/%s: %s\n", kPriorityLetters[known - ANDROID_LOG_VERBOSE], tag, text);
 }
 
 } // namespace
 
 void setDesktopLogSink(DesktopLogSink sink) {
-    currentSink = sink;
+    gSink = sink;
 }
 
 int __android_log_print(int priority, const char* tag, const char* format, ...) {
-    if (currentSink == nullptr && priority < lowestPrintedPriority()) {
+    if (gSink == nullptr && priority < lowestPrintedPriority()) {
         return 0;
     }
     char text[kEntrySize];
@@ -38,6 +40,6 @@ int __android_log_print(int priority, const char* tag, const char* format, ...) 
     va_start(arguments, format);
     const int length = std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
-    (currentSink != nullptr ? currentSink : printToStandardError)(priority, tag, text);
+    (gSink != nullptr ? gSink : printToStandardError)(priority, tag, text);
     return length;
 }

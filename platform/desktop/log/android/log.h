@@ -12,6 +12,7 @@ enum {
     ANDROID_LOG_FATAL = 7,
 };
 
-/// Gives the length of the line, 0 for one that is dropped.
+/// Gives the length of the line, 0 for one that is dropped. The name is the platform's own.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" int __android_log_print(int priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
