@@ -12,9 +12,11 @@ namespace {
 VyrnMemoryUnit* gCurrentUnit = nullptr;
 VyrnMemoryUnit* gEngineUnit = nullptr;
 bool gEngineHeap = true;
+uint64_t gAllocations = 0;
 
 template <void* (VyrnMemoryUnit::*FromUnit)(size_t)>
 void* allocate(uint64_t size) {
+    ++gAllocations;
     if (size == 0 || size >= kTlsfSizeLimit) {
         return nullptr;
     }
@@ -49,6 +51,10 @@ void* VyrnImageMalloc(uint64_t size) {
 
 void VyrnImageFree(void* block) {
     deallocate<&VyrnMemoryUnit::imageFree>(block);
+}
+
+uint64_t vyrnAllocationCount() {
+    return gAllocations;
 }
 
 VyrnMemoryUnit* startMemoryUnit(VyrnMemoryUnit* unit) {

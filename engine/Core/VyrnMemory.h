@@ -16,6 +16,9 @@ void VyrnFree(void* block);
 void* VyrnImageMalloc(uint64_t size);
 void VyrnImageFree(void* block);
 
+/// How many blocks of either kind have been asked for since the process began, served or not.
+uint64_t vyrnAllocationCount();
+
 /// Makes a unit, or none, current and returns it.
 VyrnMemoryUnit* startMemoryUnit(VyrnMemoryUnit* unit);
 
