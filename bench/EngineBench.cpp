@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 #include "Image/VyrnImage2D.h"
 #include "ModelWriter/ModelFile.h"
 #include "ModelWriter/Shapes.h"
+#include "RatioTable.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnWorld.h"
@@ -337,62 +337,20 @@ void systemHeap(benchmark::State& state) {
 }
 BENCHMARK(systemHeap)->Unit(benchmark::kMillisecond);
 
-// The table --------------------------------------------------------------------------------------
-
-/// Keeps the CPU time of each run besides showing it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark; without, its one run.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
-                mCpu[run.run_name.str()] = run.GetAdjustedCPUTime();
-            }
-        }
-    }
-
-    void printRatios() const {
-        struct Row {
-            const char* work;
-            const char* measured;
-            const char* baseline;
-            double target;
-        };
-        const Row rows[] = {
-            {"a frame of 1,000 meshes, no-op GL", "frameOfMeshes/1000", "frameOfMeshes/100", 12},
-            {"loading a packed model", "loadPackedModel", "inflatePackedModel", 1.5},
-            {"loading a 2048 x 1024 PNG", "loadPng", "libpngAlone", 1.15},
-            {"loading a 2048 x 1024 JPEG", "loadJpeg", "libjpegAlone", 1.15},
-            {"VyrnMalloc and VyrnFree on a trace", "engineHeap", "systemHeap", 1.5},
-        };
-        std::printf("\n%-38s %-22s %8s %8s\n", "work", "baseline", "ratio", "target");
-        for (const Row& row : rows) {
-            const auto measured = mCpu.find(row.measured);
-            const auto baseline = mCpu.find(row.baseline);
-            if (measured == mCpu.end() || baseline == mCpu.end() || baseline->second <= 0) {
-                std::printf("%-38s %-22s %8s %8.2f\n", row.work, row.baseline, "failed",
-                            row.target);
-                continue;
-            }
-            const double ratio = measured->second / baseline->second;
-            std::printf("%-38s %-22s %8.2f %8.2f%s\n", row.work, row.baseline, ratio, row.target,
-                        ratio <= row.target ? "" : "  over");
-        }
-    }
-
-private:
-    std::map<std::string, double> mCpu;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatios({
+        {"a frame of 1,000 meshes, no-op GL", "frameOfMeshes/1000", "frameOfMeshes/100",
+         "100 meshes", 12},
+        {"loading a packed model", "loadPackedModel", "inflatePackedModel", "zlib alone", 1.5},
+        {"loading a 2048 x 1024 PNG", "loadPng", "libpngAlone", "libpng alone", 1.15},
+        {"loading a 2048 x 1024 JPEG", "loadJpeg", "libjpegAlone", "libjpeg alone", 1.15},
+        {"VyrnMalloc and VyrnFree on a trace", "engineHeap", "systemHeap", "malloc and free", 1.5},
+    });
     benchmark::Shutdown();
     return 0;
 }
