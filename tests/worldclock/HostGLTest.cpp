@@ -20,20 +20,38 @@ struct HostRun {
     std::string output;
 };
 
-/// The world clock's own Java host, as scripts/run starts it, with no display.
-HostRun runHost(const std::string& arguments, const std::string& environment = "") {
+/// The clock library of Debian's faketime; the loader fills in the architecture's folder.
+constexpr char kFakeTimeLibrary[] = "/usr/$LIB/faketime/libfaketime.so.1";
+
+/// How the JVM starts: what it preloads, with what settings, and at what time of day. With a
+/// `fakeTime` ("2020-03-20 12:00:00", universal time) the calendar clock starts there and runs on;
+/// the monotonic clock that times frames stays real.
+std::string jvmCommand(const std::string& environment, const std::string& fakeTime) {
     std::string command = "MESA_GLES_VERSION_OVERRIDE=2.0 " + environment + " ";
-    const std::string libraries = WORLDCLOCK_PRELOAD;
-    if (!libraries.empty()) {
+    std::string libraries = WORLDCLOCK_PRELOAD;
+    std::string asanOptions;
+    if (!fakeTime.empty()) {
+        // Ahead of the sanitizers: their allocator reads the clock while it holds its lock, and
+        // a clock library still finding its own functions then allocates too and waits forever.
+        libraries = kFakeTimeLibrary + (libraries.empty() ? "" : ":" + libraries);
+        command += "TZ=UTC FAKETIME='@" + fakeTime + "' DONT_FAKE_MONOTONIC=1 ";
+        asanOptions = "verify_asan_link_order=0:";
+    }
+    if (!std::string(WORLDCLOCK_PRELOAD).empty()) {
         // The JVM catches its own faults with signals, which the sanitizers must leave to it.
-        command += "LD_PRELOAD='" + libraries +
-                   "' ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+        command += "ASAN_OPTIONS=" + asanOptions +
+                   "detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
                    "allow_user_segv_handler=1:use_sigaltstack=0 ";
     }
-    command += "'" WORLDCLOCK_JAVA
-               "' -Djava.awt.headless=true -Djava.library.path='" WORLDCLOCK_LIBRARY_PATH
-               "' -Dworldclock.scene='" WORLDCLOCK_SCENE "' -jar '" WORLDCLOCK_JAR "' " +
-               arguments + " 2>&1";
+    if (!libraries.empty()) {
+        command += "LD_PRELOAD='" + libraries + "' ";
+    }
+    return command + "'" WORLDCLOCK_JAVA "' -Djava.awt.headless=true -Djava.library.path='" +
+           WORLDCLOCK_LIBRARY_PATH + "' -Dworldclock.scene='" WORLDCLOCK_SCENE "' ";
+}
+
+/// Runs a command and collects what it prints on both streams.
+HostRun runCommand(const std::string& command) {
     HostRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -46,6 +64,20 @@ HostRun runHost(const std::string& arguments, const std::string& environment = "
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+/// The world clock's own Java host, as scripts/run starts it, with no display.
+HostRun runHost(const std::string& arguments, const std::string& environment = "",
+                const std::string& fakeTime = "") {
+    return runCommand(jvmCommand(environment, fakeTime) + "-jar '" WORLDCLOCK_JAR "' " + arguments +
+                      " 2>&1");
+}
+
+/// The host's globe thread driven by HostDriver.java through the steps given.
+HostRun runDriver(const std::string& steps, const std::string& fakeTime) {
+    return runCommand(jvmCommand("", fakeTime) +
+                      "-cp '" WORLDCLOCK_JAR ":" WORLDCLOCK_DRIVER_JAR "' worldclock.HostDriver " +
+                      steps + " 2>&1");
 }
 
 struct Rgb {
@@ -149,6 +181,41 @@ TEST(WorldClockHostGLTest, ListsTheOptionsAndControls) {
     for (const char* word :
          {"--snapshot", "--city", "--zoom", "--size", "drag", "wheel", "reset"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    }
+}
+
+/// The lines a run printed that start, or with `starting` false do not start, with `prefix`.
+std::vector<std::string> linesOf(const std::string& output, const std::string& prefix,
+                                 bool starting) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = output.substr(start, end - start);
+        if ((line.rfind(prefix, 0) == 0) == starting) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(WorldClockHostGLTest, AClickReportsTheCityAndItsZoneBeforeAndAfterALostContext) {
+    // Neither zone keeps summer time; at 04:00 it is 09:45 in Kathmandu and 13:00 in Tokyo.
+    const HostRun run =
+        runDriver("click Asia/Kathmandu lose click Asia/Tokyo", "2020-03-20 04:00:00");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> expected = {
+        "touched Asia/Kathmandu", "status  Kathmandu  09:45   UTC+05:45  (Asia/Kathmandu)",
+        "zone UTC+05:45",         "lost",
+        "touched Asia/Tokyo",     "status  Tokyo  13:00   UTC+09:00  (Asia/Tokyo)",
+        "zone UTC+09:00",
+    };
+    EXPECT_EQ(linesOf(run.output, "settled", false), expected) << run.output;
+    // Every step ended with the picture at rest, and the new context shows the globe.
+    // At the start, and after each turn, click and context.
+    const std::vector<std::string> settled = linesOf(run.output, "settled ", true);
+    ASSERT_EQ(settled.size(), 6u) << run.output;
+    for (const std::string& line : settled) {
+        EXPECT_GT(std::stoi(line.substr(line.find(' ') + 1)), 20) << line;
     }
 }
 

@@ -303,9 +303,14 @@ public final class WorldClock implements CityLabels.Listener {
         }
     }
 
-    private void showStatus(Cities.City city, String zone) {
-        String text = String.format(Locale.ROOT, " %s  %s   %s  (%s)", city.name, city.localTime(),
+    /** What the status line says of a city: its name, local time, offset and zone. */
+    static String statusLine(Cities.City city) {
+        return String.format(Locale.ROOT, " %s  %s   %s  (%s)", city.name, city.localTime(),
             city.offsetText(), city.zone);
+    }
+
+    private void showStatus(Cities.City city, String zone) {
+        String text = statusLine(city);
         if (mStatus != null) {
             SwingUtilities.invokeLater(() -> mStatus.setText(text));
         }

@@ -1,0 +1,192 @@
+package worldclock;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.HashMap;
+import java.util.Map;
+
+/**
+ * Drives the world clock's own globe thread with the calls its window makes, from steps given on
+ * the command line, and prints what the host was told, one line a report:
+ *
+ * <pre>
+ *   click ZONE   turn the city to the front with its zoom, then click its label as the mouse would
+ *   lose         lose the GL context and make a new one, as a view whose surface went away
+ * </pre>
+ *
+ * After each step it waits for the globe to settle and prints "settled" and the brightness of
+ * the middle of the picture; "touched", "zone" and "status" lines come from the library's
+ * reports. A step that does not settle in time ends the run with status 1.
+ */
+final class HostDriver implements CityLabels.Listener {
+    private static final long TIMEOUT_MS = 60000;
+    private static final int WIDTH = 360;
+    private static final int HEIGHT = 600;
+
+    /**
+     * Of the camera from the globe's centre at each zoom level, as the scene's zoom clip has it.
+     */
+    private static final double[] CAMERA_DISTANCES = {30, 20, 14, 11, 9};
+
+    private final GlobeThread mThread;
+    private volatile int mZoom;
+
+    /** The first zoom level that shows each city, by index. */
+    private final Map<Integer, Integer> mLevels = new HashMap<>();
+
+    private HostDriver(Path folder, Cities cities) throws IOException {
+        mThread = new GlobeThread(folder, cities, WIDTH, HEIGHT, this);
+        for (String line : Files.readAllLines(folder.resolve("cities.txt"))) {
+            String[] fields = line.split("\t");
+            if (!line.startsWith("#") && fields.length > 5) {
+                mLevels.put(Integer.parseInt(fields[0]), Integer.parseInt(fields[5]));
+            }
+        }
+    }
+
+    public static void main(String[] args) throws Exception {
+        Path folder = Paths.get(System.getProperty("worldclock.scene", "."));
+        Cities cities = new Cities(folder.resolve("cities.txt"));
+        HostDriver driver = new HostDriver(folder, cities);
+        System.exit(driver.run(cities, args));
+    }
+
+    private int run(Cities cities, String[] args) throws InterruptedException {
+        mThread.start();
+        String failure = mThread.awaitStart();
+        if (failure != null) {
+            System.out.println("failed " + failure);
+            return 1;
+        }
+        try {
+            if (!settle()) {
+                return 1;
+            }
+            for (int i = 0; i < args.length; ++i) {
+                boolean done;
+                switch (args[i]) {
+                    case "click": done = click(cities.find(args[++i])); break;
+                    case "lose": done = loseContext(); break;
+                    default: System.out.println("unknown step " + args[i]); return 1;
+                }
+                if (!done) {
+                    return 1;
+                }
+            }
+            return 0;
+        } finally {
+            mThread.finish();
+            mThread.join();
+        }
+    }
+
+    private boolean settle() throws InterruptedException {
+        mThread.wake();
+        if (!mThread.runUntil(mThread::settled, TIMEOUT_MS)) {
+            System.out.println("not settled");
+            return false;
+        }
+        int[][] pixels = new int[1][];
+        mThread.snapshot(p -> pixels[0] = p);
+        int middle = pixels[0][HEIGHT / 2 * WIDTH + WIDTH / 2];
+        int brightness = (middle >> 16 & 0xFF) + (middle >> 8 & 0xFF) + (middle & 0xFF);
+        System.out.println("settled " + brightness);
+        return true;
+    }
+
+    private boolean click(Cities.City city) throws InterruptedException {
+        if (city == null) {
+            System.out.println("no such city");
+            return false;
+        }
+        mThread.call(() -> {
+            mThread.globe().forgetStarted();
+            mThread.globe().nativeBringCityToFront(city.index, true, true, true);
+        });
+        if (!settle()) {
+            return false;
+        }
+        int[][] pixels = new int[1][];
+        mThread.snapshot(p -> pixels[0] = p);
+        int[] label = labelOfNearestDot(pixels[0], mLevels.get(city.index));
+        if (label == null) {
+            System.out.println("no city dot in the middle");
+            return false;
+        }
+        // As the window's mouse listener sends a press and a release.
+        mThread.post(
+            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_DOWN, label[0], label[1], -1, -1));
+        mThread.post(
+            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_UP, label[0], label[1], -1, -1));
+        return settle();
+    }
+
+    /**
+     * The middle of the label of the city dot nearest the middle of the picture, for a city first
+     * shown at `level`; null when no dot lies within 20 pixels. The label stands on the globe just
+     * north of its dot, 0.1 plus an eighth of its width, and is 0.135 (distance - 6.785) wide, for
+     * the camera's distance at that level; a unit at the surface spans (height / 2) / tan(22.5
+     * degrees) / (distance - 6.8) pixels at the current one.
+     */
+    private int[] labelOfNearestDot(int[] pixels, int level) {
+        int[] best = null;
+        int bestDistance = Integer.MAX_VALUE;
+        for (int y = HEIGHT / 2 - 20; y <= HEIGHT / 2 + 20; ++y) {
+            for (int x = WIDTH / 2 - 20; x <= WIDTH / 2 + 20; ++x) {
+                int p = pixels[y * WIDTH + x];
+                int r = p >> 16 & 0xFF;
+                int g = p >> 8 & 0xFF;
+                int b = p & 0xFF;
+                int dx = x - WIDTH / 2;
+                int dy = y - HEIGHT / 2;
+                if (r > 180 && g > 60 && g < 190 && b < 90 && dx * dx + dy * dy < bestDistance) {
+                    best = new int[] {x, y};
+                    bestDistance = dx * dx + dy * dy;
+                }
+            }
+        }
+        if (best == null) {
+            return null;
+        }
+        double pixelsPerUnit =
+            HEIGHT / 2.0 / Math.tan(Math.toRadians(22.5)) / (CAMERA_DISTANCES[mZoom] - 6.8);
+        double lift = 0.1 + 0.135 * (CAMERA_DISTANCES[level] - 6.785) / 8;
+        best[1] -= (int) Math.round(lift * pixelsPerUnit);
+        return best;
+    }
+
+    private boolean loseContext() throws InterruptedException {
+        final boolean[] made = {false};
+        mThread.call(() -> {
+            OffscreenSurface.nativeDestroy();
+            made[0] = OffscreenSurface.nativeCreate(mThread.width(), mThread.height());
+            mThread.globe().nativeRefreshGLContext();
+        });
+        if (!made[0]) {
+            System.out.println("no new context: " + OffscreenSurface.nativeError());
+            return false;
+        }
+        System.out.println("lost");
+        return settle();
+    }
+
+    // Reports from the library, on the globe's thread.
+
+    @Override
+    public void zoomChanged(int level) {
+        mZoom = Math.max(0, Math.min(CAMERA_DISTANCES.length - 1, level));
+    }
+
+    @Override
+    public void cityTouched(Cities.City city) {
+        System.out.println("touched " + city.zone);
+        System.out.println("status " + WorldClock.statusLine(city));
+    }
+
+    @Override
+    public void timeZoneSelected(String text) {
+        System.out.println("zone " + text);
+    }
+}
