@@ -7,7 +7,7 @@
 
 #include "HostileInput.h"
 
-struct VYRN_Porting_api;
+class VYRN_Porting_api;
 
 /// The table with which a player installs the engine, always with its heap off, in a program that
 /// links PlayerPorting.cpp in place of the player's own choice. Null, the default, keeps the
