@@ -13,8 +13,12 @@ float Distance(DorvTouchHandler::Point a, DorvTouchHandler::Point b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+bool operator==(DorvTouchHandler::Point a, DorvTouchHandler::Point b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 bool operator!=(DorvTouchHandler::Point a, DorvTouchHandler::Point b) {
-    return a.x != b.x || a.y != b.y;
+    return !(a == b);
 }
 
 bool Within(DorvTouchHandler::Point a, DorvTouchHandler::Point b, vexo_int32 pixels) {
@@ -112,7 +116,7 @@ void DorvTouchHandler::OnTouchUp(Point point, EPoint pointer) {
 }
 
 void DorvTouchHandler::OnTouchUp() {
-    for (vexo_int32 i = 0; i < 2; ++i) {
+    for (vexo_int32 i = 0; i < kPointCount; ++i) {
         if (mActive[i]) {
             OnTouchUp(mLast[i].point, static_cast<EPoint>(i));
         }
@@ -120,8 +124,8 @@ void DorvTouchHandler::OnTouchUp() {
 }
 
 void DorvTouchHandler::OnTouchUp(Point point, Point last) {
-    for (vexo_int32 i = 0; i < 2; ++i) {
-        if (mActive[i] && !(mLast[i].point != last)) {
+    for (vexo_int32 i = 0; i < kPointCount; ++i) {
+        if (mActive[i] && mLast[i].point == last) {
             OnTouchUp(point, static_cast<EPoint>(i));
             return;
         }

@@ -13,6 +13,7 @@ public:
     using Point = vexo_Point2d<vexo_int32>;
 
     enum EPoint : vexo_int32 { kFirstPoint = 0, kSecondPoint = 1 };
+    static constexpr vexo_int32 kPointCount = 2;
 
     enum EGesture : vexo_int32 {
         kNoGesture = 0,
@@ -96,9 +97,9 @@ private:
     /// starts at `origin`.
     Gesture& Extend(EGesture kind, bool first, bool second, Point origin = {});
 
-    Down mDown[2];
-    Last mLast[2];
-    bool mActive[2] = {false, false};
+    Down mDown[kPointCount];
+    Last mLast[kPointCount];
+    bool mActive[kPointCount] = {false, false};
     bool mFrozen = false;
     vexo_int32 mActiveCount = 0;
     bool mSingleTouch = false;

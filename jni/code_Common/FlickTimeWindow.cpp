@@ -65,17 +65,17 @@ void FlickTimeWindow::GetSpaceOfFlickTimeWindow(vexo_int32* x, vexo_int32* y) co
 }
 
 vexo_int32 FlickTimeWindow::GetSpaceOfFlickTimeWindow_X() const {
-    vexo_int32 sum = 0;
-    for (vexo_int32 i = 0; mX != nullptr && i < mSlices; ++i) {
-        sum += mX[i];
-    }
-    return sum;
+    return Sum(mX);
 }
 
 vexo_int32 FlickTimeWindow::GetSpaceOfFlickTimeWindow_Y() const {
+    return Sum(mY);
+}
+
+vexo_int32 FlickTimeWindow::Sum(const vexo_int32* slices) const {
     vexo_int32 sum = 0;
-    for (vexo_int32 i = 0; mY != nullptr && i < mSlices; ++i) {
-        sum += mY[i];
+    for (vexo_int32 i = 0; slices != nullptr && i < mSlices; ++i) {
+        sum += slices[i];
     }
     return sum;
 }

@@ -25,6 +25,9 @@ public:
     vexo_int32 GetSpaceOfFlickTimeWindow_Y() const;
 
 private:
+    /// Of the slices of one axis; 0 before they are made.
+    vexo_int32 Sum(const vexo_int32* slices) const;
+
     vexo_int32 mSlices = 1;
     vexo_int32 mSliceMs = 1;
     vexo_int32* mX = nullptr;
