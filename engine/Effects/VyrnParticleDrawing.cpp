@@ -15,6 +15,19 @@
 
 namespace {
 
+/// One of the batch's vertex arrays, and where the particle program reads it.
+struct Attribute {
+    GLint location;
+    GLint size;
+    const void* values;
+};
+
+/// The floats of one vertex of a batch array.
+template <typename Vertex>
+GLint floatsOf(const Vertex& vertex) {
+    return static_cast<GLint>(sizeof vertex / sizeof(float));
+}
+
 /// The camera's projection column by column, or the identity with kErrUndefinedProjection.
 void projectionOf(const VyrnCamera* camera, float* out) {
     VyrnTransform projection;
@@ -106,16 +119,19 @@ void VyrnVisitorGL2::drawParticleEmitter(float now, VyrnParticleEmitter* emitter
     bindParticleTexture(renderState(), emitter->getTexture());
 
     const VyrnParticleServer::Locations locations = server->getLocations();
-    const GLint attributes[4] = {locations.position, locations.texCoord, locations.data,
-                                 locations.color};
-    const GLint sizes[4] = {3, 2, 4, 4};
-    const void* arrays[4] = {batch->positions, batch->texCoords, batch->data, batch->colors};
-    for (int i = 0; i < 4; ++i) {
-        if (attributes[i] < 0) {
+    const Attribute attributes[] = {
+        {locations.position, floatsOf(batch->positions[0]), batch->positions},
+        {locations.texCoord, floatsOf(batch->texCoords[0]), batch->texCoords},
+        {locations.data, floatsOf(batch->data[0]), batch->data},
+        {locations.color, floatsOf(batch->colors[0]), batch->colors},
+    };
+    for (const Attribute& attribute : attributes) {
+        if (attribute.location < 0) {
             continue;
         }
-        const GLuint location = static_cast<GLuint>(attributes[i]);
-        pGL_impl->glVertexAttribPointer(location, sizes[i], GL_FLOAT, GL_FALSE, 0, arrays[i]);
+        const GLuint location = static_cast<GLuint>(attribute.location);
+        pGL_impl->glVertexAttribPointer(location, attribute.size, GL_FLOAT, GL_FALSE, 0,
+                                        attribute.values);
         pGL_impl->glEnableVertexAttribArray(location);
     }
 
@@ -134,9 +150,9 @@ void VyrnVisitorGL2::drawParticleEmitter(float now, VyrnParticleEmitter* emitter
     }
     drawBatch(*batch);
 
-    for (const GLint attribute : attributes) {
-        if (attribute >= 0) {
-            pGL_impl->glDisableVertexAttribArray(static_cast<GLuint>(attribute));
+    for (const Attribute& attribute : attributes) {
+        if (attribute.location >= 0) {
+            pGL_impl->glDisableVertexAttribArray(static_cast<GLuint>(attribute.location));
         }
     }
 }
