@@ -1,6 +1,7 @@
 #include "DataProvider.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "DorvAppLogic.h"
@@ -300,6 +301,82 @@ vexo_uint32 Proceed(JNIEnv* env, jobject object, jmethodID proceed, const DP_Req
     return id;
 }
 
+/// The ten int arguments of the host's two image calls.
+using ImageArguments = std::array<jint, 10>;
+
+/// GetImageAsync when `asInt`, GetImage otherwise.
+jint CallImageMethod(JNIEnv* env, jobject object, jmethodID method, bool asInt,
+                     const ImageArguments& a) {
+    if (asInt) {
+        return env->CallIntMethod(object, method, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+                                  a[8], a[9]);
+    }
+    return env->CallBooleanMethod(object, method, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
+                                  a[8], a[9]);
+}
+
+/// Hands a request with a buffer to a host that answers later. Its id, or 0 when the host takes
+/// none, throws, or cannot be told to go on.
+vexo_uint32 RequestAsynchronously(JNIEnv* env, DP_Request& request, const ImageArguments& arguments,
+                                  vexo_int32* width, vexo_int32* height) {
+    jobject object = request.provider;
+    const jmethodID method = FindMethod(env, object, "GetImageAsync", "(IIIIIIIIII)I");
+    const jint answer =
+        method != nullptr ? CallImageMethod(env, object, method, true, arguments) : 0;
+    if (TakeException(env)) {
+        LogException("GetImageAsync");
+        return 0;
+    }
+    if (answer < 1) {
+        return 0;
+    }
+    const auto id = static_cast<vexo_uint32>(answer);
+    if (request.ready == nullptr) {
+        TakeResponseSize(env, object, id, width, height);
+        return id;
+    }
+    const jmethodID proceed = FindMethod(env, object, "ProceedAsyncRequest", "(I)Z");
+    if (proceed == nullptr) {
+        return 0;
+    }
+    request.requestId = id;
+    return Proceed(env, object, proceed, request);
+}
+
+/// Asks a host that answers within the call; a request with a buffer is recorded under id 0 for
+/// the answer to complete. Always 0.
+vexo_uint32 RequestSynchronously(JNIEnv* env, const DP_Request& request,
+                                 const ImageArguments& arguments, vexo_int32* width,
+                                 vexo_int32* height) {
+    jobject object = request.provider;
+    const bool recorded = request.destination != nullptr && !mDPRequestMap.contains(0);
+    if (recorded) {
+        Record(request);
+    }
+    const jmethodID method = FindMethod(env, object, "GetImage", "(IIIIIIIIII)Z");
+    const jint answered =
+        method != nullptr ? CallImageMethod(env, object, method, false, arguments) : JNI_FALSE;
+    const bool threw = TakeException(env);
+    if (threw) {
+        LogException("GetImage");
+    }
+    const bool isRequest = !threw && answered != JNI_FALSE;
+    // A record that no answer will complete goes at once: a later request would inherit it.
+    const bool sizeOnly = request.ready == nullptr || request.destination == nullptr;
+    if (recorded && (!isRequest || sizeOnly)) {
+        mDPRequestMap.remove(0);
+    }
+    if (!isRequest) {
+        return 0;
+    }
+    if (sizeOnly) {
+        TakeResponseSize(env, object, 0, width, height);
+        return 0;
+    }
+    SendResponse(env, 0);
+    return 0;
+}
+
 } // namespace
 
 vexo_int32 DynamicBytesPerPixel(vexo_int32 format) {
@@ -323,18 +400,8 @@ vexo_uint32 GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex, vexo_
         return 0;
     }
     auto* object = static_cast<jobject>(user);
-    const jint arguments[] = {dataIndex, fieldIndex, *width, *height, format,
-                              centreX,   centreY,    topX,   topY,    cityValue};
-    const auto call = [&](jmethodID method, bool asInt) -> jint {
-        if (asInt) {
-            return env->CallIntMethod(object, method, arguments[0], arguments[1], arguments[2],
-                                      arguments[3], arguments[4], arguments[5], arguments[6],
-                                      arguments[7], arguments[8], arguments[9]);
-        }
-        return env->CallBooleanMethod(object, method, arguments[0], arguments[1], arguments[2],
-                                      arguments[3], arguments[4], arguments[5], arguments[6],
-                                      arguments[7], arguments[8], arguments[9]);
-    };
+    const ImageArguments arguments = {dataIndex, fieldIndex, *width, *height, format,
+                                      centreX,   centreY,    topX,   topY,    cityValue};
     DP_Request request;
     request.dataIndex = dataIndex;
     request.fieldIndex = fieldIndex;
@@ -345,55 +412,10 @@ vexo_uint32 GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex, vexo_
     request.ready = ready;
     request.receiver = receiver;
     request.provider = object;
-
-    vexo_uint32 id = 0;
-    bool isRequest = false;
-    bool recorded = false;
-    const bool asynchronous = mbIsAsyncHandling && buffer != nullptr;
-    if (asynchronous) {
-        const jmethodID method = FindMethod(env, object, "GetImageAsync", "(IIIIIIIIII)I");
-        const jint answer = method != nullptr ? call(method, true) : 0;
-        if (TakeException(env)) {
-            LogException("GetImageAsync");
-            return 0;
-        }
-        isRequest = answer >= 1;
-        id = isRequest ? static_cast<vexo_uint32>(answer) : 0;
-    } else {
-        recorded = buffer != nullptr && !mDPRequestMap.contains(0);
-        if (recorded) {
-            Record(request);
-        }
-        const jmethodID method = FindMethod(env, object, "GetImage", "(IIIIIIIIII)Z");
-        const jint answered = method != nullptr ? call(method, false) : JNI_FALSE;
-        const bool threw = TakeException(env);
-        if (threw) {
-            LogException("GetImage");
-        }
-        isRequest = !threw && answered != JNI_FALSE;
+    if (mbIsAsyncHandling && buffer != nullptr) {
+        return RequestAsynchronously(env, request, arguments, width, height);
     }
-    // A record that no answer will complete goes at once: a later request would inherit it.
-    const bool sizeOnly = ready == nullptr || buffer == nullptr;
-    if (recorded && (!isRequest || sizeOnly)) {
-        mDPRequestMap.remove(0);
-    }
-    if (!isRequest) {
-        return 0;
-    }
-    if (sizeOnly) {
-        TakeResponseSize(env, object, id, width, height);
-        return id;
-    }
-    if (asynchronous) {
-        const jmethodID proceed = FindMethod(env, object, "ProceedAsyncRequest", "(I)Z");
-        if (proceed == nullptr) {
-            return 0;
-        }
-        request.requestId = id;
-        return Proceed(env, object, proceed, request);
-    }
-    SendResponse(env, 0);
-    return 0;
+    return RequestSynchronously(env, request, arguments, width, height);
 }
 
 // --- Natives --------------------------------------------------------------------------------
