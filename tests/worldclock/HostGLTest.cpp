@@ -3,11 +3,16 @@
 
 #include <sys/wait.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "JpegPixels.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -105,19 +110,170 @@ std::vector<Rgb> readPng(const std::string& path, int& width, int& height) {
     return pixels;
 }
 
+constexpr double kDegree = M_PI / 180;
+/// Of the camera from the globe's centre at each zoom level, as the scene's zoom clip has it.
+constexpr double kCameraDistances[] = {30, 20, 14, 11, 9};
+/// How far about the middle the land is compared.
+constexpr int kLandRadius = 60;
+
+/// The installed day map, read on first use.
+const RgbPixels& dayMap() {
+    static const RgbPixels map = [] {
+        RgbPixels pixels;
+        std::string error;
+        EXPECT_TRUE(readJpeg("/usr/share/xplanet/images/earth.jpg", pixels, error)) << error;
+        return pixels;
+    }();
+    return map;
+}
+
+/// The day map's colour at a place, north in its first row and longitude -180 at its left.
+Rgb dayColour(double latitude, double longitude) {
+    const RgbPixels& map = dayMap();
+    const double u = std::remainder(longitude, 360) + 180;
+    const int x = std::clamp(static_cast<int>(u / 360 * map.width), 0, map.width - 1);
+    const int y =
+        std::clamp(static_cast<int>((90 - latitude) / 180 * map.height), 0, map.height - 1);
+    const uint8_t* p = &map.bytes[(static_cast<size_t>(y) * map.width + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+/// How the globe faces the camera: the place in the middle, north up, seen from `distance`, with
+/// the band of the selected zone centred on `zoneLongitude`.
+struct View {
+    double latitude;
+    double longitude;
+    double distance;
+    double zoneLongitude;
+    bool mirrored = false;
+};
+
+/// The colour the picture should have at a place: the day map, seen through the zone's band (a
+/// strip 15 degrees wide from 80 south to 80 north, of amber at 22 percent) where it lies.
+Rgb expectedColour(const View& view, double latitude, double longitude) {
+    const Rgb day = dayColour(latitude, longitude);
+    if (std::abs(latitude) > 80 ||
+        std::abs(std::remainder(longitude - view.zoneLongitude, 360)) > 7.5) {
+        return day;
+    }
+    const auto tint = [](int c, int band) {
+        return static_cast<int>(std::lround(c * 0.78 + band * 0.22));
+    };
+    return {tint(day.r, 255), tint(day.g, 217), tint(day.b, 64)};
+}
+
+/// Where the ray through a pixel of the host's picture meets a globe of radius 6.75 seen with a
+/// vertical field of view of 45 degrees; false when it misses.
+bool placeAt(const View& view, int x, int y, double& latitude, double& longitude) {
+    const double t = std::tan(22.5 * kDegree) / (kHeight / 2.0);
+    double d[3] = {(x + 0.5 - kWidth / 2.0) * t, -(y + 0.5 - kHeight / 2.0) * t, -1};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + 1);
+    for (double& c : d) {
+        c /= length;
+    }
+    // From (0, 0, distance) along d: |o + s d| = r.
+    const double b = view.distance * d[2];
+    const double c = view.distance * view.distance - 6.75 * 6.75;
+    if (b * b - c < 0) {
+        return false;
+    }
+    const double s = -b - std::sqrt(b * b - c);
+    double p[3] = {s * d[0] / 6.75, s * d[1] / 6.75, (view.distance + s * d[2]) / 6.75};
+    if (view.mirrored) {
+        p[0] = -p[0];
+    }
+    // East, north and up at the place in the middle, as seen on the screen.
+    const double phi = view.latitude * kDegree;
+    const double lambda = view.longitude * kDegree;
+    const double east[3] = {-std::sin(lambda), std::cos(lambda), 0};
+    const double north[3] = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda),
+                             std::cos(phi)};
+    const double up[3] = {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda),
+                          std::sin(phi)};
+    // In earth-fixed axes: z to the north pole, x to 0 degrees of longitude on the equator.
+    double q[3];
+    for (int i = 0; i < 3; ++i) {
+        q[i] = p[0] * east[i] + p[1] * north[i] + p[2] * up[i];
+    }
+    latitude = std::asin(std::clamp(q[2], -1.0, 1.0)) / kDegree;
+    longitude = std::atan2(q[1], q[0]) / kDegree;
+    return true;
+}
+
+int difference(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+/// The median colour difference between the picture within `radius` pixels of its middle and
+/// the day map as `view` would show it.
+int landMismatch(const std::vector<Rgb>& pixels, const View& view, int radius) {
+    std::vector<int> differences;
+    for (int y = kHeight / 2 - radius; y <= kHeight / 2 + radius; ++y) {
+        for (int x = kWidth / 2 - radius; x <= kWidth / 2 + radius; ++x) {
+            double latitude = 0;
+            double longitude = 0;
+            const int dx = x - kWidth / 2;
+            const int dy = y - kHeight / 2;
+            if (dx * dx + dy * dy <= radius * radius && placeAt(view, x, y, latitude, longitude)) {
+                differences.push_back(
+                    difference(pixels[y * kWidth + x], expectedColour(view, latitude, longitude)));
+            }
+        }
+    }
+    if (differences.empty()) {
+        return 1000;
+    }
+    std::nth_element(differences.begin(), differences.begin() + differences.size() / 2,
+                     differences.end());
+    return differences[differences.size() / 2];
+}
+
 bool isMarker(const Rgb& p) {
     return p.r > 180 && p.g > 60 && p.g < 190 && p.b < 90;
 }
 
-TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAbove) {
+/// The zoom level that first shows each city of the generated list, by zone.
+std::map<std::string, int> readLevels() {
+    std::map<std::string, int> levels;
+    std::ifstream file(WORLDCLOCK_SCENE "/cities.txt");
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream row(line);
+        std::string field[6];
+        for (std::string& f : field) {
+            std::getline(row, f, '\t');
+        }
+        if (line[0] != '#') {
+            levels[field[1]] = std::stoi(field[5]);
+        }
+    }
+    return levels;
+}
+
+TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAboveAndItsLandBeneath) {
+    // Where each lies, from the time-zone table, and a time at which the sun stands near it.
+    struct {
+        const char* option;
+        const char* zone;
+        double latitude;
+        double longitude;
+        const char* noon;
+        double offsetHours;
+    } cities[] = {
+        {"Europe/London", "Europe/London", 51.508, -0.125, "2020-03-20 12:00:00", 0},
+        {"Asia/Tokyo", "Asia/Tokyo", 35.654, 139.745, "2020-03-20 02:40:00", 9},
+        {"Australia/Sydney", "Australia/Sydney", -33.867, 151.217, "2020-03-20 01:55:00", 11},
+        {"Sao_Paulo", "America/Sao_Paulo", -23.533, -46.617, "2020-03-20 15:05:00", -3},
+    };
+    const std::map<std::string, int> levels = readLevels();
     TempDir folder;
-    for (const char* city : {"Europe/London", "Asia/Tokyo", "Australia/Sydney", "Sao_Paulo"}) {
+    for (const auto& city : cities) {
         const std::string file = folder.path("city.png");
-        const HostRun run = runHost("--snapshot '" + file + "' --city " + city + " --size " +
-                                    std::to_string(kWidth) + "x" + std::to_string(kHeight));
-        ASSERT_EQ(run.status, 0) << city << "\n" << run.output;
+        const HostRun run = runHost("--snapshot '" + file + "' --city " + city.option + " --size " +
+                                        std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                    "", city.noon);
+        ASSERT_EQ(run.status, 0) << city.zone << "\n" << run.output;
         // A successful run says where the picture is, and nothing else.
-        EXPECT_EQ(run.output, "Saved " + file + "\n") << city;
+        EXPECT_EQ(run.output, "Saved " + file + "\n") << city.zone;
         int width = 0;
         int height = 0;
         const std::vector<Rgb> pixels = readPng(file, width, height);
@@ -135,7 +291,7 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAbove) {
                 }
             }
         }
-        EXPECT_LE(nearest, 12) << city << " is " << nearest << " pixels from the middle";
+        EXPECT_LE(nearest, 12) << city.zone << " is " << nearest << " pixels from the middle";
         // Its label's white text lies just above it.
         int text = 0;
         for (int y = kHeight / 2 - 50; y < kHeight / 2 - 4; ++y) {
@@ -144,7 +300,103 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAbove) {
                 text += p.r > 200 && p.g > 200 && p.b > 200;
             }
         }
-        EXPECT_GT(text, 20) << city;
+        EXPECT_GT(text, 20) << city.zone;
+        // The land about it is the map's, at the level that shows its label: not a globe turned
+        // a few degrees, nor one seen in a mirror.
+        ASSERT_EQ(levels.count(city.zone), 1u) << city.zone;
+        const View view{city.latitude, city.longitude, kCameraDistances[levels.at(city.zone)],
+                        city.offsetHours * 15};
+        const int mismatch = landMismatch(pixels, view, kLandRadius);
+        const View wrong[] = {
+            {view.latitude, view.longitude + 3, view.distance, view.zoneLongitude},
+            {view.latitude, view.longitude - 3, view.distance, view.zoneLongitude},
+            {view.latitude + 3, view.longitude, view.distance, view.zoneLongitude},
+            {view.latitude - 3, view.longitude, view.distance, view.zoneLongitude},
+            {view.latitude, view.longitude, view.distance, view.zoneLongitude, true},
+        };
+        EXPECT_LE(mismatch, 12) << city.zone;
+        for (const View& other : wrong) {
+            EXPECT_GT(landMismatch(pixels, other, kLandRadius), mismatch + 8)
+                << city.zone << " seen from " << other.latitude << ", " << other.longitude
+                << (other.mirrored ? " in a mirror" : "");
+        }
+    }
+}
+
+/// Where the sun stands over the equator at a time of 20 March 2020, 15 degrees an hour from
+/// noon at Greenwich, less the 7.5 minutes by which the sun ran late that day.
+double subsolarLongitude(double hoursUtc) {
+    return std::remainder((12 + 7.5 / 60 - hoursUtc) * 15, 360);
+}
+
+TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
+    // With the Maldives in the middle, at 4.17 north and 73.5 east, the edge of the night crosses
+    // the picture at these times, clear of the zone's band: the day to the west, then the east.
+    struct {
+        const char* time;
+        double hours;
+    } times[] = {{"2020-03-20 11:30:00", 11.5}, {"2020-03-20 02:50:00", 2 + 50 / 60.0}};
+    TempDir folder;
+    for (const auto& time : times) {
+        const std::string file = folder.path("sun.png");
+        const HostRun run = runHost("--snapshot '" + file + "' --city Indian/Maldives --size " +
+                                        std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                    "", time.time);
+        ASSERT_EQ(run.status, 0) << run.output;
+        int width = 0;
+        int height = 0;
+        const std::vector<Rgb> pixels = readPng(file, width, height);
+        ASSERT_EQ(width, kWidth);
+        ASSERT_EQ(height, kHeight);
+        // Each place near the equator is lit when it is at least half as bright as the map; the
+        // band of the Maldives' zone, five hours east, is left out.
+        struct Sample {
+            double longitude;
+            bool lit;
+        };
+        std::vector<Sample> samples;
+        const View view{4.17, 73.5, kCameraDistances[0], 75};
+        for (int y = kHeight / 2 - 40; y <= kHeight / 2 + 40; y += 2) {
+            for (int x = 0; x < kWidth; ++x) {
+                double latitude = 0;
+                double longitude = 0;
+                if (placeAt(view, x, y, latitude, longitude) &&
+                    std::abs(longitude - view.zoneLongitude) > 8) {
+                    const Rgb day = dayColour(latitude, longitude);
+                    const Rgb& p = pixels[y * kWidth + x];
+                    const int brightness = p.r + p.g + p.b;
+                    const int full = day.r + day.g + day.b;
+                    if (full > 60) {
+                        samples.push_back({longitude, 2 * brightness > full});
+                    }
+                }
+            }
+        }
+        ASSERT_GT(samples.size(), 1000u);
+        // The edge that parts them best, and on which side the day lies.
+        double bestEdge = 0;
+        bool dayToTheEast = false;
+        size_t fewestWrong = samples.size();
+        for (double edge = -10; edge <= 155; edge += 0.5) {
+            for (const bool east : {false, true}) {
+                size_t wrong = 0;
+                for (const Sample& sample : samples) {
+                    wrong += sample.lit != ((sample.longitude > edge) == east);
+                }
+                if (wrong < fewestWrong) {
+                    fewestWrong = wrong;
+                    bestEdge = edge;
+                    dayToTheEast = east;
+                }
+            }
+        }
+        // Labels and the wire grid darken or lighten some places; a picture without a lit side
+        // would be wrong on every other one.
+        EXPECT_LT(fewestWrong, samples.size() / 4) << time.time;
+        const double middle = bestEdge + (dayToTheEast ? 90 : -90);
+        EXPECT_LE(std::abs(std::remainder(middle - subsolarLongitude(time.hours), 360)), 5)
+            << time.time << ": the lit side's middle is at " << middle << ", the sun at "
+            << subsolarLongitude(time.hours);
     }
 }
 
