@@ -83,11 +83,11 @@ TEST_F(HostJvmGLTest, AHostDrivesTheWholeLifeCycleThroughTheNatives) {
     const std::string java = std::string(GLOBE_JAVA_HOME) + "/bin/";
     const std::string classes = mFolder.path("classes");
     std::string output;
-    ASSERT_EQ(
-        run(java + "javac -Xlint:none -d " + shellQuoted(classes) + " " + source +
-                "/example/com/zorvik/vexo/dorvglobe/*.java " + source + "/tests/globe/java/*.java",
-            output),
-        0)
+    ASSERT_EQ(run(java + "javac -Xlint:none -d " + shellQuoted(classes) + " " +
+                      shellQuoted(source + "/example/com/zorvik/vexo/dorvglobe") + "/*.java " +
+                      shellQuoted(source + "/tests/globe/java") + "/*.java",
+                  output),
+              0)
         << output;
 
     std::string environment = "MESA_GLES_VERSION_OVERRIDE=2.0 ";
