@@ -168,9 +168,13 @@ struct Recorder {
             uint64_t index = 0;
             if (call.words[2] == GL_UNSIGNED_BYTE) {
                 index = call.data[i];
-            } else {
+            } else if (call.words[2] == GL_UNSIGNED_SHORT) {
                 uint16_t value = 0;
                 std::memcpy(&value, call.data.data() + 2 * i, sizeof value);
+                index = value;
+            } else {
+                uint32_t value = 0;
+                std::memcpy(&value, call.data.data() + 4 * i, sizeof value);
                 index = value;
             }
             highest = std::max(highest, index);

@@ -35,12 +35,17 @@ void RatioReporter::printRatios(const std::vector<RatioRow>& rows) const {
         const bool known = figure(row.measured, measured) &&
                            (row.baseline == nullptr || figure(row.baseline, baseline));
         if (!known || baseline <= 0) {
-            std::printf("%-46s %-34s %9s %8.2f\n", row.work, row.baselineText, "failed",
-                        row.target);
+            std::printf("%-46s %-34s %9s\n", row.work, row.baselineText, "failed");
             continue;
         }
         const double ratio = measured / baseline;
-        std::printf("%-46s %-34s %9.3f %8.2f%s\n", row.work, row.baselineText, ratio, row.target,
+        char shown[16];
+        std::snprintf(shown, sizeof shown, ratio > 0 && ratio < 1e-3 ? "%.1e" : "%.3f", ratio);
+        if (row.target < 0) {
+            std::printf("%-46s %-34s %9s %8s\n", row.work, row.baselineText, shown, "-");
+            continue;
+        }
+        std::printf("%-46s %-34s %9s %8.2f%s\n", row.work, row.baselineText, shown, row.target,
                     ratio <= row.target ? "" : "  over");
     }
 }

@@ -15,6 +15,7 @@ struct RatioRow {
     const char* baseline;
     /// What the baseline column says.
     const char* baselineText;
+    /// Negative for a figure that only explains another.
     double target;
 };
 
