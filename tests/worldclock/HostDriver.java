@@ -13,6 +13,7 @@ import java.util.Map;
  *
  * <pre>
  *   click ZONE   turn the city to the front with its zoom, then click its label as the mouse would
+ *   dot ZONE     the same, with the click on the city's dot
  *   lose         lose the GL context and make a new one, as a view whose surface went away
  * </pre>
  *
@@ -67,7 +68,8 @@ final class HostDriver implements CityLabels.Listener {
             for (int i = 0; i < args.length; ++i) {
                 boolean done;
                 switch (args[i]) {
-                    case "click": done = click(cities.find(args[++i])); break;
+                    case "click": done = click(cities.find(args[++i]), false); break;
+                    case "dot": done = click(cities.find(args[++i]), true); break;
                     case "lose": done = loseContext(); break;
                     default: System.out.println("unknown step " + args[i]); return 1;
                 }
@@ -96,7 +98,7 @@ final class HostDriver implements CityLabels.Listener {
         return true;
     }
 
-    private boolean click(Cities.City city) throws InterruptedException {
+    private boolean click(Cities.City city, boolean onDot) throws InterruptedException {
         if (city == null) {
             System.out.println("no such city");
             return false;
@@ -110,27 +112,27 @@ final class HostDriver implements CityLabels.Listener {
         }
         int[][] pixels = new int[1][];
         mThread.snapshot(p -> pixels[0] = p);
-        int[] label = labelOfNearestDot(pixels[0], mLevels.get(city.index));
-        if (label == null) {
+        int[] point = pointOfNearestDot(pixels[0], onDot ? -1 : mLevels.get(city.index));
+        if (point == null) {
             System.out.println("no city dot in the middle");
             return false;
         }
         // As the window's mouse listener sends a press and a release.
         mThread.post(
-            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_DOWN, label[0], label[1], -1, -1));
+            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_DOWN, point[0], point[1], -1, -1));
         mThread.post(
-            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_UP, label[0], label[1], -1, -1));
+            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_UP, point[0], point[1], -1, -1));
         return settle();
     }
 
     /**
-     * The middle of the label of the city dot nearest the middle of the picture, for a city first
-     * shown at `level`; null when no dot lies within 20 pixels. The label stands on the globe just
-     * north of its dot, 0.1 plus an eighth of its width, and is 0.135 (distance - 6.785) wide, for
-     * the camera's distance at that level; a unit at the surface spans (height / 2) / tan(22.5
-     * degrees) / (distance - 6.8) pixels at the current one.
+     * The city dot nearest the middle of the picture, or with a `level` of 0 or more the middle of
+     * its label, for a city first shown at that level; null when no dot lies within 20 pixels. The
+     * label stands on the globe just north of its dot, 0.1 plus an eighth of its width, and is
+     * 0.135 (distance - 6.785) wide, for the camera's distance at that level; a unit at the surface
+     * spans (height / 2) / tan(22.5 degrees) / (distance - 6.8) pixels at the current one.
      */
-    private int[] labelOfNearestDot(int[] pixels, int level) {
+    private int[] pointOfNearestDot(int[] pixels, int level) {
         int[] best = null;
         int bestDistance = Integer.MAX_VALUE;
         for (int y = HEIGHT / 2 - 20; y <= HEIGHT / 2 + 20; ++y) {
@@ -147,8 +149,8 @@ final class HostDriver implements CityLabels.Listener {
                 }
             }
         }
-        if (best == null) {
-            return null;
+        if (best == null || level < 0) {
+            return best;
         }
         double pixelsPerUnit =
             HEIGHT / 2.0 / Math.tan(Math.toRadians(22.5)) / (CAMERA_DISTANCES[mZoom] - 6.8);

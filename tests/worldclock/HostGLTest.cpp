@@ -451,9 +451,10 @@ std::vector<std::string> linesOf(const std::string& output, const std::string& p
 }
 
 TEST(WorldClockHostGLTest, AClickReportsTheCityAndItsZoneBeforeAndAfterALostContext) {
-    // Neither zone keeps summer time; at 04:00 it is 09:45 in Kathmandu and 13:00 in Tokyo.
+    // A click on a city's dot, then one on a label. Neither zone keeps summer time; at 04:00 it
+    // is 09:45 in Kathmandu and 13:00 in Tokyo.
     const HostRun run =
-        runDriver("click Asia/Kathmandu lose click Asia/Tokyo", "2020-03-20 04:00:00");
+        runDriver("dot Asia/Kathmandu lose click Asia/Tokyo", "2020-03-20 04:00:00");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> expected = {
         "touched Asia/Kathmandu", "status  Kathmandu  09:45   UTC+05:45  (Asia/Kathmandu)",

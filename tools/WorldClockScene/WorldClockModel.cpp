@@ -18,6 +18,8 @@ constexpr float kMarkerRadius = 6.795f;
 constexpr float kLabelRadius = 6.80f;
 constexpr float kZoneBandRadius = 6.765f;
 constexpr char kCityIdsToken[] = "@CITY_IDS@";
+/// Of the picture a city's dot asks for as a face of its city.
+constexpr int kDotPictureSize = 4;
 
 constexpr char kGlobeVertexSource[] = R"(
 uniform mat4 u_modelViewProjection;
@@ -502,10 +504,16 @@ std::string itemsLayout(const std::vector<PlacedCity>& cities, const MapSize& si
         << "    </item>\n";
     for (const PlacedCity& city : cities) {
         xml << "    <item static=\"1\" dp_name=\"cities\" dp_pos=\"0\" mesh_list=\""
-            << kLabelId + city.index << "\">\n"
+            << kLabelId + city.index << ';' << kMarkerId + city.index << "\">\n"
             << "      <layout geometry_id=\"" << kLabelId + city.index << "\" field_name=\""
             << cityFieldName(city) << "\" image_width=\"" << kLabelWidth << "\" image_height=\""
-            << kLabelHeight << "\" image_format=\"e8888\"/>\n"
+            << kLabelHeight
+            << "\" image_format=\"e8888\"/>\n"
+            // The dot is a face of the same field too, so that a click on it is the city's; its
+            // shader leaves the tiny picture unseen.
+            << "      <layout geometry_id=\"" << kMarkerId + city.index << "\" field_name=\""
+            << cityFieldName(city) << "\" image_width=\"" << kDotPictureSize << "\" image_height=\""
+            << kDotPictureSize << "\" image_format=\"e8888\"/>\n"
             << "    </item>\n";
     }
     xml << "  </items>\n</data>\n";
