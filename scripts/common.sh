@@ -31,10 +31,22 @@ install_packages() {
     if [ ${#missing[@]} -gt 0 ]; then
         need_root_or_sudo "${missing[@]}"
         echo "Installing ${missing[*]}"
-        as_root apt-get update -qq
-        as_root env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        update_package_lists
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+            install -y -qq --no-install-recommends "${missing[@]}"
     fi
+}
+
+# Refreshes the package lists, which a machine that has just started may hold a while as it
+# updates itself.
+update_package_lists() {
+    local try
+    for ((try = 1; try < 30; ++try)); do
+        as_root apt-get update -qq && return
+        echo "Trying again in 10 seconds" >&2
+        sleep 10
+    done
+    as_root apt-get update -qq
 }
 
 # build PRESET [TARGET]: configures and builds into build/PRESET.
