@@ -34,7 +34,8 @@ int bytesPerPixel(dorv_ImageFormat format) {
 }
 
 /// A provider of five rows of grey pictures in any field. One kind answers inside the request; the
-/// other returns an id and answers when the harness completes it, after a tick.
+/// other returns an id and answers when the harness completes it, after a tick, and may refuse to
+/// cancel a request unless forced.
 class Provider {
 public:
     Provider(const char* id, bool late) : mId(id), mLate(late) {
@@ -45,7 +46,10 @@ public:
             return static_cast<vexo_int32>(std::strlen(name) % 3);
         };
         mRecord.GetImageDataAsync = request;
-        mRecord.CancelRequest = [](vexo_uint32 id, vexo_bool, vexo_bool, void* user) {
+        mRecord.CancelRequest = [](vexo_uint32 id, vexo_bool force, vexo_bool, void* user) {
+            if (!force && self(user).mRefusesCancel) {
+                return vexo_int32{0};
+            }
             auto& open = self(user).mOpen;
             open.erase(std::remove_if(open.begin(), open.end(),
                                       [id](const Request& request) { return request.id == id; }),
@@ -58,6 +62,7 @@ public:
     }
 
     dorv_DataProvider_& record() { return mRecord; }
+    void refuseCancel(bool refuses) { mRefusesCancel = refuses; }
 
     void completeAll() {
         while (!mOpen.empty()) {
@@ -145,6 +150,7 @@ private:
 
     const char* mId;
     bool mLate;
+    bool mRefusesCancel = false;
     dorv_DataProvider_ mRecord{};
     std::vector<Request> mOpen;
     vexo_uint32 mNextId = 1;
@@ -188,7 +194,9 @@ std::set<int> customGestures(std::string_view text) {
 /// A player with providers and callbacks, driven the way a host drives one.
 class HostilePlayer {
 public:
-    explicit HostilePlayer(const std::string& folder) : mFolder(folder) {
+    /// Some runs have the late provider refuse unforced cancels.
+    HostilePlayer(const std::string& folder, bool stubborn) : mFolder(folder) {
+        mProviders[1].refuseCancel(stubborn);
         DORV_SetStackTracePrintThreshold_ms(std::numeric_limits<unsigned>::max());
         mPlayer = DORV_New(nullptr);
         if (mPlayer == nullptr) {
@@ -302,8 +310,13 @@ public:
         }
     }
 
-    /// The host's resizes, an odd viewport, a lost context, and a release and reload.
+    /// The host's resizes, an odd viewport, a lost context, a provider that goes and comes back
+    /// while it has requests open, and a release and reload.
     void upset() {
+        Provider& late = mProviders[1];
+        DORV_RemoveProvider(mPlayer, late.record().GetID(late.record().user));
+        tick(2);
+        DORV_AddProvider(mPlayer, &late.record());
         DORV_SetDisplayDimensions(kDisplaySize, kDisplaySize / 2);
         tick(2);
         DORV_SetViewPort(static_cast<vexo_uint32>(-8), 4, kDisplaySize, kDisplaySize);
@@ -368,7 +381,7 @@ bool runHostileScene(InputKind kind, const uint8_t* data, size_t size, const std
     SteppedClock::reset();
     // Close enough to the wrap of the engine's 32-bit time that the ticks below cross it.
     SteppedClock::setUptime((vexo_time_t{1} << 32) - 1500);
-    HostilePlayer player(folder);
+    HostilePlayer player(folder, size % 2 != 0);
     if (!player.made()) {
         return false;
     }
