@@ -31,10 +31,23 @@ install_packages() {
     if [ ${#missing[@]} -gt 0 ]; then
         need_root_or_sudo "${missing[@]}"
         echo "Installing ${missing[*]}"
+        add_architectures "${missing[@]}"
         update_package_lists
         as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
             install -y -qq --no-install-recommends "${missing[@]}"
     fi
+}
+
+# Lets dpkg install the other architectures that packages name, as in zlib1g-dev:armhf.
+add_architectures() {
+    local package architecture
+    for package in "$@"; do
+        architecture=${package#*:}
+        if [ "$architecture" != "$package" ] &&
+            ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+            as_root dpkg --add-architecture "$architecture"
+        fi
+    done
 }
 
 # Refreshes the package lists, which a machine that has just started may hold a while as it
