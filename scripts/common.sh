@@ -44,7 +44,7 @@ add_architectures() {
     for package in "$@"; do
         architecture=${package#*:}
         if [ "$architecture" != "$package" ] &&
-            ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+            ! dpkg --print-foreign-architectures | grep -x "$architecture" >/dev/null; then
             as_root dpkg --add-architecture "$architecture"
         fi
     done
