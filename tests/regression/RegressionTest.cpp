@@ -115,11 +115,9 @@ TEST_F(RegressionTest, EveryFoundInputRunsCleanly) {
     mRuns.expectEveryFoundInputToRunCleanly();
 }
 
-TEST_F(SceneRegressionTest, EverySeedIsAcceptedAndLeavesNothing) {
+// No scene, themes or items file has found a fault yet; those that do join the seeds here.
+TEST_F(SceneRegressionTest, EverySeedIsAcceptedAndEveryFoundInputRunsCleanly) {
     mRuns.expectEverySeedAcceptedAndLeavingNothing();
-}
-
-TEST_F(SceneRegressionTest, EveryFoundInputRunsCleanly) {
     mRuns.expectEveryFoundInputToRunCleanly();
 }
 
