@@ -278,6 +278,35 @@ TEST_F(AppSceneGLTest, EveryMoveEndsIdleWithTouchWorkingAgain) {
     App_LogicRemoveProvider();
 }
 
+TEST_F(AppSceneGLTest, KeepsEachLabelJustAboveItsDotAtEveryZoom) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    CityProvider::indices = &indices;
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    ASSERT_EQ(start(), 0x80001);
+    frames(60);
+    // Tokyo is shown from the first level on; its label shrinks at each level after it.
+    const int tokyo = indices.at("Asia/Tokyo");
+    ASSERT_TRUE(App_BringCityToFront(tokyo, true, true, true));
+    frames(100);
+    for (int level = 0; level < kZoomLevels; ++level) {
+        App_SetZoomLevel(level, false);
+        frames(40);
+        vexo_Rect label{};
+        vexo_Rect dot{};
+        ASSERT_EQ(DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(), kLabelId + tokyo, &label),
+                  dorv_OK);
+        ASSERT_EQ(DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(), kMarkerId + tokyo, &dot),
+                  dorv_OK);
+        // Boxes count from the bottom: the label's lower edge lies just over the dot's top.
+        const int gap = label.y - (dot.y + dot.height);
+        EXPECT_GE(gap, -2) << "level " << level;
+        EXPECT_LE(gap, 3) << "level " << level;
+        EXPECT_NEAR(label.x + label.width / 2, dot.x + dot.width / 2, 2) << "level " << level;
+    }
+    App_LogicRemoveProvider();
+}
+
 TEST_F(AppSceneGLTest, DrawsTheGlobe) {
     ASSERT_EQ(start(), 0x80001);
     frames(100);

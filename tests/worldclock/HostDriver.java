@@ -87,7 +87,12 @@ final class HostDriver implements CityLabels.Listener {
     private boolean settle() throws InterruptedException {
         mThread.wake();
         if (!mThread.runUntil(mThread::settled, TIMEOUT_MS)) {
-            System.out.println("not settled");
+            final boolean[] state = new boolean[2];
+            mThread.call(() -> {
+                state[0] = mThread.globe().started();
+                state[1] = mThread.labels().hasPending();
+            });
+            System.out.println("not settled: started " + state[0] + ", labels pending " + state[1]);
             return false;
         }
         int[][] pixels = new int[1][];
@@ -128,9 +133,11 @@ final class HostDriver implements CityLabels.Listener {
     /**
      * The city dot nearest the middle of the picture, or with a `level` of 0 or more the middle of
      * its label, for a city first shown at that level; null when no dot lies within 20 pixels. The
-     * label stands on the globe just north of its dot, 0.1 plus an eighth of its width, and is
-     * 0.135 (distance - 6.785) wide, for the camera's distance at that level; a unit at the surface
-     * spans (height / 2) / tan(22.5 degrees) / (distance - 6.8) pixels at the current one.
+     * label is 0.135 (d - 6.785) wide, for the camera's distance d at that level, and both it and
+     * the dot shrink as the camera comes closer, the label from its own level and the dot from
+     * level 0, by (distance - 6.785) / (d - 6.785). The label stands north of its dot by 0.1 times
+     * the dot's scale and an eighth of its own width; a unit at the surface spans (height / 2) /
+     * tan(22.5 degrees) / (distance - 6.8) pixels.
      */
     private int[] pointOfNearestDot(int[] pixels, int level) {
         int[] best = null;
@@ -152,9 +159,12 @@ final class HostDriver implements CityLabels.Listener {
         if (best == null || level < 0) {
             return best;
         }
-        double pixelsPerUnit =
-            HEIGHT / 2.0 / Math.tan(Math.toRadians(22.5)) / (CAMERA_DISTANCES[mZoom] - 6.8);
-        double lift = 0.1 + 0.135 * (CAMERA_DISTANCES[level] - 6.785) / 8;
+        double distance = CAMERA_DISTANCES[mZoom];
+        double ownDistance = CAMERA_DISTANCES[level];
+        double pixelsPerUnit = HEIGHT / 2.0 / Math.tan(Math.toRadians(22.5)) / (distance - 6.8);
+        double dotScale = (distance - 6.785) / (CAMERA_DISTANCES[0] - 6.785);
+        double labelScale = Math.min(1, (distance - 6.785) / (ownDistance - 6.785));
+        double lift = 0.1 * dotScale + 0.135 * (ownDistance - 6.785) * labelScale / 8;
         best[1] -= (int) Math.round(lift * pixelsPerUnit);
         return best;
     }

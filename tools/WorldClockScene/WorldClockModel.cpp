@@ -309,6 +309,14 @@ RecordIndex addZoneBand(ModelFile& model) {
     return model.add(pivot);
 }
 
+/// Where a city's label stands with its dot and itself scaled by the factors given: just north of
+/// the dot, so that the dot stays visible below the text.
+Float3 labelPlace(const PlacedCity& city, float dotScale, float labelScale) {
+    const double lift =
+        (0.1 * dotScale + labelWidth(city.level) * labelScale / 8) / kLabelRadius / kDegree;
+    return surfacePoint(std::min(city.latitude + lift, 89.0), city.longitude, kLabelRadius);
+}
+
 RecordIndex addCity(ModelFile& model, const PlacedCity& city, const Looks& looks) {
     const Float4 orientation = surfaceOrientation(city.latitude, city.longitude);
     MeshRecord marker = addGeometry(model, quadShape(0.3f, 0.3f), looks.marker);
@@ -327,10 +335,7 @@ RecordIndex addCity(ModelFile& model, const PlacedCity& city, const Looks& looks
     const float width = labelWidth(city.level);
     MeshRecord label = addGeometry(model, quadShape(width, width / 4), model.add(appearance));
     label.userId = kLabelId + city.index;
-    // Just north of the marker, so that the dot stays visible below the text.
-    const double lift = (0.1 + width / 8) / kLabelRadius / kDegree;
-    label.translation =
-        surfacePoint(std::min(city.latitude + lift, 89.0), city.longitude, kLabelRadius);
+    label.translation = labelPlace(city, 1, 1);
     label.orientation = orientation;
 
     GroupRecord place;
@@ -438,12 +443,18 @@ void writeZoomClip(const std::vector<PlacedCity>& cities, const std::string& pat
     const KeyframeSequenceRecord& dotScale = dotSequence;
     for (const PlacedCity& city : cities) {
         KeyframeSequenceRecord scale(KeyframeSequenceRecord::kLinear, {});
+        // A shrinking label comes down with its dot, so that it stays just above it.
+        KeyframeSequenceRecord place(KeyframeSequenceRecord::kLinear, {});
         for (int level = 0; level < kZoomLevels; ++level) {
             const float factor = std::min(1.0f, (kCameraDistances[level] - kWireRadius) /
                                                     (kCameraDistances[city.level] - kWireRadius));
-            scale.keyframes.push_back({frameToMs(kZoomFrames[level]), {factor, factor, factor}});
+            const int ms = frameToMs(kZoomFrames[level]);
+            scale.keyframes.push_back({ms, {factor, factor, factor}});
+            const Float3 at = labelPlace(city, dotSequence.keyframes[level].values[0], factor);
+            place.keyframes.push_back({ms, {at.begin(), at.end()}});
         }
         clip.addTrack(kLabelId + city.index, AnimationTrackRecord::kScale, scale);
+        clip.addTrack(kLabelId + city.index, AnimationTrackRecord::kTranslation, place);
         clip.addTrack(kMarkerId + city.index, AnimationTrackRecord::kScale, dotScale);
     }
     clip.save(path);
