@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -451,20 +452,29 @@ std::vector<std::string> linesOf(const std::string& output, const std::string& p
 }
 
 TEST(WorldClockHostGLTest, AClickReportsTheCityAndItsZoneBeforeAndAfterALostContext) {
-    // A click on a city's dot, then one on a label. Neither zone keeps summer time; at 04:00 it
-    // is 09:45 in Kathmandu and 13:00 in Tokyo.
+    // A click on a city's dot, then one on a label. Neither zone keeps summer time; the clock
+    // starts at 04:00, 09:45 in Kathmandu and 13:00 in Tokyo, and runs on for as long as the run
+    // takes.
     const HostRun run =
         runDriver("dot Asia/Kathmandu lose click Asia/Tokyo", "2020-03-20 04:00:00");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> expected = {
-        "touched Asia/Kathmandu", "status  Kathmandu  09:45   UTC+05:45  (Asia/Kathmandu)",
-        "zone UTC+05:45",         "lost",
-        "touched Asia/Tokyo",     "status  Tokyo  13:00   UTC+09:00  (Asia/Tokyo)",
-        "zone UTC+09:00",
+        "touched Asia/Kathmandu",
+        R"(status  Kathmandu  09:[45]\d   UTC\+05:45  \(Asia/Kathmandu\))",
+        "zone UTC\\+05:45",
+        "lost",
+        "touched Asia/Tokyo",
+        R"(status  Tokyo  13:[0-4]\d   UTC\+09:00  \(Asia/Tokyo\))",
+        "zone UTC\\+09:00",
     };
-    EXPECT_EQ(linesOf(run.output, "settled", false), expected) << run.output;
-    // Every step ended with the picture at rest, and the new context shows the globe.
-    // At the start, and after each turn, click and context.
+    const std::vector<std::string> lines = linesOf(run.output, "settled", false);
+    ASSERT_EQ(lines.size(), expected.size()) << run.output;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(lines[i], std::regex(expected[i])))
+            << lines[i] << " is not " << expected[i];
+    }
+    // At the start, and after each turn, click and context, the picture came to rest, and the
+    // new context shows the globe.
     const std::vector<std::string> settled = linesOf(run.output, "settled ", true);
     ASSERT_EQ(settled.size(), 6u) << run.output;
     for (const std::string& line : settled) {
