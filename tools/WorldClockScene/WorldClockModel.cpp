@@ -505,7 +505,8 @@ std::string itemsLayout(const std::vector<PlacedCity>& cities, const MapSize& si
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!-- Written by the scene generator: one item for each city, whose label shows the\n"
-           "     picture the host draws for the field named after the city. -->\n"
+           "     picture the host draws for the field named after the city. Its dot is a face\n"
+           "     of the same field, so that a click on either is the city's. -->\n"
            "<data>\n"
            "  <items cyclic=\"0\" show_empty=\"1\">\n";
     // The day map comes from the host's map provider, in place of the model's own copy.
