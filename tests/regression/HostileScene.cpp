@@ -403,11 +403,15 @@ bool runHostileScene(InputKind kind, const uint8_t* data, size_t size, const std
 }
 
 std::vector<std::string> engineFaultLines(const std::vector<std::string>& lines) {
+    // Matched at the start of a line only: a hostile file name can hold these words anywhere.
+    constexpr std::string_view kLeftBlocks = "Left Memory Calls: ";
+    constexpr std::string_view kForeignBlock = " Attempt to free object not from MU";
     std::vector<std::string> faults;
     for (const std::string& line : lines) {
-        const bool leftBlocks =
-            line.find("Left Memory Calls") != line.npos && line.find("Calls: 0 ") == line.npos;
-        if (leftBlocks || line.find("not from MU") != line.npos) {
+        const std::string_view text = line;
+        const bool leftBlocks = text.substr(0, kLeftBlocks.size()) == kLeftBlocks &&
+                                text.substr(kLeftBlocks.size(), 2) != "0 ";
+        if (leftBlocks || text.substr(0, kForeignBlock.size()) == kForeignBlock) {
             faults.push_back(line);
         }
     }

@@ -115,6 +115,18 @@ TEST_F(RegressionTest, EveryFoundInputRunsCleanly) {
     mRuns.expectEveryFoundInputToRunCleanly();
 }
 
+TEST(EngineFaultLinesTest, AreTheEngineOwnLinesAndNoLineThatQuotesThem) {
+    const std::vector<std::string> lines = {
+        "Left Memory Calls: 0 size: 0\n",
+        "Left Memory Calls: 3 size: 96\n",
+        " Attempt to free object not from MU 0x1234\n",
+        // A scene once named its model so.
+        "\t===Vyrn2: Failed to Load file: /tmp/modeLeft Memory Callsl.my\n",
+        "\t===Vyrn2: Failed to Load file: /tmp/ Attempt to free object not from MU.my\n",
+    };
+    EXPECT_EQ(engineFaultLines(lines), (std::vector<std::string>{lines[1], lines[2]}));
+}
+
 // No scene, themes or items file has found a fault yet; those that do join the seeds here.
 TEST_F(SceneRegressionTest, EverySeedIsAcceptedAndEveryFoundInputRunsCleanly) {
     mRuns.expectEverySeedAcceptedAndLeavingNothing();
