@@ -205,9 +205,8 @@ bool dorv_AutoUpdateItem::IsContentChangeable(vexo_uint32 position, vexo_uint32 
     const bool known = lastIndex >= 0 && static_cast<vexo_uint32>(lastIndex) < mAnchors.size();
     if (passed == 0 && mLastAnchorIndex < 0) {
         passed = 1;
-    } else if (known && delta < 0 && target < mAnchors[lastIndex]) {
-        ++passed;
-    } else if (known && delta > 0 && mAnchors[lastIndex] < target) {
+    } else if (known && ((delta < 0 && target < mAnchors[lastIndex]) ||
+                         (delta > 0 && mAnchors[lastIndex] < target))) {
         ++passed;
     }
     const Move move = PlanMove(mode, passed);
