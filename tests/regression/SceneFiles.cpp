@@ -6,6 +6,7 @@
 
 #include "ModelWriter/Shapes.h"
 #include "support/ImageFiles.h"
+#include "support/PanelShaders.h"
 #include "support/TempDir.h"
 
 #ifndef GLOBE_SOURCE_DIR
@@ -17,26 +18,6 @@ namespace {
 
 constexpr int kAppearanceIdOffset = 1000;
 
-constexpr const char* kVertexSource = R"(
-    uniform mat4 u_modelViewProjection;
-    attribute vec4 a_position;
-    attribute vec2 a_texcoord;
-    varying vec2 v_texcoord;
-    void main() {
-        v_texcoord = a_texcoord;
-        gl_Position = u_modelViewProjection * a_position;
-    })";
-
-constexpr const char* kFragmentSource = R"(
-    precision mediump float;
-    struct Material { vec4 diffuse_color; };
-    uniform Material material_state;
-    uniform sampler2D tex_0;
-    varying vec2 v_texcoord;
-    void main() {
-        gl_FragColor = texture2D(tex_0, v_texcoord) * material_state.diffuse_color;
-    })";
-
 constexpr const char* kClipNames[] = {"zoom.my", "shadow.my", "zone.my",
                                       "pose.my", "slide.clp", "ball_slide.clp"};
 
@@ -45,7 +26,7 @@ MeshRecord shadedMesh(ModelFile& model, uint32_t id, const ShapeData& shape,
                       const Float3& position) {
     const RecordIndex texture = addTexture(model, "white.8888", 4, 4);
     ShaderAppearanceRecord appearance =
-        addShaders(model, kVertexSource, kFragmentSource,
+        addShaders(model, kPanelVertexSource, kPanelFragmentSource,
                    {UniformEntry::ofTextures("tex_0", {texture}),
                     UniformEntry::ofFloats("material_state.diffuse_color", UniformEntry::kVec4,
                                            {1, 1, 1, 1})});
