@@ -30,8 +30,9 @@ struct HostRun {
 constexpr char kFakeTimeLibrary[] = "/usr/$LIB/faketime/libfaketime.so.1";
 
 /// How the JVM starts: what it preloads, with what settings, and at what time of day. With a
-/// `fakeTime` ("2020-03-20 12:00:00", universal time) the calendar clock starts there and runs on;
-/// the monotonic clock that times frames stays real.
+/// `fakeTime` ("2020-03-20 12:00:00", universal time) the clocks start there and run on at the
+/// real rate. The monotonic clock is moved too: with it left real, the JVM's timed waits, which
+/// mix the two, may never end.
 std::string jvmCommand(const std::string& environment, const std::string& fakeTime) {
     std::string command = "MESA_GLES_VERSION_OVERRIDE=2.0 " + environment + " ";
     std::string libraries = WORLDCLOCK_PRELOAD;
@@ -40,7 +41,7 @@ std::string jvmCommand(const std::string& environment, const std::string& fakeTi
         // Ahead of the sanitizers: their allocator reads the clock while it holds its lock, and
         // a clock library still finding its own functions then allocates too and waits forever.
         libraries = kFakeTimeLibrary + (libraries.empty() ? "" : ":" + libraries);
-        command += "TZ=UTC FAKETIME='@" + fakeTime + "' DONT_FAKE_MONOTONIC=1 ";
+        command += "TZ=UTC FAKETIME='@" + fakeTime + "' ";
         asanOptions = "verify_asan_link_order=0:";
     }
     if (!std::string(WORLDCLOCK_PRELOAD).empty()) {
