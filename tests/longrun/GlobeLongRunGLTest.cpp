@@ -27,6 +27,7 @@
 #include "WorldClockModel.h"
 #include "support/LogCapture.h"
 #include "support/PlayerTestGL.h"
+#include "support/ProviderRecord.h"
 #include "support/SteppedClock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -267,17 +268,7 @@ struct CityProvider {
         }
     }
 
-    static dorv_DataProvider record() {
-        dorv_DataProvider provider{};
-        provider.Init = init;
-        provider.Release = release;
-        provider.GetID = id;
-        provider.GetFieldIndex = field;
-        provider.CancelRequest = cancel;
-        provider.GetDefaultImageData = noDefault;
-        provider.GetCount = count;
-        return provider;
-    }
+    static dorv_DataProvider record() { return providerRecord<CityProvider>(); }
 };
 
 /// The zone of each city's field index, from the generated list.

@@ -18,6 +18,7 @@
 #include "OffscreenContext.h"
 #include "Player/DORV.h"
 #include "WorldClockModel.h"
+#include "support/ProviderRecord.h"
 #include "support/SteppedClock.h"
 #include "support/TempDir.h"
 
@@ -72,17 +73,7 @@ struct CityProvider {
         return 0;
     }
 
-    static dorv_DataProvider record() {
-        dorv_DataProvider provider{};
-        provider.Init = init;
-        provider.Release = release;
-        provider.GetID = id;
-        provider.GetFieldIndex = field;
-        provider.CancelRequest = cancel;
-        provider.GetDefaultImageData = noDefault;
-        provider.GetCount = count;
-        return provider;
-    }
+    static dorv_DataProvider record() { return providerRecord<CityProvider>(); }
 };
 std::map<std::string, int>* CityProvider::indices = nullptr;
 
