@@ -1002,18 +1002,18 @@ void VyrnVisitorGL::drawClientQuad(const float* positions, GLint components,
     pGL_impl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+void VyrnVisitorGL::pushIdentity(int32_t mode) {
+    renderState().setMatrixMode(mode);
+    pGL_impl->glPushMatrix();
+    pGL_impl->glLoadIdentity();
+}
+
 void VyrnVisitorGL::drawTexi(int32_t x, int32_t y, int32_t, int32_t width, int32_t height,
                              const float* crop) {
     const VyrnViewport saved = pGL_impl->getViewport();
-    renderState().setMatrixMode(GL_PROJECTION);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
-    renderState().setMatrixMode(GL_TEXTURE);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
-    renderState().setMatrixMode(GL_MODELVIEW);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
+    pushIdentity(GL_PROJECTION);
+    pushIdentity(GL_TEXTURE);
+    pushIdentity(GL_MODELVIEW);
     pGL_impl->ViewportImpl(x, y, width, height);
     static const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     static const float whole[] = {0, 0, 1, 0, 0, 1, 1, 1};
@@ -1057,12 +1057,8 @@ void VyrnVisitorGL::drawSprite3D(VyrnSprite3D* sprite, const VyrnTransform* tran
     }
     const float texcoords[] = {crop[0], crop[3], crop[2], crop[3],
                                crop[0], crop[1], crop[2], crop[1]};
-    renderState().setMatrixMode(GL_PROJECTION);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
-    renderState().setMatrixMode(GL_MODELVIEW);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
+    pushIdentity(GL_PROJECTION);
+    pushIdentity(GL_MODELVIEW);
     pGL_impl->glColor4f(1, 1, 1, sprite->getEffectiveAlpha());
     drawClientQuad(corners, 3, texcoords);
     pGL_impl->glPopMatrix();
@@ -1286,12 +1282,8 @@ void VyrnVisitorGL::start2DRendering() {
         VyrnVisitorGL2::start2DRendering();
         return;
     }
-    renderState().setMatrixMode(GL_PROJECTION);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
-    renderState().setMatrixMode(GL_MODELVIEW);
-    pGL_impl->glPushMatrix();
-    pGL_impl->glLoadIdentity();
+    pushIdentity(GL_PROJECTION);
+    pushIdentity(GL_MODELVIEW);
 }
 
 void VyrnVisitorGL::end2DRendering() {

@@ -168,6 +168,8 @@ private:
     void drawBackgroundImage(VyrnBackground& background);
     /// Untextured, unlit lines of one colour from three floats a vertex.
     void startPlainLines(const float* color, const void* positions);
+    /// Saves the matrix of `mode` on its stack and makes it the identity; `mode` stays current.
+    void pushIdentity(int32_t mode);
 
     VyrnTransform* mScratch = nullptr;
     VyrnBackground* mDefaultBackground = nullptr;
