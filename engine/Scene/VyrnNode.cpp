@@ -39,9 +39,7 @@ VyrnNode::~VyrnNode() {
     if (mTransformParent) {
         mTransformParent->mTransformChildren.remove(this);
     }
-    if (mDuplicate && mDuplicate->mDuplicate == this) {
-        mDuplicate->mDuplicate = nullptr;
-    }
+    unlinkDuplicate();
     for (VyrnBillboard* billboard : mBillboards) {
         billboard->setNode(nullptr);
     }
@@ -537,8 +535,22 @@ void VyrnNode::copy(VyrnObject3D* source) {
     mRenderTransform = other->mRenderTransform;
     leaveParent();
     setParentTransform(nullptr);
+    linkDuplicate(other);
+}
+
+void VyrnNode::linkDuplicate(VyrnNode* other) {
+    // An older partner of either node would keep a one-way link, which outlives what it names.
+    unlinkDuplicate();
+    other->unlinkDuplicate();
     mDuplicate = other;
     other->mDuplicate = this;
+}
+
+void VyrnNode::unlinkDuplicate() {
+    if (mDuplicate) {
+        mDuplicate->mDuplicate = nullptr;
+        mDuplicate = nullptr;
+    }
 }
 
 void VyrnNode::updateDuplicateReferences() {
@@ -561,7 +573,7 @@ void VyrnNode::updateDuplicateReferences() {
 }
 
 void VyrnNode::clearDuplicateReferences() {
-    mDuplicate = nullptr;
+    unlinkDuplicate();
 }
 
 bool VyrnNode::loadMy(VyrnMyLoader* loader) {

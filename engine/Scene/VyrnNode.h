@@ -132,10 +132,12 @@ public:
     /// A plain node cannot be duplicated.
     VyrnObject3D* createDuplicate() override { return nullptr; }
     void copy(VyrnObject3D* source) override;
-    /// The node most recently copied from this one, or that this one was copied from.
+    /// The other node of the latest source and copy pair that this node is part of, or null. The
+    /// link always goes both ways: a new pair, or either node's destruction, unlinks the old one.
     VyrnNode* getDuplicatedInstance() const { return mDuplicate; }
     /// Called on the source of a copied tree: points references in the copy at the copies.
     virtual void updateDuplicateReferences();
+    /// Unlinks this node, and its subtree, from their pairs.
     virtual void clearDuplicateReferences();
 
     void updateProperty(int32_t property, const float* values, int32_t count, bool flag) override;
@@ -156,6 +158,8 @@ protected:
     bool holds(const VyrnNode* node) const { return node->mHolder == this; }
     /// The duplicate of `node` if that lies below `root`, else null.
     static VyrnNode* duplicateBelow(const VyrnNode* node, const VyrnNode* root);
+    void linkDuplicate(VyrnNode* other);
+    void unlinkDuplicate();
 
     /// For nodes with children, once those have seen whether their parent moved.
     void setTransformUpToDate(bool upToDate);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -291,6 +293,57 @@ TEST_F(NodeTest, ADuplicateAlignsToTheCopiesWithinItsTree) {
     delete copy;
     delete alignedCopy;
     delete static_cast<VyrnGroup*>(parent.getChild(1))->getDuplicatedInstance();
+}
+
+TEST_F(NodeTest, DuplicateLinksStayMutualOverAnyCopiesAndDeletions) {
+    enum Op { kCopy, kDelete, kAlignTo };
+    struct Step {
+        Op op;
+        int slot;
+        int other;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"two copies, then the source and the first copy go",
+         {{kCopy, 0, 1}, {kCopy, 0, 2}, {kDelete, 0, 0}, {kDelete, 1, 0}}},
+        {"a copy of a copy, then the middle one and the source go",
+         {{kCopy, 0, 1}, {kCopy, 1, 2}, {kDelete, 1, 0}, {kDelete, 0, 0}}},
+        {"a node aligned to a copy whose source has gone is copied",
+         {{kCopy, 0, 1}, {kCopy, 0, 2}, {kDelete, 0, 0}, {kAlignTo, 3, 1}, {kCopy, 3, 0}}},
+    };
+    for (const auto& c : cases) {
+        std::array<VyrnNode*, 4> nodes = {new VyrnGroup, nullptr, nullptr, new VyrnGroup};
+        const auto isLive = [&nodes](const VyrnNode* node) {
+            return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+        };
+        for (const Step& step : c.steps) {
+            switch (step.op) {
+                case kCopy:
+                    nodes[step.other] = static_cast<VyrnNode*>(nodes[step.slot]->duplicate());
+                    ASSERT_NE(nodes[step.other], nullptr) << c.name;
+                    EXPECT_EQ(nodes[step.slot]->getDuplicatedInstance(), nodes[step.other]);
+                    break;
+                case kDelete:
+                    delete nodes[step.slot];
+                    nodes[step.slot] = nullptr;
+                    break;
+                case kAlignTo:
+                    nodes[step.slot]->setAlignment(nodes[step.other], VyrnNode::kOrigin, nullptr,
+                                                   VyrnNode::kNone);
+                    break;
+            }
+            for (const VyrnNode* node : nodes) {
+                const VyrnNode* link = node ? node->getDuplicatedInstance() : nullptr;
+                EXPECT_TRUE(!link || (isLive(link) && link->getDuplicatedInstance() == node))
+                    << c.name;
+            }
+        }
+        for (VyrnNode* node : nodes) {
+            delete node;
+        }
+    }
 }
 
 } // namespace
