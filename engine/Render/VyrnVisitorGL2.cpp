@@ -728,15 +728,18 @@ void VyrnVisitorGL2::delete2DPrograms() {
 
 void VyrnVisitorGL2::init2DRendering() {
     EngineUnitScope engineUnit;
-    // The conversion program shares the quad's vertex shader.
-    delete mYCrCbProgram;
-    mYCrCbProgram = nullptr;
     delete2DPrograms();
     m2DVertexShader = new VyrnVertexShader(Shader2DVertText, nullptr, sizeof Shader2DVertText, 0);
     m2DFragmentShader =
         new VyrnFragmentShader(Shader2DFragText, nullptr, sizeof Shader2DFragText, 0);
     if (m2DVertexShader && m2DFragmentShader) {
         m2DProgram = new VyrnShaderProgram(m2DVertexShader, m2DFragmentShader);
+    }
+    // The conversion program shares the quad's vertex shader. Sprites prepared before point to
+    // it, so it stays and is linked with the new shader (it stays unlinked without one).
+    if (mYCrCbProgram) {
+        mYCrCbProgram->setShaders(m2DVertexShader, mYCrCbFragmentShader);
+        mYCrCbProgram->linkProgram();
     }
     mQuadLocations = QuadLocations();
     if (!m2DProgram || m2DProgram->getProgramID() <= 0) {
@@ -930,10 +933,13 @@ void VyrnVisitorGL2::start2DRenderingYCrCb(VyrnSprite2D* sprite) {
         return;
     }
     init2DRenderingYCrCb(sprite);
-    const VyrnSprite2D::Conversion& conversion = sprite->getConversion();
-    if (!conversion.program || conversion.program->getProgramID() <= 0) {
+    VyrnShaderProgram* program = sprite->getConversion().program;
+    if (!program || program->getProgramID() <= 0) {
         return;
     }
+    // A later set-up or refresh links the program anew, which may place its inputs elsewhere.
+    sprite->setConversionProgram(program);
+    const VyrnSprite2D::Conversion& conversion = sprite->getConversion();
     pGL_impl->setRenderingMode(kRenderingProgrammable);
     pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &programBeforeYCrCb);
     mLocationsBeforeYCrCb = mQuadLocations;

@@ -64,7 +64,8 @@ public:
     virtual void applyStencil(VyrnStencil* stencil);
     virtual void applyBlender(VyrnBlender* blender);
 
-    /// Gives a YCrCb sprite the conversion program unless it has one.
+    /// Gives a YCrCb sprite the conversion program unless it has one. The program lasts as long as
+    /// the visitor: a later 2D set-up links it again rather than replacing it.
     virtual void init2DRenderingYCrCb(VyrnSprite2D* sprite);
     virtual void start2DRenderingYCrCb(VyrnSprite2D* sprite);
     virtual void end2DRenderingYCrCb(VyrnSprite2D* sprite);

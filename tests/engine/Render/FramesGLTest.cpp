@@ -1,5 +1,7 @@
 #include "RenderGL.h"
 
+#include <algorithm>
+
 #include "Effects/VyrnSprite2D.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Image/VyrnImage2D.h"
@@ -26,6 +28,43 @@ protected:
         EXPECT_EQ(takeError(), 0);
         EXPECT_EQ(glError(), GL_NO_ERROR);
         return frame();
+    }
+
+    /// Two rows of luma over a row of Cb and Cr, and one left over, on a 32 x 16 sprite.
+    static VyrnSprite2D* showVideoFrame(VyrnImage2D** image) {
+        static const uint8_t planes[4][2] = {{128, 128}, {128, 128}, {192, 64}, {0, 0}};
+        *image = new VyrnImage2D(VyrnImageBase::kLuminance, 2, 4, planes[0]);
+        VyrnSprite2D* sprite = new VyrnSprite2D(*image, 0, 0);
+        sprite->setScale(32, 16);
+        sprite->setYCrCb(true);
+        sprite->setVisible(true);
+        return sprite;
+    }
+
+    static void drawVideoFrame() {
+        pGL_impl->glClearColor(0, 0, 0, 1);
+        pGL_impl->glClear(GL_COLOR_BUFFER_BIT);
+        VyrnGraphics2D::Instance()->render(0, 127);
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+    }
+
+    /// The pixels inside the sprite that are not the colour of its left half: Cb = Cr = 0.25 from
+    /// the first chroma texel, and y = 0.5.
+    static int videoFrameMismatches() {
+        const auto channel = [](double value) {
+            return static_cast<int>(std::min(std::max(value, 0.0), 1.0) * 255 + 0.5);
+        };
+        const double y = 128 / 255.0;
+        const double c = 192 / 255.0 - 0.5;
+        const Pixel left = {channel(y + 1.402 * c), channel(y - 0.34414 * c - 0.71414 * c),
+                            channel(y + 1.772 * c), 255};
+        int mismatches = 0;
+        for (int py = 1; py < 15; ++py) {
+            for (int px = 1; px < 31; ++px) {
+                mismatches += isNear(pixelAt(px, py), left, 2) ? 0 : 1;
+            }
+        }
+        return mismatches;
     }
 };
 
@@ -70,33 +109,26 @@ TEST_F(FramesGLTest, FramesThatMix2DAnd3DEqualFreshOnes) {
 
 TEST_F(FramesGLTest, AVideoFrameIsTurnedFromYCrCbIntoRGB) {
     setUpRenderer();
-    // Two rows of luma over a row of Cb and Cr, and one left over.
-    const uint8_t planes[4][2] = {{128, 128}, {128, 128}, {192, 64}, {0, 0}};
-    VyrnImage2D* image = new VyrnImage2D(VyrnImageBase::kLuminance, 2, 4, planes[0]);
-    VyrnSprite2D* sprite = new VyrnSprite2D(image, 0, 0);
-    sprite->setScale(32, 16);
-    sprite->setYCrCb(true);
-    sprite->setVisible(true);
-    pGL_impl->glClearColor(0, 0, 0, 1);
-    pGL_impl->glClear(GL_COLOR_BUFFER_BIT);
-    VyrnGraphics2D::Instance()->render(0, 127);
+    VyrnImage2D* image = nullptr;
+    VyrnSprite2D* sprite = showVideoFrame(&image);
+    drawVideoFrame();
     saveFrame("ycrcb");
-    EXPECT_EQ(glError(), GL_NO_ERROR);
-    // Left half: Cb = Cr = 0.25 from the first chroma texel; y = 0.5.
-    const auto channel = [](double value) {
-        return static_cast<int>(std::min(std::max(value, 0.0), 1.0) * 255 + 0.5);
-    };
-    const double y = 128 / 255.0;
-    const double c = 192 / 255.0 - 0.5;
-    const Pixel left = {channel(y + 1.402 * c), channel(y - 0.34414 * c - 0.71414 * c),
-                        channel(y + 1.772 * c), 255};
-    int mismatches = 0;
-    for (int py = 1; py < 15; ++py) {
-        for (int px = 1; px < 31; ++px) {
-            mismatches += isNear(pixelAt(px, py), left, 2) ? 0 : 1;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(videoFrameMismatches(), 0);
+    delete sprite;
+    delete image;
+}
+
+// A second set-up builds the 2D programs anew; a sprite drawn before keeps a conversion program
+// that still works.
+TEST_F(FramesGLTest, AVideoFrameIsTurnedAfterASecondSetUpToo) {
+    setUpRenderer();
+    VyrnImage2D* image = nullptr;
+    VyrnSprite2D* sprite = showVideoFrame(&image);
+    drawVideoFrame();
+    EXPECT_EQ(videoFrameMismatches(), 0);
+    setUpRenderer();
+    drawVideoFrame();
+    EXPECT_EQ(videoFrameMismatches(), 0);
     delete sprite;
     delete image;
 }
