@@ -182,11 +182,12 @@ void VyrnSprite2D::updateTexCoords() {
 
 void VyrnSprite2D::setConversionProgram(VyrnShaderProgram* program) {
     mConversion = {};
-    if (!program) {
+    mConversion.program = program;
+    // A program that did not link has no inputs to look up; a later link gives them.
+    if (!program || program->getProgramID() <= 0) {
         return;
     }
     const GLuint name = static_cast<GLuint>(program->getProgramID());
-    mConversion.program = program;
     mConversion.position = pGL_impl->glGetAttribLocation(name, "a_position");
     mConversion.texCoord = pGL_impl->glGetAttribLocation(name, "a_texcoord");
     mConversion.sampler = pGL_impl->glGetUniformLocation(name, "tex");

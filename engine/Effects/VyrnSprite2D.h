@@ -69,7 +69,7 @@ public:
     void setYCrCb(bool convert) { mYCrCb = convert; }
     bool isConversionReady() const { return mConversion.program != nullptr; }
     const Conversion& getConversion() const { return mConversion; }
-    /// Borrows a linked program and looks up its locations.
+    /// Borrows a program and, when it is linked, looks up its locations.
     void setConversionProgram(VyrnShaderProgram* program);
     /// Builds a conversion program of the sprite's own, if it needs one and has none.
     void initAlternate2DRendering(const char* vertexSource, const uint32_t* vertexBinary,

@@ -835,6 +835,11 @@ void VyrnVisitorGL2::drawSprite2D(VyrnSprite2D* sprite) {
     const bool ycrcb = sprite->isYCrCb() && hasProgrammableTable();
     if (ycrcb) {
         start2DRenderingYCrCb(sprite);
+        // Without its conversion program, which may not have been built, there is nothing that
+        // could show the frame.
+        if (!mInYCrCb) {
+            return;
+        }
     }
     const VyrnViewport saved = pGL_impl->getViewport();
     const bool rotated = sprite->getRotation() != 0.0f;

@@ -7,6 +7,8 @@
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
 #include "Render/VyrnGraphics2D.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Shader/VyrnShaderProgram.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ const FrameGLTest::Pixel kBlack = {0, 0, 0, 255};
 
 class Sprite2DGLTest : public FrameGLTest {
 protected:
+    explicit Sprite2DGLTest(const Options& options = {}) : FrameGLTest(options) {}
+
     void TearDown() override {
         for (VyrnSprite2D* sprite : mSprites) {
             delete sprite;
@@ -150,6 +154,48 @@ TEST_F(Sprite2DGLTest, AYCrCbSpriteBuildsItsOwnConversionProgramOnce) {
     sprite->initAlternate2DRendering(nullptr, nullptr, 0, nullptr, nullptr, 0);
     EXPECT_EQ(sprite->getConversion().program, conversion.program);
     EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
+/// The engine heap off, so that the porting table sees, and can refuse, every block.
+class Sprite2DFailureGLTest : public Sprite2DGLTest {
+protected:
+    Sprite2DFailureGLTest() : Sprite2DGLTest({kVyrnOptionEngineHeap, 0}) {}
+};
+
+// The conversion program is built at the first draw; while a block that it needs is refused, the
+// sprite is left out of the frame rather than drawn without it.
+TEST_F(Sprite2DFailureGLTest, AYCrCbSpriteWithoutAConversionProgramIsNotDrawn) {
+    // Luma 0.5 over Cb = Cr = 0.25: (0.855, 0.235, 0.949) on the sprite's left half.
+    const uint8_t planes[4][2] = {{128, 128}, {128, 128}, {192, 64}, {0, 0}};
+    const Pixel converted = {218, 60, 242, 255};
+    bool drawn = false;
+    for (int64_t refused = 0; !drawn && refused < 100; ++refused) {
+        SCOPED_TRACE(refused);
+        reinstall({kVyrnOptionRendererReady, 1, kVyrnOptionEngineHeap, 0});
+        VyrnGraphics3D::Instance()->setDeviceDimensions(kWidth, kHeight);
+        VyrnImage2D* frame = new VyrnImage2D(VyrnImageBase::kLuminance, 2, 4, planes[0]);
+        VyrnSprite2D* sprite = new VyrnSprite2D(frame, 0, 0);
+        sprite->setScale(32, 16);
+        sprite->setYCrCb(true);
+        sprite->setVisible(true);
+        clearTo(0, 0, 0);
+        const int64_t failing = mPorting.allocations + refused;
+        mPorting.failingAllocation = failing;
+        VyrnGraphics2D::Instance()->render(0, 127);
+        const bool reached = mPorting.allocations > failing;
+        mPorting.failingAllocation = CountingPorting::kNever;
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+        const VyrnShaderProgram* program = sprite->getConversion().program;
+        if (!program || program->getProgramID() <= 0) {
+            EXPECT_TRUE(isNear(pixelAt(8, 8), kBlack));
+        } else if (!reached) {
+            EXPECT_TRUE(isNear(pixelAt(8, 8), converted));
+            drawn = true;
+        }
+        delete sprite;
+        delete frame;
+    }
+    EXPECT_TRUE(drawn);
 }
 
 } // namespace
