@@ -279,7 +279,7 @@ bool VyrnMesh::initDeformedVB() {
     // The deformed buffer observes its positions, so that writes into them refresh its floats.
     const float* scaleBias = mVertexBuffer->getPositionScaleBias();
     deformed->setPositions(copy, scaleBias[0], scaleBias + 1, true);
-    mVertexBuffer->removePositionObserver(this);
+    // The mesh stays listed by its vertex buffer too, which must reach it when it is destroyed.
     deformed->addPositionObserver(this);
     mDeformedBuffer = deformed;
     mDeformedPositions = copy;

@@ -294,6 +294,10 @@ TEST_F(VertexDataTest, MeshesLoseABufferThatGoesAndABufferLosesAMeshThatGoes) {
     first.setVertexBuffer(buffer);
     first.setVertexBuffer(buffer);
     second->setVertexBuffer(buffer);
+    // A mesh with a deformed buffer of its own is reached as well.
+    VyrnMesh deformed;
+    deformed.setVertexBuffer(buffer);
+    ASSERT_TRUE(deformed.initDeformedVB());
     float min[3];
     float max[3];
     first.calculateAABB(min, max);
@@ -303,6 +307,7 @@ TEST_F(VertexDataTest, MeshesLoseABufferThatGoesAndABufferLosesAMeshThatGoes) {
     delete buffer;
     EXPECT_EQ(first.getVertexBuffer(), nullptr);
     EXPECT_FALSE(first.getMeshVolume()->isActive());
+    EXPECT_EQ(deformed.getVertexBuffer(), nullptr);
     destroy(positions);
 }
 
