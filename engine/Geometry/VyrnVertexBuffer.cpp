@@ -111,18 +111,27 @@ VyrnVertexBuffer::~VyrnVertexBuffer() {
 
 void VyrnVertexBuffer::bind(Binding& binding, VyrnVertexArray* array,
                             const Observation& observation, bool observe) {
+    const auto join = [&] {
+        return array && observe && observation.join && (array->*observation.join)(this);
+    };
     if (binding.array == array) {
+        // An array bound without observing must not go unnoticed once it is bound to be observed.
+        binding.observed = binding.observed || join();
         return;
     }
-    if (binding.array && binding.observed && observation.leave) {
-        (binding.array->*observation.leave)(this);
+    VyrnVertexArray* previous = binding.array;
+    if (previous && binding.observed && observation.leave) {
+        (previous->*observation.leave)(this);
     }
-    if (binding.owned) {
-        delete binding.array;
-    }
+    const bool owned = binding.owned;
     binding.array = array;
     binding.owned = false;
-    binding.observed = array && observe && observation.join && (array->*observation.join)(this);
+    binding.observed = join();
+    if (owned) {
+        // Other roles and attributes of this buffer may name it too, unobserved.
+        forget(previous);
+        delete previous;
+    }
 }
 
 void VyrnVertexBuffer::dropFloats(Binding& binding) {

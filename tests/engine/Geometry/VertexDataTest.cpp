@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Geometry/VyrnBoundingSphere.h"
 #include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnMorphingMesh.h"
+#include "Geometry/VyrnSkinnedMesh.h"
 #include "Geometry/VyrnVertexArray.h"
 #include "Geometry/VyrnVertexBuffer.h"
 #include "Math/VyrnQuat.h"
@@ -309,6 +312,90 @@ TEST_F(VertexDataTest, MeshesLoseABufferThatGoesAndABufferLosesAMeshThatGoes) {
     EXPECT_FALSE(first.getMeshVolume()->isActive());
     EXPECT_EQ(deformed.getVertexBuffer(), nullptr);
     destroy(positions);
+}
+
+/// Whether any role or attribute of the buffer still names the array at that address.
+bool namesArray(const VyrnVertexBuffer& buffer, const void* gone) {
+    std::vector<const VyrnVertexArray*> named = {buffer.getPositions(), buffer.getNormals(),
+                                                 buffer.getColors(), buffer.getTexCoords(0),
+                                                 buffer.getTexCoords(1)};
+    for (uint32_t slot = 0; slot < VyrnVertexBuffer::kBoneSlots; ++slot) {
+        named.push_back(buffer.getBoneIndices(slot));
+        named.push_back(buffer.getBoneWeights(slot));
+    }
+    for (const VyrnVertexBuffer::Attribute& attribute : buffer.getAttributes()) {
+        named.push_back(attribute.array);
+    }
+    return std::find(named.begin(), named.end(), gone) != named.end();
+}
+
+TEST_F(VertexDataTest, ABufferKeepsNoArrayThatIsGone) {
+    const struct {
+        const char* name;
+        /// Ends with the array gone, and gives its address.
+        std::function<const void*(VyrnVertexBuffer&)> sequence;
+        /// What once read the array after it was gone.
+        std::function<void(VyrnVertexBuffer&)> use;
+    } cases[] = {
+        {"positions bound unobserved, then set again, then destroyed",
+         [this](VyrnVertexBuffer& buffer) {
+             VyrnVertexArray* positions = array<float>(3, {1, 2, 3});
+             buffer.setPositionsPTR(positions, nullptr);
+             buffer.setPositions(positions, 1, nullptr, true);
+             destroy(positions);
+             return static_cast<const void*>(positions);
+         },
+         [](VyrnVertexBuffer& buffer) {
+             VyrnMorphingMesh morphing;
+             EXPECT_TRUE(morphing.init(&buffer, nullptr, nullptr, nullptr, 0));
+         }},
+        {"an adopted unit that an attribute also names, bound anew",
+         [this](VyrnVertexBuffer& buffer) {
+             VyrnVertexArray* shared = array<float>(3, {1, 2, 3});
+             mArrays.pop_back(); // the buffer deletes it
+             buffer.setAttribute("a_position", shared, 0, 0);
+             buffer.setTexCoords(1, shared, 1, nullptr);
+             EXPECT_TRUE(buffer.adopt(shared));
+             buffer.setTexCoords(1, nullptr, 1, nullptr);
+             return static_cast<const void*>(shared);
+         },
+         [](VyrnVertexBuffer& buffer) {
+             VyrnSkinnedMesh skinned;
+             ASSERT_TRUE(skinned.init(&buffer, nullptr, nullptr));
+             delete skinned.createDuplicate();
+         }},
+    };
+    for (const auto& c : cases) {
+        VyrnVertexBuffer buffer;
+        const void* gone = c.sequence(buffer);
+        EXPECT_FALSE(namesArray(buffer, gone)) << c.name;
+        c.use(buffer);
+    }
+}
+
+TEST_F(VertexDataTest, AMorphedBufferLetsGoOfTheArraysItCopiedOnlyThroughItsSetters) {
+    // The morphed buffer owns copies of the base's arrays, which its attributes name; morphing
+    // writes into those copies and never binds another array in their place.
+    VyrnVertexBuffer base;
+    VyrnVertexArray* colors = array<int8_t>(4, {1, 2, 3, 4});
+    base.setPositions(array<float>(3, {1, 2, 3}), 1, nullptr, true);
+    base.setColors(colors);
+    base.setAttribute("a_color", colors, 0, 1);
+    VyrnMorphingMesh morphing;
+    VyrnVertexBuffer* targets[] = {&base};
+    ASSERT_TRUE(morphing.init(&base, targets, nullptr, nullptr, 1));
+    VyrnVertexBuffer* morphed = morphing.getMorphedVertexBuffer();
+    const VyrnVertexArray* copied = morphed->getColors();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(morphed->getAttribute("a_color", nullptr, nullptr), copied);
+    morphing.updateVertexBuffer();
+    EXPECT_EQ(morphed->getColors(), copied);
+
+    // Only a caller that binds other colours there makes the buffer delete its copy.
+    morphed->setColors(array<int8_t>(4, {5, 6, 7, 8}));
+    EXPECT_FALSE(namesArray(*morphed, copied));
+    int32_t words[2];
+    EXPECT_EQ(morphed->getAttribute("a_color", words, nullptr), nullptr);
 }
 
 } // namespace
