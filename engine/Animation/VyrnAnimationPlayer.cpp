@@ -183,7 +183,9 @@ VyrnAnimationPlayer* VyrnAnimationPlayer::createDuplicate(VyrnModelInfo* model) 
     duplicate->mLooping = mLooping;
     duplicate->mPause = mPause;
 
-    const VyrnAnimInfo* current = model ? model->getCurrentClip() : nullptr;
+    // A duplicated model has no current clip: it plays the one that is current on this model.
+    const VyrnModelInfo* source = model && model->getCurrentClip() ? model : mCache.getModel();
+    const VyrnAnimInfo* current = model && source ? source->getCurrentClip() : nullptr;
     if (VyrnAnimInfo* clip =
             duplicate->mCache.getAnimInfo(current ? current->getName() : nullptr)) {
         clip->connectClipToModel(model, 0, /*relative=*/false, mLooping, mSpeed,

@@ -50,7 +50,9 @@ public:
     void playClip(int32_t worldTime, int32_t from, int32_t to);
     void playClip(const char* name, int32_t worldTime, int32_t from, int32_t to);
 
-    /// A new player, the caller's, with duplicates of the clips, for a duplicate of the model.
+    /// A new player, the caller's, with duplicates of the clips, for a duplicate of the model. The
+    /// duplicate of the clip that is current on `model`, or else on this player's model, is
+    /// connected to `model`.
     VyrnAnimationPlayer* createDuplicate(VyrnModelInfo* model) const;
 
 private:

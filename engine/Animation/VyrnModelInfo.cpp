@@ -80,7 +80,6 @@ VyrnModelInfo* VyrnModelInfo::createDuplicate() {
     }
     duplicate->mName = mName;
     duplicate->mFolder = mFolder;
-    duplicate->mCurrentClip = mCurrentClip;
     duplicate->setRoot(static_cast<VyrnGroup*>(mRoot->duplicate()), true);
     if (!duplicate->mRoot || !duplicate->adoptCopiesOf(mObjects)) {
         delete duplicate;

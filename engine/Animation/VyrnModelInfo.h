@@ -50,7 +50,8 @@ public:
     float getHeight() const;
 
     /// A new record, the caller's, that owns copies of the nodes, without their tracks. They share
-    /// geometry and appearances with this model, so they can be drawn only while it is loaded.
+    /// geometry and appearances with this model, so they can be drawn only while it is loaded. No
+    /// clip is connected to it, so it has no current clip either.
     VyrnModelInfo* createDuplicate();
 
 private:

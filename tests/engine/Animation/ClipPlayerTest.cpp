@@ -292,6 +292,18 @@ TEST_F(ClipPlayerTest, DuplicatesPlayOnTheirOwn) {
     copy.reset();
 }
 
+TEST_F(ClipPlayerTest, ADuplicateHasNoCurrentClipToOutliveItsSource) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    std::unique_ptr<VyrnModelInfo> copy(mModel.createDuplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getCurrentClip(), nullptr);
+    VyrnAnimationPlayer copyPlayer;
+    ASSERT_TRUE(copyPlayer.setModel(copy.get()));
+    ASSERT_TRUE(mPlayer.stopAnimation());
+    ASSERT_TRUE(mPlayer.freeAnimation("x.clp"));
+    EXPECT_FALSE(copyPlayer.stopAnimation());
+}
+
 TEST_F(ClipPlayerTest, RecordOperations) {
     EXPECT_EQ(mModel.getHeight(), 0);
     ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
