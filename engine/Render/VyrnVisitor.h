@@ -88,6 +88,7 @@ public:
     virtual int32_t addTexture() = 0;
     /// Leaves -1 in `name`.
     virtual void deleteTexture(int32_t& name) = 0;
+    /// The image's pixels are read in its own format.
     virtual void replaceTextureSubImage(VyrnTexture2D* texture, VyrnImage2D* image, int32_t x,
                                         int32_t y) = 0;
     /// The pixels are in the format of the texture's image.

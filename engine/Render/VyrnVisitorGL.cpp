@@ -727,19 +727,24 @@ void VyrnVisitorGL::replaceTextureSubImage(VyrnTexture2D* texture, VyrnImage2D* 
     if (!image) {
         return;
     }
-    const uint8_t* pixels = image->getImageArray();
-    if (pixels) {
-        replaceTextureSubImage(texture, pixels, x, y, image->getWidth(), image->getHeight());
-    }
+    // Its pixels are in its own format, which need not be the texture's.
+    uploadSubImage(texture, image->getImageArray(), image->getFormat(), x, y, image->getWidth(),
+                   image->getHeight());
 }
 
 void VyrnVisitorGL::replaceTextureSubImage(VyrnTexture2D* texture, const uint8_t* pixels, int32_t x,
                                            int32_t y, int32_t width, int32_t height) {
+    if (texture && texture->getImage()) {
+        uploadSubImage(texture, pixels, texture->getImage()->getFormat(), x, y, width, height);
+    }
+}
+
+void VyrnVisitorGL::uploadSubImage(VyrnTexture2D* texture, const uint8_t* pixels, int32_t format,
+                                   int32_t x, int32_t y, int32_t width, int32_t height) {
     if (!texture || !texture->getImage() || !pixels) {
         return;
     }
     setTexture2D(texture);
-    const int32_t format = texture->getImage()->getFormat();
     pGL_impl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     pGL_impl->glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, formatToGL(format),
                               pixelTypeToGL(format), pixels);

@@ -161,6 +161,9 @@ private:
     void setUpTextureUnits(VyrnAppearance& appearance, VyrnVertexBuffer& vertices);
     void setUpColors(VyrnAppearance& appearance, VyrnVertexBuffer& vertices, bool materialColored);
     void drawClientQuad(const float* positions, GLint components, const float* texcoords);
+    /// GL refuses pixels whose format is not the texture's, without reading them.
+    void uploadSubImage(VyrnTexture2D* texture, const uint8_t* pixels, int32_t format, int32_t x,
+                        int32_t y, int32_t width, int32_t height);
     /// The corners of a sprite's quad in clip space, clamped to the screen; false when its origin
     /// lies behind the eye.
     bool placeSprite(VyrnSprite3D& sprite, const VyrnTransform& world, float* corners);
