@@ -411,7 +411,10 @@ void VyrnNode::setFrameRendering(int32_t frame) {
 
 void VyrnNode::AddBillboard(VyrnBillboard* billboard, bool billboardsOnly) {
     mBillboardsOnly = billboardsOnly;
-    if (!billboard || mBillboards.contains(billboard) || !mBillboards.push_back(billboard)) {
+    // A billboard names one node, the only one that it leaves when it is destroyed.
+    const bool elsewhere = billboard && billboard->getNode() && billboard->getNode() != this;
+    if (!billboard || elsewhere || mBillboards.contains(billboard) ||
+        !mBillboards.push_back(billboard)) {
         return;
     }
     billboard->setNode(this);

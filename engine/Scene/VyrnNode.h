@@ -105,7 +105,8 @@ public:
     int32_t getLastRenderedFrame() const { return mLastRenderedFrame; }
     void setFrameRendering(int32_t frame);
 
-    /// Billboards are not owned. With `billboardsOnly` a mesh shows them in place of itself.
+    /// Billboards are not owned. With `billboardsOnly` a mesh shows them in place of itself. A
+    /// billboard that another node carries is refused: it belongs to one node at a time.
     void AddBillboard(VyrnBillboard* billboard, bool billboardsOnly);
     void RemoveBillboard(VyrnBillboard* billboard);
     const VyrnStl_Vector<VyrnBillboard*>& getBillboards() const { return mBillboards; }

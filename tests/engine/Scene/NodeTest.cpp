@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Animation/VyrnAnimatedProperty.h"
+#include "Effects/VyrnBillboard.h"
 #include "Math/VyrnVec4.h"
 #include "Scene/VyrnGroup.h"
 #include "Scene/VyrnWorld.h"
@@ -344,6 +345,28 @@ TEST_F(NodeTest, DuplicateLinksStayMutualOverAnyCopiesAndDeletions) {
             delete node;
         }
     }
+}
+
+TEST_F(NodeTest, ABillboardBelongsToOneNodeOnly) {
+    VyrnNode first;
+    VyrnNode second;
+    auto* billboard = new VyrnBillboard;
+    first.AddBillboard(billboard, false);
+    second.AddBillboard(billboard, true);
+    EXPECT_EQ(billboard->getNode(), &first);
+    EXPECT_TRUE(second.getBillboards().empty());
+    EXPECT_FALSE(second.isRenderable());
+    delete billboard;
+    EXPECT_TRUE(first.getBillboards().empty());
+
+    // Once taken off its node, it may move to another.
+    billboard = new VyrnBillboard;
+    first.AddBillboard(billboard, false);
+    first.RemoveBillboard(billboard);
+    second.AddBillboard(billboard, false);
+    EXPECT_EQ(billboard->getNode(), &second);
+    delete billboard;
+    EXPECT_TRUE(second.getBillboards().empty());
 }
 
 } // namespace
