@@ -8,6 +8,7 @@
 #include "Render/VyrnGLRenderState.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
+#include "Shader/VyrnFragmentPrecision.h"
 #include "Shader/VyrnShaderProgram.h"
 #include "VyrnPorting.h"
 
@@ -72,8 +73,7 @@ void main() {
 }
 )";
 
-const char kCopyFragmentShader[] = R"(
-precision highp float;
+const char kCopyFragmentShader[] = VYRN_HIGHEST_FRAGMENT_PRECISION R"(
 uniform sampler2D Env;
 varying vec2 v_coord;
 
@@ -82,8 +82,7 @@ void main() {
 }
 )";
 
-const char kCompositeFragmentShader[] = R"(
-precision highp float;
+const char kCompositeFragmentShader[] = VYRN_HIGHEST_FRAGMENT_PRECISION R"(
 uniform vec2 uOffset;
 uniform sampler2D Env;
 uniform sampler2D Tex;
@@ -105,9 +104,8 @@ void main() {
 }
 )";
 
-const char kDropFragmentShader[] =
-    "precision highp float;\n"
-    "uniform vec2 uOffset;\n" WATER_PACKING
+const char kDropFragmentShader[] = VYRN_HIGHEST_FRAGMENT_PRECISION WATER_PACKING
+    "uniform vec2 uOffset;\n"
     "void main() {\n"
     "    gl_FragColor = vec4(pack(0.5 + uOffset.x), pack(0.5));\n"
     "}\n";
@@ -144,8 +142,7 @@ const char kStepFragmentShader[] =
     "    gl_FragColor = vec4(pack(height + 0.5), pack(velocity + 0.5));\n"
     "}\n";
 
-const char kNormalMapFragmentShader[] =
-    "precision highp float;\n"
+const char kNormalMapFragmentShader[] = VYRN_HIGHEST_FRAGMENT_PRECISION
     "uniform vec2 uOffset;\n"
     "uniform sampler2D Env;\n"
     "varying vec2 v_coord;\n" WATER_PACKING

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Shader/VyrnFragmentPrecision.h"
+
 // The built-in programs of the 2D layer: textured quads, and YCrCb video frames turned into RGB.
 
 constexpr char Shader2DVertText[] = R"(
@@ -25,10 +27,9 @@ void main() {
 
 /// Luma fills the top half of the texture; below it, Cb and Cr alternate along each row at half
 /// the vertical resolution.
-constexpr char ShaderYCrCbFragText[] = R"(
-#ifdef GL_ES
-precision highp float;
-#endif
+constexpr char ShaderYCrCbFragText[] = "\n#ifdef GL_ES\n" VYRN_HIGHEST_FRAGMENT_PRECISION
+                                       "#endif\n"
+                                       R"(
 uniform sampler2D tex;
 uniform float width;
 uniform float voffset;
