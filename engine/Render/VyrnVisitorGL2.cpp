@@ -271,6 +271,7 @@ uint32_t VyrnVisitorGL2::setupVertexAttributes(VyrnShaderProgram* program,
         }
         const VyrnVertexArray* array = attribute.array;
         if (!array || !array->getData()) {
+            // A buffer holds an attribute without an array as a constant, its defaults.
             pGL_impl->glVertexAttrib4fv(static_cast<GLuint>(location), attribute.defaults);
             continue;
         }

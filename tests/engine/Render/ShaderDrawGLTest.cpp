@@ -1,6 +1,8 @@
 #include "RenderGL.h"
 
 #include "GL/VYRN_gl_implementation.h"
+#include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnVertexBuffer.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnWorld.h"
 
@@ -57,6 +59,31 @@ TEST_F(ShaderDrawGLTest, ASubmeshWithoutAWorkingProgramIsSkipped) {
     EXPECT_TRUE(isNear(pixelAt(16, 32), kBackground));
     EXPECT_TRUE(isNear(pixelAt(48, 32), kBackground));
     EXPECT_TRUE(isNear(pixelAt(32, 48), kRed));
+}
+
+// An attribute that a vertex buffer holds as a constant reaches the shader as that constant.
+TEST_F(ShaderDrawGLTest, AConstantAttributeReachesTheShader) {
+    ModelFile model;
+    const RecordIndex tinted = model.add(addShaders(
+        model,
+        "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+        "attribute vec4 a_tint;\nvarying vec4 v_tint;\n"
+        "void main() { v_tint = a_tint; gl_Position = u_modelViewProjection * a_position; }\n",
+        "precision mediump float;\nvarying vec4 v_tint;\n"
+        "void main() { gl_FragColor = v_tint; }\n",
+        {}));
+    VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, tinted, 5)}));
+    ASSERT_NE(world, nullptr);
+    auto* square = static_cast<VyrnMesh*>(world->find(5));
+    ASSERT_NE(square, nullptr);
+    ASSERT_TRUE(square->getVertexBuffer()->setAttribute("a_tint", 0.2f, 0.6f, 1.0f, 1.0f));
+    setUpRenderer();
+
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {51, 153, 255, 255}));
+    EXPECT_TRUE(isNear(pixelAt(8, 8), kBackground));
 }
 
 } // namespace
