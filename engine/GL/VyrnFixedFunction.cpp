@@ -726,32 +726,47 @@ void glLoadShaderParams_2_0() {
     }
 }
 
-void InitFFXShader(int) {
-    EngineUnitScope engineUnit;
-    if (!FFXProgram) {
-        FFXVertex = new VyrnVertexShader(kFixedFunctionVertexText, nullptr,
-                                         sizeof kFixedFunctionVertexText, 0);
-        FFXFragment = new VyrnFragmentShader(kFixedFunctionFragmentText, nullptr,
-                                             sizeof kFixedFunctionFragmentText, 0);
-        if (FFXVertex && FFXFragment) {
-            FFXProgram = new VyrnShaderProgram(FFXVertex, FFXFragment);
-        }
-        if (!FFXProgram) {
-            cleanFFXShaders();
-            return;
-        }
-    }
+namespace {
+
+/// Takes up the name and the locations that each link of the built-in program gives it.
+void takeUpProgram() {
     FFXProgramIndex =
         FFXProgram->getProgramID() > 0 ? static_cast<GLuint>(FFXProgram->getProgramID()) : 0;
+    modelview_matrix_location = locate(FFXProgramIndex, "modelview_matrix");
+    inv_modelview_matrix_location = locate(FFXProgramIndex, "inv_modelview_matrix");
+    tex_matrix0_location = locate(FFXProgramIndex, "tex_matrix[0]");
+    // A new link may reuse the old name, and it starts from uniforms of its own.
+    markEmulatedStateUnsent();
+}
+
+} // namespace
+
+void InitFFXShader(int) {
+    EngineUnitScope engineUnit;
+    // Relinked by a refresh, the program is taken up as it is: the program in use and the active
+    // texture unit stay as GL has them.
+    if (FFXProgram) {
+        takeUpProgram();
+        return;
+    }
+    FFXVertex =
+        new VyrnVertexShader(kFixedFunctionVertexText, nullptr, sizeof kFixedFunctionVertexText, 0);
+    FFXFragment = new VyrnFragmentShader(kFixedFunctionFragmentText, nullptr,
+                                         sizeof kFixedFunctionFragmentText, 0);
+    if (FFXVertex && FFXFragment) {
+        FFXProgram = new VyrnShaderProgram(FFXVertex, FFXFragment);
+    }
+    if (!FFXProgram) {
+        cleanFFXShaders();
+        return;
+    }
+    takeUpProgram();
     if (FFXProgramIndex == 0) {
         return;
     }
     pGL_impl->glUseProgram(FFXProgramIndex);
-    modelview_matrix_location = locate(FFXProgramIndex, "modelview_matrix");
-    inv_modelview_matrix_location = locate(FFXProgramIndex, "inv_modelview_matrix");
-    tex_matrix0_location = locate(FFXProgramIndex, "tex_matrix[0]");
-    currentActiveTextureUnit = 0;
-    markEmulatedStateUnsent();
+    // Through GL, so that its unit and the emulation's record of it stay one.
+    pGL_impl->glActiveTexture(GL_TEXTURE0);
     const GLfloat one = 1.0f;
     setFloat("alpha_factor", one, false);
     setVec4("default_colors", currentColor, false);

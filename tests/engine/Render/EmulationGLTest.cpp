@@ -8,6 +8,7 @@
 
 #include "Appearance/VyrnAppearance.h"
 #include "GL/VYRN_gl_implementation.h"
+#include "GL/VyrnFixedFunction.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnVertexBuffer.h"
 #include "IO/VyrnMyLoader.h"
@@ -151,6 +152,34 @@ TEST_F(EmulationGLTest, TheBuiltInProgramDrawsWhatOpenGLES11Draws) {
     }
     EXPECT_GT(lit, 1000);
     EXPECT_LE(largest, 2);
+}
+
+// A refresh relinks the built-in program; taking up its new name leaves the program in use and the
+// active texture unit as they were, and the emulation draws the same frame with it.
+TEST_F(EmulationGLTest, ARefreshTakesUpTheRelinkedProgramAndNothingElse) {
+    VyrnWorld* world = load(writeScene());
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    renderOnce(world);
+    const std::vector<uint8_t> before = frame();
+    const GLuint built = FFXProgramIndex;
+    ASSERT_NE(built, 0u);
+
+    pGL_impl->glActiveTexture(GL_TEXTURE1);
+    pGL_impl->glUseProgram(0);
+    VyrnGraphics3D::Instance()->refreshContext();
+    EXPECT_NE(FFXProgramIndex, built);
+    EXPECT_TRUE(pGL_impl->glIsProgram(FFXProgramIndex));
+    GLint unit = 0;
+    GLint program = -1;
+    pGL_impl->glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(unit, GL_TEXTURE1);
+    EXPECT_EQ(currentActiveTextureUnit, 1);
+    EXPECT_EQ(program, 0);
+
+    renderOnce(world);
+    EXPECT_EQ(frame(), before);
 }
 
 // A point or spot light is lit from the direction of its place in eye space, at any distance: the
