@@ -335,8 +335,9 @@ VyrnShaderUniforms* VyrnSkinnedMesh::addSkinnedUniforms(VyrnShaderAppearance* ta
     }
     const auto boneCount = static_cast<int32_t>(mBones.size());
     const int32_t bones = uniforms->addUniform("bones", VyrnShaderVariable::kMat4, boneCount);
-    uniforms->bindUniformValue(bones, this, kBindBones);
+    // The first palette goes in before the binding, which a value set after it would end.
     uniforms->setUniformValueArray(bones, mPalette.data(), boneCount);
+    uniforms->bindUniformValue(bones, this, kBindBones);
     target->addShaderUniforms(uniforms);
     target->setPolygonMode(source->getPolygonMode());
     return uniforms;
@@ -556,9 +557,9 @@ void VyrnSkinnedMesh::bindBoneUniforms() {
         for (VyrnShaderUniforms* uniforms : shaderAppearance->getShaderUniforms()) {
             const int32_t id = uniforms->getUniformID("bones");
             if (id >= 0) {
-                uniforms->bindUniformValue(id, this, kBindBones);
                 uniforms->setUniformValueArray(id, mPalette.data(),
                                                static_cast<int32_t>(mBones.size()));
+                uniforms->bindUniformValue(id, this, kBindBones);
                 break;
             }
         }

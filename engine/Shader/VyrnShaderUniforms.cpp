@@ -280,7 +280,20 @@ void VyrnShaderUniforms::storeNumbers(int32_t index, const double* values, uint6
     }
 }
 
+void VyrnShaderUniforms::makeExplicit(int32_t index) {
+    Record* record = recordAt(index);
+    if (!record) {
+        return;
+    }
+    record->code = kBindPlainValue;
+    record->kind = kExplicit;
+    record->mode = kUpdateNever;
+    record->sources.reset();
+    record->targets.reset();
+}
+
 void VyrnShaderUniforms::setUniformValueArray(int32_t index, const float* values, int32_t count) {
+    makeExplicit(index);
     const uint64_t n = valuesIn(index, count);
     for (uint64_t i = 0; i < n; ++i) {
         const double value = values[i];
@@ -289,6 +302,7 @@ void VyrnShaderUniforms::setUniformValueArray(int32_t index, const float* values
 }
 
 void VyrnShaderUniforms::setUniformValueArray(int32_t index, const int32_t* values, int32_t count) {
+    makeExplicit(index);
     const uint64_t n = valuesIn(index, count);
     for (uint64_t i = 0; i < n; ++i) {
         const double value = values[i];
@@ -297,6 +311,7 @@ void VyrnShaderUniforms::setUniformValueArray(int32_t index, const int32_t* valu
 }
 
 void VyrnShaderUniforms::setUniformValueArray(int32_t index, const bool* values, int32_t count) {
+    makeExplicit(index);
     const uint64_t n = valuesIn(index, count);
     for (uint64_t i = 0; i < n; ++i) {
         const double value = values[i] ? 1 : 0;
@@ -306,6 +321,7 @@ void VyrnShaderUniforms::setUniformValueArray(int32_t index, const bool* values,
 
 void VyrnShaderUniforms::setUniformValueArray(int32_t index, VyrnTexture* const* textures,
                                               int32_t count) {
+    makeExplicit(index);
     Record* record = recordAt(index);
     if (!record || count <= 0 ||
         VyrnShaderVariable::storageOf(mVariables[index]->getType()) != Storage::kTextures) {
@@ -335,6 +351,7 @@ void VyrnShaderUniforms::setMatrix(int32_t index, int32_t element, const VyrnTra
 
 void VyrnShaderUniforms::setUniformValueArray(int32_t index, const VyrnTransform* transforms,
                                               int32_t count) {
+    makeExplicit(index);
     for (int32_t i = 0; transforms && i < count; ++i) {
         setMatrix(index, i, &transforms[i]);
     }
@@ -342,6 +359,7 @@ void VyrnShaderUniforms::setUniformValueArray(int32_t index, const VyrnTransform
 
 void VyrnShaderUniforms::setUniformValueArray(int32_t index, const VyrnTransform* const* transforms,
                                               int32_t count) {
+    makeExplicit(index);
     for (int32_t i = 0; transforms && i < count; ++i) {
         setMatrix(index, i, transforms[i]);
     }

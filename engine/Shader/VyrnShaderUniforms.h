@@ -11,7 +11,8 @@ class VyrnTransform;
 /// A set of named uniforms, each with a value that is set by hand or follows other objects.
 ///
 /// An index that is not in the set is ignored, and no value is written beyond what its uniform
-/// holds. Setting a bound uniform does not end its binding.
+/// holds. Setting a value by hand ends the uniform's binding, so that no draw or refresh writes
+/// over it.
 class VyrnShaderUniforms : public VyrnObject3D {
 public:
     enum UpdateMode : int32_t { kUpdateNever = 0, kUpdateOnRefresh = 1, kUpdatePerDraw = 2 };
@@ -133,8 +134,11 @@ private:
     void setWords(int32_t index, const void* words, uint64_t count, uint64_t first = 0);
     /// Converts to the uniform's storage: floats, integers, or booleans as 0 and 1.
     void storeNumbers(int32_t index, const double* values, uint64_t count, uint64_t first);
+    /// What a setter does first: the uniform becomes a plain value.
+    void makeExplicit(int32_t index);
     template <typename T, size_t N>
     void setValues(int32_t index, const T (&values)[N]) {
+        makeExplicit(index);
         double numbers[N];
         for (size_t i = 0; i < N; ++i) {
             numbers[i] = static_cast<double>(values[i]);

@@ -4,12 +4,16 @@
 #include "support/EngineTest.h"
 #include "support/SteppedClock.h"
 
+#include "Appearance/VyrnAppearance.h"
 #include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnSkinnedMesh.h"
+#include "Math/VyrnTransform.h"
 #include "Render/VyrnGLRenderState.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnGroup.h"
 #include "Scene/VyrnLight.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnShaderAppearance.h"
 #include "Shader/VyrnShaderUniforms.h"
 
 namespace {
@@ -235,6 +239,61 @@ TEST_F(BindCodeTest, ReaddingANameResetsItsValueAndMatricesStartAsIdentities) {
         }
     }
     EXPECT_EQ(uniforms.getUniformID("b"), -1);
+}
+
+// A value set by hand makes the uniform explicit: no later draw or refresh writes over it, and it
+// reports no binding any more.
+TEST_F(BindCodeTest, ASetValueEndsTheBindingItReplaces) {
+    using V = VyrnShaderVariable;
+    VyrnShaderUniforms uniforms;
+    const int32_t alpha = uniforms.addUniform("alpha", V::kFloat, 0);
+    uniforms.bindUniformValue(alpha, mMesh, kBindAlphaFactor);
+    uniforms.setUniformValue(alpha, 0.75f);
+    const int32_t far = uniforms.addUniform("far", V::kFloat, 2);
+    uniforms.bindUniformValue(far, mCamera, kBindCameraFar);
+    const float twice[2] = {7, 8};
+    uniforms.setUniformValueArray(far, twice, 2);
+    const int32_t between = uniforms.addUniform("between", V::kMat4, 0);
+    uniforms.bindTransform(between, mCamera, mMesh);
+    VyrnTransform scale;
+    scale.postScale(3, 3, 3);
+    uniforms.setUniformValue(between, &scale);
+    const int32_t flag = uniforms.addUniform("flag", V::kBool, 0);
+    uniforms.bindUniformValue(flag, mCurrentMesh, kBindTime);
+    uniforms.setUniformValue(flag, 1);
+
+    uniforms.updateUniformValue(mMesh, mCamera);
+    uniforms.refresh();
+    const auto floats = [&uniforms](int32_t index, size_t n) {
+        const auto* values = static_cast<const float*>(uniforms.getUniformValue(index));
+        return std::vector<float>(values, values + n);
+    };
+    expectValues(floats(alpha, 1), {0.75f}, "alpha");
+    expectValues(floats(far, 2), {7, 8}, "far");
+    expectValues(floats(between, 16), {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}, "between");
+    EXPECT_EQ(*static_cast<const int32_t*>(uniforms.getUniformValue(flag)), 1);
+    VyrnObject3D* source = nullptr;
+    VyrnNode* from = nullptr;
+    VyrnNode* to = nullptr;
+    for (const int32_t index : {alpha, far, flag}) {
+        EXPECT_EQ(uniforms.getUniformBinding(index, &source, 1), 0) << index;
+    }
+    EXPECT_EQ(uniforms.getTransformBinding(between, &from, &to), 0);
+}
+
+// A skinned mesh's uniforms take its first palette and still follow its bones at every draw.
+TEST_F(BindCodeTest, ASkinnedMeshsBonesStayBoundAfterTheirFirstPalette) {
+    VyrnSkinnedMesh skinned;
+    VyrnShaderAppearance target;
+    VyrnAppearance source;
+    VyrnShaderUniforms* uniforms = skinned.addSkinnedUniforms(&target, &source);
+    ASSERT_NE(uniforms, nullptr);
+    VyrnObject3D* bound = nullptr;
+    EXPECT_EQ(uniforms->getUniformBinding(uniforms->getUniformID("bones"), &bound, 1), kBindBones);
+    EXPECT_EQ(bound, &skinned);
+    EXPECT_EQ(uniforms->getUniformBinding(uniforms->getUniformID("mvp_matrix"), &bound, 1),
+              kBindModelViewProjection);
+    delete uniforms;
 }
 
 } // namespace
