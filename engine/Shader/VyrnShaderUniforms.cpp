@@ -689,7 +689,10 @@ void VyrnShaderUniforms::copyValue(uint32_t index, VyrnNode* drawn, VyrnCamera* 
         return;
     }
     const bool perDraw = record.mode == kUpdatePerDraw;
-    const uint32_t elements = variable.getElementCount();
+    // What a refresh computes goes into the first element only; a draw fills every element.
+    const bool firstOnly = isOnRefresh(code) || (code == kBindTransform && !perDraw);
+    const uint32_t elements =
+        firstOnly ? std::min(variable.getElementCount(), 1u) : variable.getElementCount();
     const uint32_t values = VyrnShaderVariable::valuesOf(variable.getType());
     orientationAsMatrix = variable.getType() == VyrnShaderVariable::kMat3;
     (void)camera;

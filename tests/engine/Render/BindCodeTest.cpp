@@ -281,6 +281,31 @@ TEST_F(BindCodeTest, ASetValueEndsTheBindingItReplaces) {
     EXPECT_EQ(uniforms.getTransformBinding(between, &from, &to), 0);
 }
 
+// A refresh writes the first element of an array; a draw writes every element.
+TEST_F(BindCodeTest, AnOnRefreshCodeWritesOnlyTheFirstElement) {
+    using V = VyrnShaderVariable;
+    VyrnShaderUniforms uniforms;
+    const int32_t far = uniforms.addUniform("far", V::kFloat, 3);
+    uniforms.bindUniformValue(far, mCamera, kBindCameraFar);
+    const int32_t between = uniforms.addUniform("between", V::kMat4, 2);
+    uniforms.bindTransform(between, mCamera, mMesh);
+    const int32_t drawn = uniforms.addUniform("drawn", V::kMat4, 2);
+    uniforms.bindTransform(drawn, mCamera, mCurrentMesh);
+    uniforms.updateUniformValue(mMesh, mCamera);
+    uniforms.refresh();
+
+    const auto* fars = static_cast<const float*>(uniforms.getUniformValue(far));
+    expectValues({fars, fars + 3}, {11, 0, 0}, "far");
+    const std::vector<float> product = {2, 0, 0, 1, 0, 2, 0, 2, 0, 0, 2, 8, 0, 0, 0, 1};
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const auto* pairs = static_cast<const float*>(uniforms.getUniformValue(between));
+    expectValues({pairs, pairs + 16}, product, "402 refreshed, first");
+    expectValues({pairs + 16, pairs + 32}, identity, "402 refreshed, second");
+    const auto* perDraw = static_cast<const float*>(uniforms.getUniformValue(drawn));
+    expectValues({perDraw, perDraw + 16}, product, "402 per draw, first");
+    expectValues({perDraw + 16, perDraw + 32}, product, "402 per draw, second");
+}
+
 // A skinned mesh's uniforms take its first palette and still follow its bones at every draw.
 TEST_F(BindCodeTest, ASkinnedMeshsBonesStayBoundAfterTheirFirstPalette) {
     VyrnSkinnedMesh skinned;
