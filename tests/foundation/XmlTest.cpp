@@ -134,6 +134,29 @@ TEST_F(XmlTest, AClonedCursorMovesOnItsOwn) {
     EXPECT_EQ(text(clone->GetValue()), "dorv");
 }
 
+TEST_F(XmlTest, AClonedCursorTakesOnlyThePosition) {
+    ASSERT_EQ(cursor->LoadFile(scenePath.c_str()), vexo_OK);
+    cursor->ToFirstChild("dorv");
+    cursor->ToFirstChild("scene");
+    cursor->ToFirstChild("camera");
+
+    // Off the end, a fresh clone has nowhere to climb back to.
+    vexo_XmlCursor fresh(cursor.Get());
+    EXPECT_EQ(fresh->ToNextSibling(), vexo_XML_NODE_ERROR);
+    EXPECT_EQ(fresh->ToParent(), vexo_XML_NODE_ERROR);
+
+    // One that had moved before climbs back to where its own moves had led.
+    vexo_XmlCursor moved(cursor.Get());
+    moved->ToParent();
+    moved->ToParent();
+    ASSERT_EQ(moved->ToFirstChild("triggers"), vexo_OK);
+    moved->Clone(cursor.Get());
+    EXPECT_EQ(text(moved->GetValue()), "camera");
+    EXPECT_EQ(moved->ToNextSibling(), vexo_XML_NODE_ERROR);
+    ASSERT_EQ(moved->ToParent(), vexo_OK);
+    EXPECT_EQ(text(moved->GetValue()), "dorv");
+}
+
 TEST_F(XmlTest, TheChildElementsCanBeVisitedWithoutMovingTheParent) {
     ASSERT_EQ(cursor->LoadFile(scenePath.c_str()), vexo_OK);
     cursor->ToFirstChild("dorv");
@@ -212,19 +235,34 @@ TEST_F(XmlTest, SavingFailsWhenTheFileCannotBeWrittenInFull) {
     EXPECT_EQ(cursor->SaveFile(folder.path("missing/x.xml").c_str()), vexo_XML_SAVE_FILE_ERROR);
 }
 
-TEST_F(XmlTest, BadFilesFailToLoadAndLeaveTheCursorOnTheDocument) {
+TEST_F(XmlTest, FilesThatCannotBeReadKeepTheDocumentAndOnesThatDoNotParseEmptyIt) {
     std::string nested;
     for (int i = 0; i < 300; ++i) {
         nested += "<a>";
     }
-    for (const std::string& path :
-         {folder.path("missing.xml"), folder.write("empty.xml", ""),
-          folder.write("broken.xml", "<dorv><scene></dorv>"), folder.write("deep.xml", nested),
-          folder.write("cut.xml", "<dorv a=\"\xE2\x82"), folder.path()}) {
+    const struct {
+        std::string path;
+        bool kept;
+    } cases[] = {
+        {folder.path("missing.xml"), true},
+        {folder.write("empty.xml", ""), true},
+        {folder.path(), true},
+        {folder.write("broken.xml", "<dorv><scene></dorv>"), false},
+        {folder.write("deep.xml", nested), false},
+        {folder.write("cut.xml", "<dorv a=\"\xE2\x82"), false},
+    };
+    for (const auto& c : cases) {
         ASSERT_EQ(cursor->LoadFile(scenePath.c_str()), vexo_OK);
         cursor->ToFirstChild("dorv");
-        EXPECT_EQ(cursor->LoadFile(path.c_str()), vexo_XML_LOAD_FILE_ERROR) << path;
-        EXPECT_EQ(cursor->GetType(), vexo_IxNode::kDocument) << path;
+        EXPECT_EQ(cursor->LoadFile(c.path.c_str()), vexo_XML_LOAD_FILE_ERROR) << c.path;
+        if (c.kept) {
+            EXPECT_EQ(text(cursor->GetValue()), "dorv") << c.path;
+            EXPECT_EQ(cursor->ToParent(), vexo_OK) << c.path;
+        }
+        EXPECT_EQ(cursor->GetType(), vexo_IxNode::kDocument) << c.path;
+        const bool holdsScene =
+            cursor->ToFirstChild("dorv") == vexo_OK && cursor->ToFirstChild("triggers") == vexo_OK;
+        EXPECT_EQ(holdsScene, c.kept) << c.path;
     }
 }
 

@@ -25,7 +25,8 @@ public:
 
     virtual ~vexo_IxNode() = default;
 
-    /// Goes to where the other cursor stands, and must not outlive that document.
+    /// Goes to where the other cursor stands, and must not outlive that document. Only the
+    /// position is taken: where `ToParent` climbs back to from no node stays this cursor's own.
     virtual void Clone(const vexo_IxNode* other) = 0;
 
     /// The moves without a name visit every kind of node, comments included.
@@ -51,7 +52,9 @@ public:
     virtual vexo_UtilsRetCode AddChild(vexo_IxNode* node) = 0;
 
     /// Replaces the cursor's own document and goes to it. A file that is missing, empty, malformed
-    /// or nested absurdly deep gives `vexo_XML_LOAD_FILE_ERROR`.
+    /// or nested absurdly deep gives `vexo_XML_LOAD_FILE_ERROR`; one that cannot be read in full
+    /// keeps the document and the position as they were, one that does not parse leaves the
+    /// document empty and the cursor on it.
     virtual vexo_UtilsRetCode LoadFile(const char* path) = 0;
     /// Writes the cursor's own document back to the file that it came from.
     virtual vexo_UtilsRetCode SaveFile() const = 0;

@@ -27,7 +27,6 @@ private:
 
 void xNode_Tiny::Clone(const vexo_IxNode* other) {
     mCurrent = NodeOf(other);
-    mSavedParent = mCurrent != nullptr ? mCurrent->Parent() : nullptr;
 }
 
 vexo_UtilsRetCode xNode_Tiny::ToFirstChild(const char* name) {
@@ -110,7 +109,12 @@ vexo_UtilsRetCode xNode_Tiny::AddChild(vexo_IxNode* node) {
 
 vexo_UtilsRetCode xNode_Tiny::LoadFile(const char* path) {
     mDocument.SetValue(ShortText(path).c_str());
-    return Parse(vexo_ReadTextFile(mDocument.Value()).c_str());
+    const vexo_String text = vexo_ReadTextFile(mDocument.Value());
+    // A file that cannot be read in full leaves the document and the position as they were.
+    if (text.empty()) {
+        return vexo_XML_LOAD_FILE_ERROR;
+    }
+    return Parse(text.c_str());
 }
 
 vexo_UtilsRetCode xNode_Tiny::SaveFile() const {
