@@ -75,6 +75,7 @@ void VyrnTransformable::reset() {
     mAngleAxis = AngleAxis();
     mAnimAngleAxis = AngleAxis();
     mAnimTranslation = {};
+    mAnimOrientation.setIdentity();
     mComposite.setIdentity();
     mAngleAxisStale = false;
     invalidateComposite();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -196,6 +197,23 @@ TEST_F(TransformableTest, ACopyOwnsConstraintsOfItsOwn) {
     delete source;
     EXPECT_EQ(copy.getConstraint(0)->target, &target);
     EXPECT_FLOAT_EQ(copy.getTranslation().y, 2);
+}
+
+TEST_F(TransformableTest, AResetClearsTheAnimationValuesInEveryForm) {
+    VyrnNode node;
+    node.setAnimOrientation(90, 0, 0, 1);
+    node.setAnimTranslation(1, 2, 3);
+    node.setTranslation(4, 5, 6);
+    node.reset();
+    float quaternion[4];
+    node.getAnimOrientationQuat(quaternion);
+    EXPECT_THAT(quaternion, ElementsAre(0, 0, 0, 1));
+    float angleAxis[4];
+    node.getAnimOrientation(angleAxis);
+    EXPECT_THAT(angleAxis, ElementsAre(0, 0, 0, 0));
+    const Point3D<float> translation = node.getAnimTranslation();
+    EXPECT_THAT((std::array{translation.x, translation.y, translation.z}), ElementsAre(0, 0, 0));
+    EXPECT_FLOAT_EQ(node.getTranslation().x, 0);
 }
 
 TEST_F(TransformableTest, IntegerGettersTruncateAndSaturate) {
