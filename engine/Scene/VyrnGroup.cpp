@@ -345,7 +345,7 @@ bool VyrnGroup::pick(int32_t scope, float x, float y, VyrnCamera* camera,
     if (!re_pick(this, scope, origin, ray, hit, true)) {
         return false;
     }
-    hit->normalizeHit();
+    hit->normalizeModerateHit();
     return true;
 }
 

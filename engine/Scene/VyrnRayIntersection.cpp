@@ -133,6 +133,15 @@ void VyrnRayIntersection::normalizeHit() {
     normalizeInPlace(mHit.normal);
 }
 
+void VyrnRayIntersection::normalizeModerateHit() {
+    constexpr double kShortest = 1e-5;
+    constexpr double kLongest = 100;
+    const double length = std::sqrt(static_cast<double>(mHit.normal.squaredLength()));
+    if (length >= kShortest && length <= kLongest) {
+        normalizeInPlace(mHit.normal);
+    }
+}
+
 bool VyrnRayIntersection::pick_node(VyrnNode* node, int32_t scope, const float* origin,
                                     const float* direction, bool sprites) {
     if (!node || !node->isPickingEnabled() || (node->getScope() & scope) == 0) {

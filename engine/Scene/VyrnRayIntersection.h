@@ -61,6 +61,10 @@ public:
 
     /// Gives the normal of the hit unit length; a zero normal stays.
     void normalizeHit();
+    /// The same for a normal whose length lies in 1e-5..100 only, as the camera pick leaves one:
+    /// a shorter or longer one stays as it is. The distance is kept either way, since it measures
+    /// along the ray and not along the normal.
+    void normalizeModerateHit();
 
     /// Tests one mesh or billboard or, with `sprites`, one sprite. Other nodes, and those whose
     /// picking is off or whose scope shares no bit with `scope`, leave the intersection as it was.

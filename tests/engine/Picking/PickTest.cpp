@@ -185,6 +185,23 @@ TEST_F(PickTest, TrianglesMissParallelRaysAndHitsBehindTheOrigin) {
     EXPECT_FLOAT_EQ(ray.getDistance(), 1.0f);
 }
 
+TEST_F(PickTest, OnlyANormalOfModerateLengthIsNormalisedAfterACameraPick) {
+    // A right triangle of legs 2a in the plane z = 0 has the face normal (0, 0, 4a²).
+    const struct {
+        float a;
+        float normal;
+    } cases[] = {{0.001f, 4e-6f}, {0.0016f, 1}, {1, 1}, {4.9f, 1}, {5.1f, 104.04f}, {10, 400}};
+    for (const auto& c : cases) {
+        VyrnRayIntersection ray;
+        ray.setRay(-c.a / 2, -c.a / 2, 1, 0, 0, -1);
+        ASSERT_TRUE(ray.testTriangle({-c.a, -c.a, 0}, {c.a, -c.a, 0}, {-c.a, c.a, 0}, -1)) << c.a;
+        ray.normalizeModerateHit();
+        EXPECT_FLOAT_EQ(ray.getNormalZ(), c.normal) << c.a;
+        EXPECT_FLOAT_EQ(ray.getNormalX(), 0) << c.a;
+        EXPECT_FLOAT_EQ(ray.getDistance(), 1) << c.a;
+    }
+}
+
 TEST_F(PickTest, APointOnTheScreenPicksThroughTheCamera) {
     // The camera sees from z = 1 to z = -1; the square lies halfway, and the ray through a
     // point 0.4 of the half width right of the centre meets it at x = 0.8.
