@@ -52,18 +52,33 @@ constexpr int32_t kFirstUniformProperty = 320;
 constexpr int32_t kLastUniformProperty = 337;
 
 int32_t readM3GProperty(VyrnLoader& loader) {
+    VyrnStreamIterator& stream = loader.stream();
     if (!loader.isVersion2()) {
-        const int32_t property = loader.stream().loadInt32();
+        const int32_t property = stream.loadInt32();
         if (property < kAnimFirstProperty || property > kAnimVisibility) {
             loader.fail();
         }
         return property;
     }
-    const int32_t property = loader.stream().loadUInt16();
-    if (property >= kFirstUniformProperty && property <= kLastUniformProperty) {
-        loader.readBoolean();
+    const int32_t property = stream.loadUInt16();
+    if (property >= kFirstUniformProperty && property <= kLastUniformProperty &&
+        stream.loadUInt8() > 1) {
+        loader.note(kErrPastEndOfData);
     }
     return property;
+}
+
+/// A property that the sequence cannot animate leaves a track that never contributes, which
+/// fails neither its record nor the load.
+bool initRead(VyrnAnimationTrack& track, VyrnRecordReader& loader, VyrnKeyframeSequence* sequence,
+              int32_t property) {
+    if (!loader.ok()) {
+        return false;
+    }
+    if (!track.init(sequence, property)) {
+        loader.note(kErrIncompatibleTrack);
+    }
+    return true;
 }
 
 } // namespace
@@ -168,7 +183,7 @@ bool VyrnAnimationTrack::loadMy(VyrnMyLoader* loader) {
         return false;
     }
     const int32_t property = loader->stream().loadInt32();
-    return loader->ok() && init(sequence, property);
+    return initRead(*this, *loader, sequence, property);
 }
 
 bool VyrnAnimationTrack::load(VyrnLoader* loader) {
@@ -178,7 +193,7 @@ bool VyrnAnimationTrack::load(VyrnLoader* loader) {
         return false;
     }
     const int32_t property = readM3GProperty(*loader);
-    return loader->ok() && init(sequence, property);
+    return initRead(*this, *loader, sequence, property);
 }
 
 void VyrnAnimationTrack::copy(VyrnObject3D* source) {

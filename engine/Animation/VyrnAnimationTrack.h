@@ -35,6 +35,8 @@ public:
     /// receives for how many milliseconds the answer holds.
     virtual bool getContribution(int32_t worldTime, float* out, float& weight, int32_t& validity);
 
+    /// A record whose property the sequence cannot animate gives a track that never contributes,
+    /// and notes kErrIncompatibleTrack without failing.
     bool loadMy(VyrnMyLoader* loader) override;
     bool load(VyrnLoader* loader) override;
     VyrnObject3D* createDuplicate() override { return duplicateOf(this); }

@@ -195,6 +195,7 @@ void VyrnLoader::loadExternalRef(const wchar_t* uri, const uint8_t* data, uint32
 
 void VyrnLoader::beginLoad(const VyrnExtReferenceTable* externals) {
     setVersion(kMajorVersion, kMinorVersion);
+    beginNotes();
     mExternals = externals;
     mFile.objects.reserve(kExpectedObjects);
 }

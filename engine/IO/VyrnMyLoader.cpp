@@ -34,6 +34,7 @@ bool VyrnMyLoader::load(const char* name, VyrnObjectList* objects) {
     }
     VyrnStreamIterator file(data, static_cast<uint32_t>(size));
     mObjects = objects;
+    beginNotes();
     setCurrentStream(&file);
     const bool loaded = readFile(file);
     setCurrentStream(nullptr);

@@ -30,6 +30,15 @@ public:
     /// it is meaningless.
     bool fail(VyrnErrorCode code = kErrMalformedData) { return ok() && mStream->fail(code); }
 
+    /// Records a fault that leaves the record readable, such as a track that refuses its property:
+    /// the record and the load go on, and the code is left in the error register unless a later
+    /// one takes its place. A later record of the same load that records the code itself, as an
+    /// object given such a track does, goes on too.
+    void note(VyrnErrorCode code) {
+        mNoted = code;
+        ++mNoteCount;
+    }
+
     /// Sets `object` to the object at the index, or to null for none. One that is not a T, or of a
     /// subclass, fails the record. Gives ok().
     template <typename T>
@@ -57,21 +66,33 @@ protected:
     VyrnStreamIterator* currentStream() const { return mStream; }
     void setCurrentStream(VyrnStreamIterator* stream) { mStream = stream; }
 
-    /// Runs a record body and gives whether it succeeded and recorded nothing. A failure always
-    /// leaves a code; success leaves the error register as it was.
+    /// Forgets what earlier loads noted.
+    void beginNotes() { mNoted = kErrNone; }
+
+    /// Runs a record body and gives whether it succeeded and recorded nothing but what was noted.
+    /// A failure always leaves a code; success leaves the error register as it was, or holding the
+    /// code noted.
     template <typename Body>
     bool judge(Body body) {
         const int32_t earlierError = getLastError();
+        const uint32_t earlierNotes = mNoteCount;
         setLastError(kErrNone);
         const bool succeeded = body() && ok();
-        if (isErrorPending()) {
+        const int32_t recorded = getLastError();
+        if (!succeeded || (recorded != kErrNone && recorded != mNoted)) {
+            if (recorded == kErrNone) {
+                setLastError(kErrMalformedData);
+            }
             return false;
         }
-        setLastError(succeeded ? earlierError : kErrMalformedData);
-        return succeeded;
+        const bool notedHere = mNoteCount != earlierNotes;
+        setLastError(recorded != kErrNone ? recorded : notedHere ? mNoted : earlierError);
+        return true;
     }
 
 private:
     VyrnStreamIterator* mStream = nullptr;
     bool mVersion2 = false;
+    VyrnErrorCode mNoted = kErrNone;
+    uint32_t mNoteCount = 0;
 };

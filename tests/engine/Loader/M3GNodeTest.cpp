@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "Animation/VyrnAnimationTrack.h"
 #include "IO/VyrnLoader.h"
 #include "ModelWriter/M3GFile.h"
@@ -221,6 +223,47 @@ TEST_F(ExtendedM3GTest, AGroupTakesWideTrackEntriesAnActiveFlagAndItsTrailingByt
     VyrnObjectList failed;
     loader->takeObjects(failed);
     deleteObjects(failed);
+}
+
+TEST_F(ExtendedM3GTest, TracksWithPropertiesThatNoneAnimatesStayDeadAndReadingGoesOn) {
+    VyrnLoader* loader = VyrnLoader::Instance();
+    const KeyframeSequenceRecord sequence(KeyframeSequenceRecord::kLinear,
+                                          {{0, {1, 2, 3}}, {10, {4, 5, 6}}});
+    ASSERT_TRUE(read(sequence));
+    loader->setVersion(2, 0);
+    const struct {
+        uint16_t property;
+        std::optional<uint8_t> flag;
+        bool alive;
+    } cases[] = {
+        {AnimationTrackRecord::kTranslation, {}, true},
+        {AnimationTrackRecord::kOrientation, {}, false},
+        {320, 1, false},
+        {337, 2, false},
+        {338, {}, false},
+    };
+    for (const auto& c : cases) {
+        // No tracks and no parameters of its own, the sequence, no controller.
+        ByteWriter body;
+        body.u32(0).u32(0).u32(0).u32(2).u32(0).u16(c.property);
+        if (c.flag) {
+            body.u8(*c.flag);
+        }
+        setLastError(kErrNone);
+        EXPECT_TRUE(read(AnimationTrackRecord::kClass, body.bytes())) << c.property;
+        EXPECT_EQ(takeError(), c.alive ? kErrNone : kErrIncompatibleTrack) << c.property;
+    }
+    loader->setVersion(1, 0);
+    ASSERT_TRUE(read(GroupRecord()));
+    EXPECT_EQ(takeError(), kErrNone);
+    ASSERT_TRUE(loader->takeObjects(mObjects));
+
+    ASSERT_EQ(mObjects.size(), 3U + std::size(cases) + 1U);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto* track = dynamic_cast<VyrnAnimationTrack*>(mObjects[3 + i]);
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->getKeyframeSequence() != nullptr, cases[i].alive) << cases[i].property;
+    }
 }
 
 } // namespace

@@ -378,6 +378,26 @@ TEST_F(ObjectStreamTest, AModelHungInAWorldMakesItsLastCameraActive) {
 
 namespace {
 
+TEST_F(ObjectStreamTest, ATrackThatRefusesItsPropertyStaysDeadAndTheLoadGoesOn) {
+    ModelFile clipFile;
+    const KeyframeSequenceRecord rise(KeyframeSequenceRecord::kLinear,
+                                      {{0, {0, 0, 0}}, {1000, {0, 10, 0}}});
+    clipFile.addTrack(7, AnimationTrackRecord::kOrientation, rise);
+    clipFile.addTrack(7, AnimationTrackRecord::kTranslation, rise);
+    mFolder.write("walk.clp", clipFile.bytes());
+    setLastError(kErrNone);
+    VyrnAnimInfo clip;
+    ASSERT_TRUE(mLoader->loadClip("walk.clp", &clip));
+    EXPECT_EQ(takeError(), kErrIncompatibleTrack);
+    ASSERT_EQ(clip.getObjects().size(), 4U);
+    const auto* dead = static_cast<VyrnAnimationTrack*>(clip.getObjects()[1]);
+    EXPECT_EQ(dead->getKeyframeSequence(), nullptr);
+    EXPECT_EQ(dead->getTargetProperty(), 0);
+    const auto* live = static_cast<VyrnAnimationTrack*>(clip.getObjects()[3]);
+    EXPECT_EQ(live->getTargetProperty(), AnimationTrackRecord::kTranslation);
+    EXPECT_EQ(clip.getClip().duration, 1000);
+}
+
 TEST_F(ObjectStreamTest, AClipFileIsBoundStraightToWhatTheLastObjectFinds) {
     ModelFile model;
     GroupRecord walker;
