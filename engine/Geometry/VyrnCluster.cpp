@@ -109,7 +109,6 @@ bool VyrnCluster::addNode(VyrnMesh* mesh, VyrnVertexArray* weights,
 }
 
 void VyrnCluster::applyDeformation() {
-    VyrnGroup::applyDeformation();
     const VyrnTransform& world = getWorldTransform();
     for (const Entry& entry : mEntries) {
         const VyrnDeformedPositions positions(entry.mesh);

@@ -54,6 +54,8 @@ public:
     bool addNode(VyrnMesh* mesh, VyrnVertexArray* weights, VyrnVertexArray* vertexIndices);
     uint32_t getNodeCount() const { return mEntries.size(); }
 
+    /// Moves the listed vertices by the cluster's world transform. The children are not deformed
+    /// from here.
     void applyDeformation() override;
 
     /// These move the vertices directly, in the units of the stored positions: by the weighted

@@ -123,6 +123,28 @@ TEST_F(DeformerTest, ClusterMovesItsVerticesByItsWorldTransform) {
     EXPECT_EQ(deformed(1), (std::vector<int>{-4 + 2, -6, 8}));
 }
 
+TEST_F(DeformerTest, AClusterDeformsOnlyWhatItListsAndNotItsChildren) {
+    Scene scene(3);
+    ClusterRecord inner;
+    inner.translation = {2, 0, 0};
+    inner.entries = {{scene.mesh, scene.shorts({0}), scene.shorts({1})}};
+    ClusterRecord outer;
+    outer.userId = kDeformerId;
+    outer.children = {scene.file.add(inner)};
+    scene.finish(scene.file.add(outer));
+    ASSERT_TRUE(load(scene));
+
+    mRoot->update(0);
+    EXPECT_EQ(deformed(1), (std::vector<int>{4, 6, 8}));
+    // Reached by the deformation pass of an ordinary group, the same cluster moves its vertex.
+    auto* cluster = static_cast<VyrnGroup*>(mRoot->doFind(kDeformerId))->getChild(0);
+    VyrnGroup holder;
+    holder.addChild(cluster);
+    holder.applyDeformation();
+    EXPECT_EQ(deformed(1), (std::vector<int>{8, 6, 28}));
+    holder.removeChild(cluster);
+}
+
 TEST_F(DeformerTest, WeightedDirectTranslation) {
     Scene scene(3);
     ClusterRecord cluster;
