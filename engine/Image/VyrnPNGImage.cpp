@@ -161,7 +161,9 @@ bool VyrnPNGImage::decode(png_structp png, png_infop info, Scratch& scratch) {
         scratch.rowBytes = width;
         samples = scratch.indices =
             static_cast<uint8_t*>(VyrnImageMalloc(uint64_t{width} * height));
-        if (!keepPalette(png, info, scratch)) {
+        // The pixels come once the indices are read, but their layout is known now.
+        if (!keepPalette(png, info, scratch) ||
+            !setLayout(scratch.format, static_cast<int32_t>(width), static_cast<int32_t>(height))) {
             return false;
         }
     } else {

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,9 +120,11 @@ protected:
     void expectImage(const std::string& name, const ImageBytes& file, const Expected& expected,
                      int tolerance = 0) {
         SCOPED_TRACE(name);
+        mPorting.failedAssertions.clear();
         VyrnImage2D* image = load(name, file, false);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(takeError(), kErrNone);
+        EXPECT_THAT(mPorting.failedAssertions, testing::IsEmpty());
         EXPECT_EQ(image->getFormat(), expected.format);
         EXPECT_EQ(image->getWidth(), kWidth);
         EXPECT_EQ(image->getHeight(), kHeight);
