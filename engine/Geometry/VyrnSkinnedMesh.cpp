@@ -500,8 +500,9 @@ bool VyrnSkinnedMesh::readInfluenceSets(VyrnRecordReader& reader) {
         if (!weights && !indices) {
             continue;
         }
-        // Without a vertex buffer the mesh keeps the arrays, and there is nothing to skin.
-        if (!getVertexBuffer()) {
+        // Without a vertex buffer the mesh keeps the arrays, and there is nothing to skin; nor is
+        // there with only one of the set's arrays.
+        if (!getVertexBuffer() || !weights || !indices) {
             mBoneIndices[set] = indices;
             mBoneWeights[set] = weights;
         } else if (!setBoneInfluences(indices, weights, set, set == kInfluenceSets - 1)) {

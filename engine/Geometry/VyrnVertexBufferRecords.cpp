@@ -462,7 +462,8 @@ bool VyrnVertexBuffer::readBoneInfluences(VyrnRecordReader& reader) {
         if (!reader.ok()) {
             return false;
         }
-        const bool present = weights || indices;
+        // A slot with only one of its arrays changes nothing.
+        const bool present = weights && indices;
         if (present && !setBoneInfluences(indices, weights, slot, slot == kBoneSlots - 1)) {
             return reader.fail();
         }

@@ -54,6 +54,7 @@ protected:
 
     /// A plain mesh, a skinned one whose single bone sits one unit up the z axis, and a morphing
     /// one halfway to a target two units along x: user ids 1, 2 and 3 under a root with id 9.
+    /// Two influence sets of the skinned mesh have only one of their arrays, and skin nothing.
     static ModelFile threeMeshes(StreamVersion version) {
         ModelFile model(version);
         const std::vector<float> triangle = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -90,6 +91,8 @@ protected:
         skinned.vertexBuffer = buffer(triangle);
         skinned.submeshes = plain.submeshes;
         skinned.influences[0] = {weights, boneIndices};
+        skinned.influences[1] = {weights, kNoRecord};
+        skinned.influences[2] = {kNoRecord, boneIndices};
         skinned.skeleton = model.add(skeleton);
         skinned.bones = {{skinned.skeleton + 0, kIdentityFloat16}};
         skinned.bones[0].node = skeleton.children[0];
@@ -150,6 +153,12 @@ TEST_F(MeshTest, MeshesLoadInBothVersionsPlainAndPackedAndDeform) {
             EXPECT_EQ(skinned->getBones()[0]->getUserID(), 21);
             EXPECT_EQ(skinned->getVertexBuffer()->getAttribute("a_boneWeight0", nullptr, nullptr),
                       skinned->getVerticesBoneWeights(0));
+            for (const uint32_t set : {1, 2}) {
+                EXPECT_EQ(skinned->getVertexBuffer()->getBoneWeights(set), nullptr) << set;
+                EXPECT_EQ(skinned->getVertexBuffer()->getBoneIndices(set), nullptr) << set;
+                EXPECT_EQ(skinned->getVertexBuffer()->getLocation(VyrnVertexBuffer::bWStr[set]),
+                          -1);
+            }
             skinned->update_skin();
             EXPECT_THAT(values(skinned->getDeformedVertexBuffer()->getPositions()),
                         Pointwise(FloatNear(1e-6f), std::vector<float>{0, 0, 1, 1, 0, 1, 0, 1, 1}));

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "Animation/VyrnAnimationTrack.h"
+#include "Geometry/VyrnVertexArray.h"
+#include "Geometry/VyrnVertexBuffer.h"
 #include "IO/VyrnLoader.h"
 #include "ModelWriter/M3GFile.h"
 #include "Scene/VyrnWorld.h"
@@ -159,9 +161,14 @@ protected:
         deleteObjects(mObjects);
     }
 
+    /// In a file the checksum follows the object, and some bodies want a byte beyond their end.
     static bool read(uint8_t type, const Bytes& body) {
-        const Bytes frame =
-            ByteWriter().u8(type).u32(static_cast<uint32_t>(body.size())).raw(body).bytes();
+        const Bytes frame = ByteWriter()
+                                .u8(type)
+                                .u32(static_cast<uint32_t>(body.size()))
+                                .raw(body)
+                                .zeros(1)
+                                .bytes();
         VyrnStreamIterator stream(frame.data(), static_cast<uint32_t>(frame.size()));
         return VyrnLoader::Instance()->readUncompressedObject(stream);
     }
@@ -223,6 +230,34 @@ TEST_F(ExtendedM3GTest, AGroupTakesWideTrackEntriesAnActiveFlagAndItsTrailingByt
     VyrnObjectList failed;
     loader->takeObjects(failed);
     deleteObjects(failed);
+}
+
+TEST_F(ExtendedM3GTest, AVertexBufferSlotWithOnlyOneOfItsBoneArraysChangesNothing) {
+    VyrnLoader* loader = VyrnLoader::Instance();
+    // Only the extended variant has float arrays.
+    loader->setVersion(2, 0);
+    ASSERT_TRUE(read(VertexArrayRecord::ofFloats(3, std::vector<float>(9, 0))));
+    ASSERT_TRUE(read(VertexArrayRecord::ofFloats(4, std::vector<float>(12, 0.5f))));
+    VertexBufferRecord record;
+    record.positions.array = 2;
+    ByteWriter body;
+    record.writeM3G(body);
+    // A flag word and eight bytes; slot 0 weighs without indices, slot 1 has both, slot 2 has
+    // indices without weights; no attributes.
+    body.u32(0).zeros(8).u32(3).u32(0).u32(3).u32(3).u32(0).u32(3).u32(0).u32(0).u32(0);
+    ASSERT_TRUE(read(VertexBufferRecord::kClass, body.bytes()));
+    EXPECT_EQ(takeError(), kErrNone);
+    ASSERT_TRUE(loader->takeObjects(mObjects));
+
+    ASSERT_EQ(mObjects.size(), 5U);
+    const auto* buffer = dynamic_cast<VyrnVertexBuffer*>(mObjects[4]);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->getBoneWeights(0), nullptr);
+    EXPECT_EQ(buffer->getBoneIndices(0), nullptr);
+    EXPECT_EQ(static_cast<VyrnObject3D*>(buffer->getBoneWeights(1)), mObjects[3]);
+    EXPECT_EQ(buffer->getBoneIndices(2), nullptr);
+    // The last slot normalises nothing: the weights stay as read.
+    EXPECT_FLOAT_EQ(buffer->getBoneWeights(1)->getDataAs<float>()[0], 0.5f);
 }
 
 TEST_F(ExtendedM3GTest, TracksWithPropertiesThatNoneAnimatesStayDeadAndReadingGoesOn) {
