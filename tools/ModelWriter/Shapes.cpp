@@ -41,6 +41,27 @@ void main() {
 }
 )";
 
+// The names of the sampler and of the colours are those that the scene player fills.
+constexpr char kFaceFragmentSource[] = R"(
+precision mediump float;
+uniform sampler2D tex_0;
+varying vec2 v_texcoord;
+void main() {
+    gl_FragColor = texture2D(tex_0, v_texcoord);
+}
+)";
+
+constexpr char kColorFragmentSource[] = R"(
+precision mediump float;
+struct Material {
+    vec4 diffuse_color;
+};
+uniform Material material_state;
+void main() {
+    gl_FragColor = material_state.diffuse_color;
+}
+)";
+
 void addSphereVertex(ShapeData& sphere, float radius, double u, double v) {
     const double longitude = (u - 0.5) * 2 * M_PI;
     const double latitude = (v - 0.5) * M_PI;
@@ -168,4 +189,22 @@ RecordIndex addFlatShader(ModelFile& model, const Float4& rgba) {
 RecordIndex addTexturedShader(ModelFile& model, RecordIndex texture) {
     const UniformEntry sampler = UniformEntry::ofTextures("u_texture", {texture});
     return model.add(addShaders(model, kTexturedVertexSource, kTexturedFragmentSource, {sampler}));
+}
+
+RecordIndex addFaceShader(ModelFile& model, RecordIndex texture, uint32_t userId) {
+    const UniformEntry sampler = UniformEntry::ofTextures("tex_0", {texture});
+    ShaderAppearanceRecord appearance =
+        addShaders(model, kTexturedVertexSource, kFaceFragmentSource, {sampler});
+    appearance.userId = userId;
+    appearance.compositingMode = model.add(CompositingModeRecord());
+    return model.add(appearance);
+}
+
+RecordIndex addColorShader(ModelFile& model, const Float4& rgba, uint32_t userId) {
+    const UniformEntry color = UniformEntry::ofFloats(
+        "material_state.diffuse_color", UniformEntry::kVec4, {rgba.begin(), rgba.end()});
+    ShaderAppearanceRecord appearance =
+        addShaders(model, kFlatVertexSource, kColorFragmentSource, {color});
+    appearance.userId = userId;
+    return model.add(appearance);
 }

@@ -41,4 +41,16 @@ ShaderAppearanceRecord addShaders(ModelFile& model, const std::string& vertexSou
 RecordIndex addFlatShader(ModelFile& model, const Float4& rgba);
 
 /// Adds an appearance that shows a texture unlit, the sampler "u_texture". Needs a version-2 file.
+/// The scene player puts neither images nor theme colours into it: use the two below for a scene.
 RecordIndex addTexturedShader(ModelFile& model, RecordIndex texture);
+
+/// Adds the appearance of a mesh that shows a data provider's images or a theme's texture: it
+/// draws the sampler "tex_0" unlit, which is where the scene player puts them. Until then it shows
+/// `texture`, whose image a theme's texture replaces. The appearance gets `userId`, by which a
+/// theme's texture finds it, and a compositing mode, which the player switches to blending for
+/// images with alpha. Needs a version-2 file.
+RecordIndex addFaceShader(ModelFile& model, RecordIndex texture, uint32_t userId = 0);
+
+/// Adds an appearance of one colour, the vec4 "material_state.diffuse_color", which a theme's
+/// `diffuse` sets. The appearance gets `userId`. Needs a version-2 file.
+RecordIndex addColorShader(ModelFile& model, const Float4& rgba, uint32_t userId = 0);
