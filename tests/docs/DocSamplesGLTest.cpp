@@ -1,0 +1,352 @@
+// The samples of docs/, built and run as a reader would: every file that a document gives is
+// written out as it stands, its commands run in that folder with R the source tree and B the build
+// folder, and what they print and write is held to what the document says.
+//
+// A document marks each sample with a comment on the line before its block:
+// "<!-- file NAME -->" for a file, "<!-- run -->" for commands, "<!-- prints -->" for what the
+// commands before it print, "<!-- bytes NAME -->" for a byte dump of a file that they write.
+
+#include <android/log.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/PlayerTestGL.h"
+
+#if !defined(GLOBE_SOURCE_DIR) || !defined(GLOBE_BINARY_DIR) || !defined(GLOBE_SAMPLE_CXX)
+#error "The build must say where the sources, the build and the compiler for the samples are."
+#endif
+
+namespace {
+
+struct Block {
+    std::string marker;
+    std::string text;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// The marked blocks of a document, in order.
+std::vector<Block> markedBlocks(const std::string& document) {
+    std::istringstream lines(readFile(std::string(GLOBE_SOURCE_DIR) + "/docs/" + document));
+    std::vector<Block> blocks;
+    std::string marker;
+    bool inBlock = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (inBlock) {
+            if (line.rfind("```", 0) == 0) {
+                inBlock = false;
+            } else {
+                blocks.back().text += line + "\n";
+            }
+        } else if (line.rfind("<!-- ", 0) == 0 && line.size() > 9 &&
+                   line.compare(line.size() - 4, 4, " -->") == 0) {
+            marker = line.substr(5, line.size() - 9);
+        } else if (!marker.empty()) {
+            EXPECT_EQ(line.rfind("```", 0), 0u) << document << ": no block after " << marker;
+            blocks.push_back({marker, ""});
+            marker.clear();
+            inBlock = true;
+        }
+    }
+    EXPECT_FALSE(inBlock) << document << " ends inside a block";
+    return blocks;
+}
+
+/// The blocks with that marker, or whose marker begins with it and a blank.
+std::vector<Block> blocksOf(const std::vector<Block>& blocks, const std::string& kind) {
+    std::vector<Block> found;
+    for (const Block& block : blocks) {
+        if (block.marker == kind || block.marker.rfind(kind + " ", 0) == 0) {
+            found.push_back(block);
+        }
+    }
+    return found;
+}
+
+std::string argumentOf(const Block& block) {
+    return block.marker.substr(block.marker.find(' ') + 1);
+}
+
+/// The bytes that a dump gives: hexadecimal groups, and numbers with a point (or a lone 0) as
+/// 32-bit floats, up to the first run of two blanks on each line, which begins its comment.
+Bytes dumpedBytes(const std::string& dump) {
+    Bytes bytes;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        line = line.substr(line.find_first_not_of(' '));
+        std::istringstream tokens(line.substr(0, line.find("  ")));
+        for (std::string token; tokens >> token;) {
+            if (token == "0" || token.find('.') != std::string::npos) {
+                const float value = std::stof(token);
+                const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+                bytes.insert(bytes.end(), raw, raw + sizeof value);
+                continue;
+            }
+            for (size_t i = 0; i + 1 < token.size(); i += 2) {
+                bytes.push_back(static_cast<uint8_t>(std::stoi(token.substr(i, 2), nullptr, 16)));
+            }
+        }
+    }
+    return bytes;
+}
+
+/// The pixels of a binary PPM file, three bytes each, top row first; empty when it is none.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    Bytes rgb;
+
+    Pixel at(int x, int y) const {
+        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2], 255};
+    }
+};
+
+Frame readPpm(const std::string& path) {
+    const std::string file = readFile(path);
+    std::istringstream header(file);
+    std::string magic;
+    int maximum = 0;
+    Frame frame;
+    header >> magic >> frame.width >> frame.height >> maximum;
+    const size_t start = static_cast<size_t>(header.tellg()) + 1;
+    const size_t size = static_cast<size_t>(frame.width) * frame.height * 3;
+    if (magic != "P6" || maximum != 255 || file.size() != start + size) {
+        return {};
+    }
+    frame.rgb.assign(file.begin() + static_cast<std::ptrdiff_t>(start), file.end());
+    return frame;
+}
+
+void expectNear(const Pixel& actual, const Pixel& expected, const char* what) {
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 2) << what << ", channel " << i;
+    }
+}
+
+/// Keeps a PNG of the frame in the folder that DOCS_FRAME_DIR names.
+void keepFrame(const Frame& frame, const std::string& name) {
+    const char* folder = std::getenv("DOCS_FRAME_DIR");
+    if (folder == nullptr) {
+        return;
+    }
+    Picture picture;
+    picture.width = frame.width;
+    picture.height = frame.height;
+    picture.channels = 3;
+    picture.pixels = frame.rgb;
+    const ImageBytes png = encodePng(picture);
+    std::ofstream(std::string(folder) + "/" + name + ".png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+/// A provider of one row, whose every image is of one colour in four bytes a pixel.
+class ColorProvider {
+public:
+    ColorProvider(const char* id, const Pixel& color) : mId(id), mColor(color) {
+        mRecord.Init = [](void*) { return dorv_OK; };
+        mRecord.GetID = [](void* user) { return self(user).mId; };
+        mRecord.GetCount = [](void*) { return 1; };
+        mRecord.GetImageDataAsync = answer;
+        mRecord.user = this;
+    }
+
+    dorv_DataProvider mRecord{};
+
+private:
+    static ColorProvider& self(void* user) { return *static_cast<ColorProvider*>(user); }
+    static vexo_uint32 answer(vexo_int32 row, vexo_int32 field, vexo_int32* width,
+                              vexo_int32* height, dorv_ImageFormat format, vexo_uint8* buffer,
+                              dorv_ImageReadyFunction ready, void* receiver, void* user) {
+        if (buffer != nullptr && format == e8888) {
+            for (int i = 0; i < *width * *height * 4; ++i) {
+                buffer[i] = static_cast<vexo_uint8>(self(user).mColor[i % 4]);
+            }
+            ready(0, receiver, row, field, *width, *height, format, buffer);
+        }
+        return 0;
+    }
+
+    const char* mId;
+    Pixel mColor;
+};
+
+class DocSamplesGLTest : public DrawingPlayerTest {
+protected:
+    DocSamplesGLTest() : DrawingPlayerTest("DOCS_FRAME_DIR") {
+        // The compiler that built the tree, with its sanitizers, and strict about warnings.
+        const std::string compiler = mFolder.write(
+            "bin/c++", "#!/bin/sh\nexec " GLOBE_SAMPLE_CXX " -Wall -Wextra -Werror \"$@\"\n");
+        chmod(compiler.c_str(), 0755);
+        for (const char* document : {"model-format.md", "scene-files.md", "embedding.md"}) {
+            mBlocks[document] = markedBlocks(document);
+            for (const Block& block : blocksOf(mBlocks[document], "file")) {
+                mFolder.write(argumentOf(block), block.text);
+            }
+        }
+    }
+
+    /// Before the provider goes.
+    ~DocSamplesGLTest() override { deletePlayer(); }
+
+    void addPhotos() { ASSERT_EQ(DORV_AddProvider(mPlayer, &mPhotos.mRecord), dorv_OK); }
+
+    /// Runs the document's commands, each block after the one before, and checks what they print
+    /// where the document says. Gives the output of the last.
+    std::string runCommands(const std::string& document) {
+        std::string output;
+        const std::vector<Block>& blocks = mBlocks[document];
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].marker == "run") {
+                output = run(blocks[i].text);
+            } else if (blocks[i].marker == "prints") {
+                EXPECT_EQ(output, blocks[i].text) << document;
+            }
+        }
+        return output;
+    }
+
+    std::string run(const std::string& commands) {
+        mFolder.write("run.sh", commands);
+        const std::string line = "cd '" + mFolder.path() + "' && PATH='" + mFolder.path("bin") +
+                                 "':\"$PATH\" R='" GLOBE_SOURCE_DIR "' B='" GLOBE_BINARY_DIR
+                                 "' sh -e run.sh 2>run.log";
+        FILE* pipe = popen(line.c_str(), "r");
+        std::string output;
+        char buffer[256];
+        for (size_t read; pipe != nullptr && (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            output.append(buffer, read);
+        }
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        EXPECT_EQ(status, 0) << commands << mFolder.read("run.log");
+        return output;
+    }
+
+    /// The error lines logged so far.
+    std::vector<std::string> errors() const {
+        std::vector<std::string> found;
+        for (const LogCapture::Line& line : mLog.lines()) {
+            if (line.priority >= ANDROID_LOG_ERROR) {
+                found.push_back(line.text);
+            }
+        }
+        return found;
+    }
+
+    std::map<std::string, std::vector<Block>> mBlocks;
+    ColorProvider mPhotos{"photos", {0, 255, 0, 255}};
+};
+
+TEST_F(DocSamplesGLTest, TheModelWriterSampleWritesTheClipThatTheDumpShows) {
+    runCommands("model-format.md");
+    const std::vector<Block> dumps = blocksOf(mBlocks["model-format.md"], "bytes");
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string clip = mFolder.read(argumentOf(dumps[0]));
+    EXPECT_EQ(Bytes(clip.begin(), clip.end()), dumpedBytes(dumps[0].text));
+}
+
+TEST_F(DocSamplesGLTest, TheHostShowsTheProviderImageThemeColourAndClipOfTheFirstScene) {
+    runCommands("model-format.md");
+    runCommands("embedding.md");
+    const Frame frame = readPpm(mFolder.path("frame.ppm"));
+    ASSERT_EQ(frame.width, kDisplaySize);
+    ASSERT_EQ(frame.height, kDisplaySize);
+    keepFrame(frame, "first_scene");
+
+    // Eight pixels a unit, with the origin in the middle; the panel spans x -3 to -1, y 1 to 3.
+    const Pixel background = {32, 32, 32, 255};
+    expectNear(frame.at(48, 32), {0, 0, 128, 255}, "the square, moved to x = 2 and recoloured");
+    expectNear(frame.at(28, 32), background, "where the square stood");
+    expectNear(frame.at(16, 22), {0, 255, 0, 255},
+               "the bottom of the panel: the image's first row");
+    expectNear(frame.at(16, 10), {255, 255, 255, 255}, "the top of the panel");
+    expectNear(frame.at(4, 60), background, "a corner");
+}
+
+TEST_F(DocSamplesGLTest, TheFirstAndTheFullerSceneDoWhatTheGuideSays) {
+    runCommands("model-format.md");
+    addPhotos();
+
+    ASSERT_EQ(loadSaved("scene.xml"), dorv_OK) << lastError();
+    tick(2);
+    send(kGestureClick, 4, 60);
+    tickUntilIdle();
+    EXPECT_EQ(worldPosition(7)[0], 0.0f) << "a click beside the square";
+    send(kGestureClick, kMiddle, kMiddle);
+    tickUntilIdle();
+    EXPECT_NEAR(worldPosition(7)[0], 2.0f, 1e-4f);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 0", "flow 1"}));
+
+    ASSERT_EQ(loadSaved("fuller.xml"), dorv_OK) << lastError();
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"ready=ball"});
+    for (const auto& expected :
+         {std::vector<std::string>{"flow 1", "slid"}, std::vector<std::string>{}}) {
+        send(kGestureFlickLeft);
+        tickUntilIdle();
+        EXPECT_EQ(takeCalls(), expected);
+    }
+    EXPECT_NEAR(worldPosition(7)[0], 2.0f, 1e-4f);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// A plain appearance draws nothing under the player, and a sampler not named "tex_0" never gets
+// the provider's image; neither is logged.
+TEST_F(DocSamplesGLTest, OnlyTheShadersOfTheModelGuideShowWhatTheSceneGives) {
+    addCamera();
+    AppearanceRecord plain;
+    plain.material = mModel.add(MaterialRecord());
+    const auto add = [&](int id, RecordIndex appearance, const Float3& position) {
+        MeshRecord mesh = addGeometry(mModel, quadShape(2, 2), appearance);
+        mesh.userId = id;
+        mesh.translation = position;
+        mModel.add(mesh);
+    };
+    add(7, mModel.add(plain), {-2, 2, 0});
+    add(8, addTexturedShader(mModel, addTexture(mModel, "white.8888", 4, 4)), {2, 2, 0});
+    mFolder.write("blue.8888", Bytes{0, 0, 255, 255});
+    add(9, addFaceShader(mModel, addTexture(mModel, "blue.8888", 1, 1), 90), {-2, -2, 0});
+    add(10, addFaceShader(mModel, addTexture(mModel, "blue.8888", 1, 1), 100), {2, -2, 0});
+    add(11, addColorShader(mModel, {1, 0, 0, 1}, 110), {0, 0, 0});
+    saveModel();
+    mFolder.write("items.xml", R"(<data><items>
+  <item static="1" mesh_list="8" dp_name="photos"><layout geometry_id="8" field_index="0"
+      image_width="4" image_height="4" image_format="e8888"/></item>
+  <item static="1" mesh_list="10" dp_name="photos"><layout geometry_id="10" field_index="0"
+      image_width="4" image_height="4" image_format="e8888"/></item>
+</items></data>)");
+    mFolder.write("themes.xml", R"(<scene_themes><theme name="blue">
+  <material><diffuse a="255" r="255" g="0" b="255"/><mesh id="11" sub="0"/></material>
+  <background a="255" r="32" g="32" b="32"/>
+</theme></scene_themes>)");
+    addPhotos();
+    SceneFile scene;
+    scene.attributes = R"(items_layout_file="./items.xml" themes_file_name="themes.xml"
+                          background_3d_enabled="1")";
+    ASSERT_EQ(load(scene), dorv_OK) << lastError();
+    ASSERT_EQ(DORV_SetTheme(mPlayer, "blue"), dorv_OK) << lastError();
+    tick(3);
+    saveFrame("what_draws");
+
+    ASSERT_EQ(pixelAt(1, 1), (Pixel{32, 32, 32, 255})) << "the background";
+    EXPECT_EQ(pixelAt(16, 48), (Pixel{32, 32, 32, 255})) << "the plain appearance";
+    EXPECT_EQ(pixelAt(48, 48), (Pixel{255, 255, 255, 255})) << "the sampler u_texture";
+    EXPECT_EQ(pixelAt(16, 16), (Pixel{0, 0, 255, 255})) << "a face shader without an image";
+    EXPECT_EQ(pixelAt(48, 16), (Pixel{0, 255, 0, 255})) << "a face shader with the image";
+    EXPECT_EQ(pixelAt(kMiddle, kMiddle), (Pixel{255, 0, 255, 255})) << "the themed colour shader";
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+} // namespace
