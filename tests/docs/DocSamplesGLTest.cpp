@@ -349,4 +349,89 @@ TEST_F(DocSamplesGLTest, OnlyTheShadersOfTheModelGuideShowWhatTheSceneGives) {
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
+/// Each mistake of the guide's table, made in its first scene.
+TEST_F(DocSamplesGLTest, TheMistakesOfTheTableFailTheLoadOrAreLoggedAndDropped) {
+    runCommands("model-format.md");
+    addPhotos();
+    const std::string scene = mFolder.read("scene.xml");
+    const std::string items = mFolder.read("items.xml");
+    struct Mistake {
+        const char* what;
+        std::string from;
+        std::string to;
+        bool inItems;
+        dorv_Result preload;
+        const char* logged;
+    };
+    const Mistake mistakes[] = {
+        {"no scene file", "", "", false, dorv_XML_LOAD_FILE_ERROR, "vexo_XML_LOAD_FILE_ERROR"},
+        {"no model name", "scene_name=\"./ball.my\"", "", false, dorv_XML_ATT_NOT_VALID,
+         "dorv_XML_ATT_NOT_VALID: An XML attribute <scene_name> in node <scene> is not valid."},
+        {"no camera type", "main_camera_type=\"built_in_camera\"", "", false,
+         dorv_XML_ATT_NOT_VALID, "<main_camera_type> in node <scene> is not valid."},
+        {"no model file", "./ball.my", "./none.my", false, dorv_VYRN_LOADING_MODEL_ERROR,
+         "dorv_VYRN_LOADING_MODEL_ERROR"},
+        {"no such camera", "built_in_camera\"", "built_in_camera\" main_camera_id=\"5\"", false,
+         dorv_VYRN_CAMERA_OBJECT_NOT_FOUND, "dorv_VYRN_CAMERA_OBJECT_NOT_FOUND"},
+        {"no items file", "./items.xml", "./none.xml", false, dorv_XML_LOAD_FILE_ERROR,
+         "vexo_XML_LOAD_FILE_ERROR"},
+        {"an item without a layout", "<layout", "<nolayout", true, dorv_XML_NODE_NOT_FOUND,
+         "dorv_XML_NODE_NOT_FOUND: The XML node <layout> in parent node <item> not found."},
+        {"an unknown gesture", "CLICK", "TAP", false, dorv_OK,
+         "The value <TAP> of XML attribute <type> in node <trigger> is not of type <Gesture>."},
+        {"an unknown element", "type=\"3d\"", "type=\"4d\"", false, dorv_OK,
+         "The value <4d> of XML attribute <type> in node <element> is not of type <Element>."},
+        {"an unknown action", "type=\"animation\"", "type=\"animate\"", false, dorv_OK,
+         "dorv_ELEMENT_HAS_NO_ACTION: The element <3d> has no valid actions."},
+        {"a missing attribute", "name=\"ball_slide.clp\"", "", false, dorv_OK,
+         "dorv_XML_ATT_NOT_FOUND: The XML attribute <name> in node <action> of type <animation> "
+         "not found."},
+        {"an unknown clip", "ball_slide.clp", "none.clp", false, dorv_OK,
+         "dorv_VYRN_LOADING_CLIP_ERROR: Failure in loading of animation clip from file name "
+         "<none.clp>."},
+        {"an unknown provider", "photos", "albums", true, dorv_OK,
+         "dorv_DATA_PROVIDER_NOT_FOUND: The data provider <albums> does not exist."},
+        {"a layout without its mesh", "geometry_id=\"8\"", "", true, dorv_OK,
+         "dorv_XML_ATT_NOT_FOUND: The XML attribute <geometry_id> in node <layout>"},
+        {"no themes file", "themes.xml", "none.xml", false, dorv_OK, nullptr},
+    };
+    int index = 0;
+    for (const Mistake& mistake : mistakes) {
+        SCOPED_TRACE(mistake.what);
+        const std::string name = "mistake" + std::to_string(index++);
+        std::string changed = mistake.inItems ? items : scene;
+        if (const size_t at = changed.find(mistake.from); !mistake.from.empty()) {
+            ASSERT_NE(at, std::string::npos);
+            changed.replace(at, mistake.from.size(), mistake.to);
+        }
+        std::string itemsName = "items.xml";
+        if (mistake.inItems) {
+            itemsName = name + "_items.xml";
+            mFolder.write(itemsName, changed);
+            changed = scene;
+            changed.replace(changed.find("items.xml"), 9, itemsName);
+        }
+        if (!mistake.from.empty() || mistake.inItems) {
+            mFolder.write(name + ".xml", changed);
+        }
+        mLog.clear();
+        const std::string path = mFolder.path(name + ".xml");
+        EXPECT_EQ(DORV_PreloadScene(mPlayer, path.c_str(), mFolder.path().c_str()),
+                  mistake.preload);
+        const dorv_Result loaded = loadSaved(name + ".xml");
+        EXPECT_EQ(loaded, mistake.preload == dorv_OK ? dorv_OK : dorv_SCENE_NOT_FOUND);
+        if (loaded == dorv_OK) {
+            tick(2);
+            send(kGestureClick, kMiddle, kMiddle);
+            tickUntilIdle();
+            DORV_UnloadScene(mPlayer);
+        }
+        if (mistake.logged != nullptr) {
+            EXPECT_TRUE(mLog.contains(mistake.logged)) << testing::PrintToString(errors());
+        } else {
+            EXPECT_EQ(errors(), std::vector<std::string>{});
+        }
+    }
+}
+
 } // namespace
