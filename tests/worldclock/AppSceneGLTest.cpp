@@ -18,6 +18,7 @@
 #include "OffscreenContext.h"
 #include "Player/DORV.h"
 #include "WorldClockModel.h"
+#include "support/FramePixels.h"
 #include "support/ProviderRecord.h"
 #include "support/SteppedClock.h"
 #include "support/TempDir.h"
@@ -114,10 +115,14 @@ protected:
         const std::string folder = mFolder.path();
         const std::string scene = mFolder.path("scene.xml");
         const int preload = App_LogicPreload(scene.c_str(), folder.c_str());
-        if (preload != 0x80001) {
-            return preload;
-        }
-        return App_LogicInit(scene.c_str(), folder.c_str(), folder.c_str(), kWidth, kHeight, false);
+        return preload != 0x80001 ? preload : init(false);
+    }
+
+    int init(bool keepState) {
+        const std::string folder = mFolder.path();
+        const std::string scene = mFolder.path("scene.xml");
+        return App_LogicInit(scene.c_str(), folder.c_str(), folder.c_str(), kWidth, kHeight,
+                             keepState);
     }
 
     void frames(int count) {
@@ -294,6 +299,69 @@ TEST_F(AppSceneGLTest, KeepsEachLabelJustAboveItsDotAtEveryZoom) {
         EXPECT_GE(gap, -2) << "level " << level;
         EXPECT_LE(gap, 3) << "level " << level;
         EXPECT_NEAR(label.x + label.width / 2, dot.x + dot.width / 2, 2) << "level " << level;
+    }
+    App_LogicRemoveProvider();
+}
+
+TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    CityProvider::indices = &indices;
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    ASSERT_EQ(App_LogicPreload(mFolder.path("scene.xml").c_str(), mFolder.path().c_str()), 0x80001);
+    const auto zoom = [](int level) { return [level] { App_SetZoomLevel(level, false); }; };
+    struct {
+        const char* name;
+        std::function<void()> move;
+    } moves[] = {
+        {"zoom 0", zoom(0)},
+        {"zoom 1", zoom(1)},
+        {"zoom 2", zoom(2)},
+        {"zoom 3", zoom(3)},
+        {"zoom 4", zoom(4)},
+        {"zoom 2 and back to 0",
+         [&] {
+             App_SetZoomLevel(2, false);
+             frames(40);
+             App_SetZoomLevel(0, true);
+         }},
+        {"a reset",
+         [&] {
+             App_SetZoomLevel(3, true);
+             frames(60);
+             App_ZeroState(false);
+         }},
+        {"a drag",
+         [&] {
+             App_OnTouchDown(kWidth / 2, kHeight / 2);
+             for (int i = 1; i <= 10; ++i) {
+                 SteppedClock::advance(40);
+                 App_OnTouchMove(kWidth / 2 + 3 * i, kHeight / 2 + i, -1, -1);
+                 App_OnTick();
+             }
+             App_OnTouchUp(kWidth / 2 + 30, kHeight / 2 + 10);
+         }},
+    };
+    for (const auto& move : moves) {
+        ASSERT_EQ(init(false), 0x80001);
+        frames(40);
+        move.move();
+        frames(60);
+        const std::vector<uint8_t> kept = framePixels(kWidth, kHeight);
+        mContext.destroy();
+        ASSERT_TRUE(mContext.create(kWidth, kHeight));
+        ASSERT_EQ(init(true), 0x80001);
+        frames(40);
+        const std::vector<uint8_t> restored = framePixels(kWidth, kHeight);
+        // Only a turn given back as two angles may round a pixel or two differently.
+        int differing = 0;
+        for (size_t i = 0; i < kept.size(); i += 4) {
+            const int distance = std::abs(kept[i] - restored[i]) +
+                                 std::abs(kept[i + 1] - restored[i + 1]) +
+                                 std::abs(kept[i + 2] - restored[i + 2]);
+            differing += distance > 30;
+        }
+        EXPECT_LE(differing, kWidth * kHeight / 1000) << move.name;
     }
     App_LogicRemoveProvider();
 }
