@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <memory>
+#include <vector>
 
 #include "OffscreenContext.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 /// One per process: the host makes every native call on one thread.
 std::unique_ptr<OffscreenContext> gContext;
+/// The last frame as GL reads it and as Java takes it, kept from frame to frame so that an idle
+/// window allocates nothing.
+std::vector<uint8_t> gRgba;
+std::vector<jint> gArgb;
 
 OffscreenContext& context() {
     if (!gContext) {
@@ -57,26 +62,26 @@ JNIEXPORT jboolean JNICALL Java_worldclock_OffscreenSurface_nativeRead(JNIEnv* e
     if (!surface.isCreated() || static_cast<long long>(width) * height != count) {
         return JNI_FALSE;
     }
-    auto rgba = std::make_unique<uint8_t[]>(static_cast<size_t>(count) * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
-    jint* out = env->GetIntArrayElements(pixels, nullptr);
-    if (!out) {
-        return JNI_FALSE;
-    }
+    gRgba.resize(static_cast<size_t>(count) * 4);
+    gArgb.resize(static_cast<size_t>(count));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gRgba.data());
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rgba.get() + static_cast<size_t>(height - 1 - y) * width * 4;
+        const uint8_t* row = gRgba.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+        jint* out = gArgb.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = row + x * 4;
             // Opaque: the globe draws its own sky, and what alpha is left is no window's business.
-            out[y * width + x] = static_cast<jint>(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]);
+            out[x] = static_cast<jint>(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]);
         }
     }
-    env->ReleaseIntArrayElements(pixels, out, 0);
+    env->SetIntArrayRegion(pixels, 0, count, gArgb.data());
     return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_worldclock_OffscreenSurface_nativeDestroy(JNIEnv*, jclass) {
     gContext.reset();
+    gRgba = {};
+    gArgb = {};
 }
 
 } // extern "C"

@@ -14,6 +14,9 @@ import java.util.Locale;
 
 /** The cities of the scene, as the scene generator listed them; a city's index is its field. */
 final class Cities {
+    private static final DateTimeFormatter HOURS_MINUTES =
+        DateTimeFormatter.ofPattern("HH:mm", Locale.ROOT);
+
     static final class City {
         final int index;
         final String zone;
@@ -29,9 +32,7 @@ final class Cities {
 
         ZonedDateTime now() { return ZonedDateTime.now(zoneId); }
 
-        String localTime() {
-            return now().format(DateTimeFormatter.ofPattern("HH:mm", Locale.ROOT));
-        }
+        String localTime() { return now().format(HOURS_MINUTES); }
 
         /** Hours ahead of GMT now, daylight saving included. */
         float offsetHours() {
