@@ -14,12 +14,19 @@ import java.util.Map;
  * <pre>
  *   click ZONE   turn the city to the front with its zoom, then click its label as the mouse would
  *   dot ZONE     the same, with the click on the city's dot
+ *   city ZONE    show the city as the window's --city does
  *   lose         lose the GL context and make a new one, as a view whose surface went away
+ *   minute       wait for the status line to be told the time again, as each minute does
+ *   in, out      one zoom step, as a wheel notch or a + or - key; home, the reset key
+ *   wait MS      let that many milliseconds pass, as between two keys
+ *   settle       wait for the globe to come to rest
  * </pre>
  *
- * After each step it waits for the globe to settle and prints "settled" and the brightness of
- * the middle of the picture; "touched", "zone" and "status" lines come from the library's
- * reports. A step that does not settle in time ends the run with status 1.
+ * At the start, after the steps up to "lose" and at "settle" it waits for the globe to settle and
+ * prints "settled", the brightness of the middle of the picture and the zoom level last
+ * reported; "touched" and "zone"
+ * lines come from the library's reports, "status" lines from the window's status line. A step
+ * that does not settle in time ends the run with status 1.
  */
 final class HostDriver implements CityLabels.Listener {
     private static final long TIMEOUT_MS = 60000;
@@ -33,12 +40,18 @@ final class HostDriver implements CityLabels.Listener {
 
     private final GlobeThread mThread;
     private volatile int mZoom;
+    private final StatusLine mStatus;
+    private volatile int mStatusCount;
 
     /** The first zoom level that shows each city, by index. */
     private final Map<Integer, Integer> mLevels = new HashMap<>();
 
     private HostDriver(Path folder, Cities cities) throws IOException {
         mThread = new GlobeThread(folder, cities, WIDTH, HEIGHT, this);
+        mStatus = new StatusLine(text -> {
+            System.out.println("status " + text);
+            ++mStatusCount;
+        });
         for (String line : Files.readAllLines(folder.resolve("cities.txt"))) {
             String[] fields = line.split("\t");
             if (!line.startsWith("#") && fields.length > 5) {
@@ -70,7 +83,29 @@ final class HostDriver implements CityLabels.Listener {
                 switch (args[i]) {
                     case "click": done = click(cities.find(args[++i]), false); break;
                     case "dot": done = click(cities.find(args[++i]), true); break;
+                    case "city":
+                        WorldClock.showCity(mThread, cities.find(args[++i]), mStatus);
+                        done = settle();
+                        break;
                     case "lose": done = loseContext(); break;
+                    case "minute": done = nextMinute(); break;
+                    case "in":
+                        mThread.zoomBy(1);
+                        done = true;
+                        break;
+                    case "out":
+                        mThread.zoomBy(-1);
+                        done = true;
+                        break;
+                    case "home":
+                        mThread.reset();
+                        done = true;
+                        break;
+                    case "wait":
+                        Thread.sleep(Long.parseLong(args[++i]));
+                        done = true;
+                        break;
+                    case "settle": done = settle(); break;
                     default: System.out.println("unknown step " + args[i]); return 1;
                 }
                 if (!done) {
@@ -99,7 +134,16 @@ final class HostDriver implements CityLabels.Listener {
         mThread.snapshot(p -> pixels[0] = p);
         int middle = pixels[0][HEIGHT / 2 * WIDTH + WIDTH / 2];
         int brightness = (middle >> 16 & 0xFF) + (middle >> 8 & 0xFF) + (middle & 0xFF);
-        System.out.println("settled " + brightness);
+        System.out.println("settled " + brightness + " zoom " + mZoom);
+        return true;
+    }
+
+    private boolean nextMinute() throws InterruptedException {
+        int before = mStatusCount;
+        if (!mThread.runUntil(() -> mStatusCount > before, TIMEOUT_MS + 60000)) {
+            System.out.println("no new minute");
+            return false;
+        }
         return true;
     }
 
@@ -194,11 +238,16 @@ final class HostDriver implements CityLabels.Listener {
     @Override
     public void cityTouched(Cities.City city) {
         System.out.println("touched " + city.zone);
-        System.out.println("status " + WorldClock.statusLine(city));
+        mStatus.show(city);
     }
 
     @Override
     public void timeZoneSelected(String text) {
         System.out.println("zone " + text);
+    }
+
+    @Override
+    public void minutePassed() {
+        mStatus.minutePassed();
     }
 }

@@ -483,4 +483,52 @@ TEST(WorldClockHostGLTest, AClickReportsTheCityAndItsZoneBeforeAndAfterALostCont
     }
 }
 
+/// The hours and minutes of a status line, as a count of minutes; -1 when it has none.
+int statusMinutes(const std::string& line) {
+    std::smatch time;
+    if (!std::regex_search(line, time, std::regex(R"(  (\d\d):(\d\d)   )"))) {
+        return -1;
+    }
+    return std::stoi(time[1]) * 60 + std::stoi(time[2]);
+}
+
+TEST(WorldClockHostGLTest, TheStatusLineShowsTheStartCityAndFollowsTheMinute) {
+    // As --city does in a window, then while the clock runs into the next minute, a few seconds
+    // after the start: 09:44 or 09:45 in Kathmandu, whichever a slow run reaches.
+    const HostRun run = runDriver("city Asia/Kathmandu minute", "2020-03-20 03:59:45");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> status = linesOf(run.output, "status ", true);
+    ASSERT_EQ(status.size(), 2u) << run.output;
+    EXPECT_TRUE(std::regex_match(
+        status[0], std::regex(R"(status  Kathmandu  09:4[45]   UTC\+05:45  \(Asia/Kathmandu\))")))
+        << status[0];
+    EXPECT_EQ(statusMinutes(status[1]), statusMinutes(status[0]) + 1) << run.output;
+    EXPECT_NE(run.output.find("zone UTC+05:45\n"), std::string::npos) << run.output;
+}
+
+TEST(WorldClockHostGLTest, QuickZoomStepsAddUpFromTheLevelLastAskedFor) {
+    // Wheel notches or keys quicker than the zoom's own animation, after the reset key; the
+    // library reports each level only once its step has begun.
+    struct {
+        const char* steps;
+        int level;
+    } cases[] = {
+        {"home wait 200 in wait 30 in wait 100 in wait 50 in wait 30 in wait 80 in settle", 4},
+        {"home in wait 150 in wait 300 in wait 200 out wait 250 in wait 150 out settle", 2},
+        {"in wait 40 in wait 40 in wait 40 in wait 40 out wait 60 out wait 30 out settle", 1},
+        {"in wait 50 in settle home wait 10 in wait 30 in settle", 2},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = runDriver(c.steps, "");
+        ASSERT_EQ(run.status, 0) << c.steps << "\n" << run.output;
+        const std::vector<std::string> settled = linesOf(run.output, "settled ", true);
+        ASSERT_FALSE(settled.empty()) << run.output;
+        EXPECT_EQ(settled.back().substr(settled.back().rfind(' ') + 1), std::to_string(c.level))
+            << c.steps << "\n"
+            << run.output;
+        // Nor is any step lost on the way, which the library would log.
+        EXPECT_EQ(run.output.find("ASSERT"), std::string::npos) << c.steps << "\n" << run.output;
+    }
+}
+
 } // namespace

@@ -1,12 +1,14 @@
 package worldclock;
 
 import com.zorvik.vexo.dorvglobe.DorvDataProvider;
+import java.awt.AlphaComposite;
 import java.awt.Color;
 import java.awt.Font;
 import java.awt.FontMetrics;
 import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
 import java.util.ArrayDeque;
 import java.util.HashMap;
 import java.util.Map;
@@ -20,10 +22,12 @@ class CityLabels extends DorvDataProvider {
     static final String ID = "cities";
     private static final int FORMAT_8888 = 1;
 
+    /** Hears the library's reports and the clock's minutes, on the globe's thread. */
     interface Listener {
         void zoomChanged(int level);
         void cityTouched(Cities.City city);
         void timeZoneSelected(String text);
+        void minutePassed();
     }
 
     private static final class Request {
@@ -45,6 +49,10 @@ class CityLabels extends DorvDataProvider {
     private final Map<Integer, Request> mRequests = new HashMap<>();
     private final ArrayDeque<Integer> mPending = new ArrayDeque<>();
     private final Map<Integer, int[]> mResponses = new HashMap<>();
+    /** One picture for each size asked for, drawn over again for every label of that size. */
+    private final Map<Long, BufferedImage> mPictures = new HashMap<>();
+    private final Color mBackground = new Color(0, 0, 0, 150);
+    private final Color mTimeColour = new Color(255, 210, 120);
     private int mNextId = 1;
 
     CityLabels(Cities cities, Listener listener) {
@@ -77,20 +85,23 @@ class CityLabels extends DorvDataProvider {
     }
 
     private void drawLabel(Cities.City city, int width, int height, byte[] rgba) {
-        BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB);
+        BufferedImage image = mPictures.computeIfAbsent((long) width << 32 | height,
+            size -> new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB));
+        Graphics2D g = image.createGraphics();
+        g.setComposite(AlphaComposite.Clear);
+        g.fillRect(0, 0, width, height);
+        g.setComposite(AlphaComposite.SrcOver);
         if (city != null) {
-            Graphics2D g = image.createGraphics();
             g.setRenderingHint(
                 RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
             g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
-            g.setColor(new Color(0, 0, 0, 150));
+            g.setColor(mBackground);
             g.fillRoundRect(0, 0, width, height, 10, 10);
             drawCentred(g, mNameFont, city.name, width, height / 2 - 2, Color.WHITE);
-            drawCentred(
-                g, mTimeFont, city.localTime(), width, height - 3, new Color(255, 210, 120));
-            g.dispose();
+            drawCentred(g, mTimeFont, city.localTime(), width, height - 3, mTimeColour);
         }
-        int[] argb = image.getRGB(0, 0, width, height, null, 0, width);
+        g.dispose();
+        int[] argb = ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
         for (int i = 0; i < argb.length && 4 * i + 3 < rgba.length; ++i) {
             rgba[4 * i] = (byte) (argb[i] >> 16);
             rgba[4 * i + 1] = (byte) (argb[i] >> 8);

@@ -1,6 +1,7 @@
 package worldclock;
 
 import com.zorvik.vexo.dorvglobe.DorvInitData;
+import com.zorvik.vexo.dorvglobe.DorvLogicManager;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.concurrent.LinkedBlockingQueue;
@@ -21,7 +22,11 @@ final class GlobeThread extends Thread {
     private static final long IDLE_FRAME_MS = 4000;
     /** Identical frames in a row after which the globe counts as settled. */
     private static final int SETTLED_FRAMES = 12;
+    private static final int TOP_ZOOM = 4;
+    /** How long a zoom asked for may go unreported before it counts as refused. */
+    private static final long ZOOM_REPORT_MS = 2000;
 
+    /** Takes a new frame; the pixels are lent for the call only. */
     interface FrameSink {
         void frame(int[] pixels, int width, int height);
     }
@@ -46,6 +51,14 @@ final class GlobeThread extends Thread {
     private int mLastHash;
     private int mSameFrames;
     private long mLastMinute = -1;
+
+    // The zoom: the level last reported; the one wanted, from which the next step counts (-1: the
+    // reported one); the one asked for and not yet reported (-1: none), and when it was asked.
+    private int mZoom;
+    private int mWantedZoom = -1;
+    private boolean mAnimateZoom;
+    private int mAskedZoom = -1;
+    private long mAskedAt;
 
     GlobeThread(Path folder, Cities cities, int width, int height, CityLabels.Listener listener) {
         super("globe");
@@ -113,7 +126,28 @@ final class GlobeThread extends Thread {
         } catch (java.io.IOException e) {
             return e.getMessage();
         }
-        mLabels = new CityLabels(mCities, mListener);
+        mLabels = new CityLabels(mCities, new CityLabels.Listener() {
+            @Override
+            public void zoomChanged(int level) {
+                zoomReported(level);
+                mListener.zoomChanged(level);
+            }
+
+            @Override
+            public void cityTouched(Cities.City city) {
+                mListener.cityTouched(city);
+            }
+
+            @Override
+            public void timeZoneSelected(String text) {
+                mListener.timeZoneSelected(text);
+            }
+
+            @Override
+            public void minutePassed() {
+                mListener.minutePassed();
+            }
+        });
         mLabels.nativeCreate(CityLabels.ID);
         mLabels.nativeSetAsyncHandling(true);
         mMap.nativeCreate();
@@ -154,10 +188,14 @@ final class GlobeThread extends Thread {
         long minute = System.currentTimeMillis() / 60000;
         if (mLastMinute >= 0 && minute != mLastMinute) {
             mLabels.nativeRefreshDPContent();
+            mListener.minutePassed();
             mSameFrames = 0;
         }
         mLastMinute = minute;
         mGlobe.nativeRender();
+        if (mWantedZoom >= 0) {
+            askZoom();
+        }
         if (mLabels.hasPending()) {
             mLabels.answerPending();
             mSameFrames = 0;
@@ -169,7 +207,72 @@ final class GlobeThread extends Thread {
         mSameFrames = hash == mLastHash ? mSameFrames + 1 : 0;
         mLastHash = hash;
         if (mSink != null && mSameFrames <= 1) {
-            mSink.frame(mPixels.clone(), mWidth, mHeight);
+            mSink.frame(mPixels, mWidth, mHeight);
+        }
+    }
+
+    /**
+     * Zooms in (1) or out (-1) by a step from the level last asked for, so that steps quicker than
+     * the library's reports add up.
+     */
+    void zoomBy(int step) {
+        post(() -> {
+            int from = mWantedZoom >= 0 ? mWantedZoom : mZoom;
+            want(Math.max(0, Math.min(TOP_ZOOM, from + step)), true);
+        });
+    }
+
+    /** Goes to a zoom level at once. */
+    void zoomTo(int level) { post(() -> want(level, false)); }
+
+    /** Back to the first view, which is the whole globe at zoom level 0. */
+    void reset() {
+        post(() -> {
+            mWantedZoom = 0;
+            mAskedZoom = 0;
+            mAskedAt = System.currentTimeMillis();
+            mGlobe.nativeZeroState(false);
+            wake();
+        });
+    }
+
+    private void want(int level, boolean animate) {
+        mWantedZoom = level;
+        mAnimateZoom = animate;
+        askZoom();
+        wake();
+    }
+
+    /**
+     * Asks for the wanted level once no earlier ask is on its way: the library keeps one asked
+     * level only, and drops an ask whose level a report of the one before has overtaken.
+     */
+    private void askZoom() {
+        if (mAskedZoom >= 0) {
+            if (System.currentTimeMillis() - mAskedAt < ZOOM_REPORT_MS) {
+                return;
+            }
+            // Refused, as while a city's turn holds its own zoom: the steps asked are given up.
+            mAskedZoom = -1;
+            mWantedZoom = -1;
+            return;
+        }
+        if (mWantedZoom == mZoom) {
+            mWantedZoom = -1;
+            return;
+        }
+        mAskedZoom = mWantedZoom;
+        mAskedAt = System.currentTimeMillis();
+        mGlobe.nativeOnKey(DorvLogicManager.KEY_ZOOM_0 + mAskedZoom, mAnimateZoom);
+    }
+
+    private void zoomReported(int level) {
+        mZoom = level;
+        if (level == mAskedZoom) {
+            mAskedZoom = -1;
+        }
+        if (mAskedZoom < 0 && level == mWantedZoom) {
+            mWantedZoom = -1;
         }
     }
 

@@ -16,6 +16,7 @@ import java.awt.event.MouseWheelEvent;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
 import java.io.File;
 import java.io.IOException;
 import java.nio.file.Path;
@@ -44,7 +45,6 @@ public final class WorldClock implements CityLabels.Listener {
         "the wheel or + and - zoom in steps; click a city to see its time zone;",
         "R or Home resets the view; Q or Escape quits.");
 
-    private static final int KEY_ZOOM_0 = 102;
     private static final long SETTLE_TIMEOUT_MS = 60000;
 
     /** What the command line asked for. */
@@ -111,15 +111,20 @@ public final class WorldClock implements CityLabels.Listener {
     private final Options mOptions;
     private final Cities mCities;
     private final GlobeThread mThread;
-    private volatile int mZoom;
+    private final StatusLine mStatusLine;
     private JLabel mStatus;
     private GlobeView mView;
-    private Cities.City mSelected;
 
     private WorldClock(Options options, Cities cities, Path folder) {
         mOptions = options;
         mCities = cities;
         mThread = new GlobeThread(folder, cities, options.width, options.height, this);
+        // Built on Swing's thread before the first text arrives, which is queued after it.
+        mStatusLine = new StatusLine(text -> SwingUtilities.invokeLater(() -> {
+            if (mStatus != null) {
+                mStatus.setText(text);
+            }
+        }));
     }
 
     public static void main(String[] args) { System.exit(run(args)); }
@@ -170,23 +175,28 @@ public final class WorldClock implements CityLabels.Listener {
     /** The city and zoom of the command line, once the globe has started. */
     private void applyStartOptions() throws InterruptedException {
         if (mOptions.city != null) {
-            Cities.City city = mCities.find(mOptions.city);
-            mThread.runUntil(() -> mThread.globe().started(), SETTLE_TIMEOUT_MS);
-            mThread.call(() -> {
-                // With the zoom at which its label shows.
-                mThread.globe().nativeBringCityToFront(city.index, true, true, true);
-                mThread.globe().nativeSelectTimezone(city.index);
-                mThread.wake();
-            });
+            showCity(mThread, mCities.find(mOptions.city), mStatusLine);
         }
         if (mOptions.zoom >= 0) {
             // After the turn, which would otherwise take the zoom step for its own.
             mThread.runUntil(mThread::settled, SETTLE_TIMEOUT_MS);
-            mThread.call(() -> {
-                mThread.globe().nativeOnKey(KEY_ZOOM_0 + mOptions.zoom, false);
-                mThread.wake();
-            });
+            mThread.zoomTo(mOptions.zoom);
         }
+    }
+
+    /**
+     * Once the globe has started, turns the city to the front with the zoom that shows its label,
+     * marks its time zone and tells the status line, as a click on the city would.
+     */
+    static void showCity(GlobeThread thread, Cities.City city, StatusLine status)
+        throws InterruptedException {
+        thread.runUntil(() -> thread.globe().started(), SETTLE_TIMEOUT_MS);
+        thread.call(() -> {
+            thread.globe().nativeBringCityToFront(city.index, true, true, true);
+            thread.globe().nativeSelectTimezone(city.index);
+            status.show(city);
+            thread.wake();
+        });
     }
 
     private int saveSnapshot() throws InterruptedException {
@@ -242,8 +252,7 @@ public final class WorldClock implements CityLabels.Listener {
         JFrame frame = new JFrame("World clock");
         mView = new GlobeView();
         mView.setPreferredSize(new Dimension(mOptions.width, mOptions.height));
-        mStatus =
-            new JLabel(" Click a city to see its time.  +/- zoom,  R reset,  --help for more");
+        mStatus = new JLabel(StatusLine.HINT);
         mStatus.setFont(new Font("DejaVu Sans", Font.PLAIN, 13));
         mStatus.setOpaque(true);
         mStatus.setBackground(new Color(20, 24, 36));
@@ -276,50 +285,32 @@ public final class WorldClock implements CityLabels.Listener {
         });
     }
 
-    private void zoomBy(int step) {
-        int level = Math.max(0, Math.min(4, mZoom + step));
-        input(() -> mThread.globe().nativeOnKey(KEY_ZOOM_0 + level, true));
-    }
+    private void zoomBy(int step) { mThread.zoomBy(step); }
 
-    private void reset() { input(() -> mThread.globe().nativeZeroState(false)); }
+    private void reset() { mThread.reset(); }
 
-    // Reports from the library, on the globe's thread.
+    // Reports from the library and the clock, on the globe's thread.
 
     @Override
-    public void zoomChanged(int level) {
-        mZoom = level;
-    }
+    public void zoomChanged(int level) {}
 
     @Override
     public void cityTouched(Cities.City city) {
-        mSelected = city;
-        showStatus(city, null);
+        mStatusLine.show(city);
     }
 
     @Override
-    public void timeZoneSelected(String text) {
-        if (mSelected != null) {
-            showStatus(mSelected, text);
-        }
-    }
+    public void timeZoneSelected(String text) {}
 
-    /** What the status line says of a city: its name, local time, offset and zone. */
-    static String statusLine(Cities.City city) {
-        return String.format(Locale.ROOT, " %s  %s   %s  (%s)", city.name, city.localTime(),
-            city.offsetText(), city.zone);
-    }
-
-    private void showStatus(Cities.City city, String zone) {
-        String text = statusLine(city);
-        if (mStatus != null) {
-            SwingUtilities.invokeLater(() -> mStatus.setText(text));
-        }
+    @Override
+    public void minutePassed() {
+        mStatusLine.minutePassed();
     }
 
     /** Shows the latest frame and turns the mouse into touches. */
     private final class GlobeView extends JPanel {
         private static final long serialVersionUID = 1L;
-        private volatile BufferedImage mFrame;
+        private BufferedImage mFrame;
 
         GlobeView() {
             setBackground(Color.BLACK);
@@ -363,19 +354,25 @@ public final class WorldClock implements CityLabels.Listener {
             });
         }
 
+        /** Copies the frame into the picture shown, which is made anew only for a new size. */
         void show(int[] pixels, int width, int height) {
-            BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
-            image.setRGB(0, 0, width, height, pixels, 0, width);
-            mFrame = image;
+            synchronized (this) {
+                if (mFrame == null || mFrame.getWidth() != width || mFrame.getHeight() != height) {
+                    mFrame = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
+                }
+                int[] shown = ((DataBufferInt) mFrame.getRaster().getDataBuffer()).getData();
+                System.arraycopy(pixels, 0, shown, 0, Math.min(pixels.length, shown.length));
+            }
             repaint();
         }
 
         @Override
         protected void paintComponent(Graphics g) {
             super.paintComponent(g);
-            BufferedImage frame = mFrame;
-            if (frame != null) {
-                g.drawImage(frame, 0, 0, null);
+            synchronized (this) {
+                if (mFrame != null) {
+                    g.drawImage(mFrame, 0, 0, null);
+                }
             }
         }
     }
