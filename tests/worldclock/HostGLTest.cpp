@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,8 @@ constexpr char kFakeTimeLibrary[] = "/usr/$LIB/faketime/libfaketime.so.1";
 /// `fakeTime` ("2020-03-20 12:00:00", universal time) the clocks start there and run on at the
 /// real rate. The monotonic clock is moved too: with it left real, the JVM's timed waits, which
 /// mix the two, may never end.
-std::string jvmCommand(const std::string& environment, const std::string& fakeTime) {
+std::string jvmCommand(const std::string& environment, const std::string& fakeTime,
+                       bool headless = true) {
     std::string command = "MESA_GLES_VERSION_OVERRIDE=2.0 " + environment + " ";
     std::string libraries = WORLDCLOCK_PRELOAD;
     std::string asanOptions;
@@ -53,8 +55,9 @@ std::string jvmCommand(const std::string& environment, const std::string& fakeTi
     if (!libraries.empty()) {
         command += "LD_PRELOAD='" + libraries + "' ";
     }
-    return command + "'" WORLDCLOCK_JAVA "' -Djava.awt.headless=true -Djava.library.path='" +
-           WORLDCLOCK_LIBRARY_PATH + "' -Dworldclock.scene='" WORLDCLOCK_SCENE "' ";
+    return command + "'" WORLDCLOCK_JAVA "' -Djava.awt.headless=" + (headless ? "true" : "false") +
+           " -Djava.library.path='" + WORLDCLOCK_LIBRARY_PATH +
+           "' -Dworldclock.scene='" WORLDCLOCK_SCENE "' ";
 }
 
 /// Runs a command and collects what it prints on both streams.
@@ -75,9 +78,9 @@ HostRun runCommand(const std::string& command) {
 
 /// The world clock's own Java host, as scripts/run starts it, with no display.
 HostRun runHost(const std::string& arguments, const std::string& environment = "",
-                const std::string& fakeTime = "") {
-    return runCommand(jvmCommand(environment, fakeTime) + "-jar '" WORLDCLOCK_JAR "' " + arguments +
-                      " 2>&1");
+                const std::string& fakeTime = "", bool headless = true) {
+    return runCommand(jvmCommand(environment, fakeTime, headless) + "-jar '" WORLDCLOCK_JAR "' " +
+                      arguments + " 2>&1");
 }
 
 /// The host's globe thread driven by HostDriver.java through the steps given.
@@ -403,6 +406,8 @@ TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
 }
 
 TEST(WorldClockHostGLTest, RefusesWithOneLineAndAFailingStatus) {
+    static const char kSizeRule[] =
+        "worldclock: --size wants WxH with sides of 64 to 4096 pixels, such as 480x800\n";
     struct {
         const char* arguments;
         const char* environment;
@@ -410,7 +415,12 @@ TEST(WorldClockHostGLTest, RefusesWithOneLineAndAFailingStatus) {
         const char* line;
     } cases[] = {
         {"--zoom 5", "", 2, "worldclock: --zoom wants 0 to 4, not 5\n"},
-        {"--size big", "", 2, "worldclock: --size wants WxH, such as 480x800\n"},
+        {"--size big", "", 2, kSizeRule},
+        {"--size 1x1", "", 2, kSizeRule},
+        {"--size 3x3", "", 2, kSizeRule},
+        {"--size 17x999", "", 2, kSizeRule},
+        {"--size 99999999999x800", "", 2, kSizeRule},
+        {"--size 480x4097", "", 2, kSizeRule},
         {"--city", "", 2, "worldclock: --city needs a value\n"},
         {"--colour red", "", 2, "worldclock: unknown option --colour (see --help)\n"},
         {"--city Atlantis", "", 1, "worldclock: unknown city Atlantis\n"},
@@ -427,6 +437,49 @@ TEST(WorldClockHostGLTest, RefusesWithOneLineAndAFailingStatus) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.rfind("worldclock: no usable OpenGL ES 2.0", 0), 0u) << run.output;
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+}
+
+TEST(WorldClockHostGLTest, SavesAPictureOnlyOverARegularFile) {
+    TempDir folder;
+    const std::string missing = folder.path("missing") + "/x.png";
+    const std::string inFolder = folder.path("empty.png");
+    ASSERT_EQ(mkdir(inFolder.c_str(), 0755), 0);
+    const std::string fifo = folder.path("pipe.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    struct {
+        std::string target;
+        std::string line;
+    } cases[] = {
+        {missing, "worldclock: cannot write " + missing + ": there is no folder " +
+                      folder.path("missing") + "\n"},
+        {inFolder, "worldclock: cannot write " + inFolder + ": it is a folder\n"},
+        {fifo, "worldclock: cannot write " + fifo + ": it is not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = runHost("--snapshot '" + c.target + "'");
+        EXPECT_EQ(run.status, 1) << c.target;
+        EXPECT_EQ(run.output, c.line) << c.target;
+    }
+    // The folder is left as it was.
+    struct stat info {};
+    ASSERT_EQ(stat(inFolder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    // A regular file in the way is replaced by the picture.
+    const std::string file = folder.path("old.png");
+    std::ofstream(file) << "not a picture";
+    const HostRun run = runHost("--snapshot '" + file + "' --size 64x64");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(readPng(file, width, height).size(), 64u * 64u);
+}
+
+TEST(WorldClockHostGLTest, SaysInOneLineThatTheDisplayCannotBeReached) {
+    const HostRun run = runHost("", "DISPLAY=localhost:5", "", false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output,
+              "worldclock: cannot reach the display localhost:5 (without DISPLAY a "
+              "picture is saved instead)\n");
 }
 
 TEST(WorldClockHostGLTest, ListsTheOptionsAndControls) {

@@ -1,11 +1,13 @@
 package worldclock;
 
+import java.awt.AWTError;
 import java.awt.BorderLayout;
 import java.awt.Color;
 import java.awt.Dimension;
 import java.awt.Font;
 import java.awt.Graphics;
 import java.awt.GraphicsEnvironment;
+import java.awt.HeadlessException;
 import java.awt.event.ComponentAdapter;
 import java.awt.event.ComponentEvent;
 import java.awt.event.KeyAdapter;
@@ -17,8 +19,9 @@ import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
-import java.io.File;
 import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Locale;
@@ -39,13 +42,15 @@ public final class WorldClock implements CityLabels.Listener {
         "  --city ZONE          bring a city to the front and select its time zone,",
         "                       by zone or name: Asia/Tokyo, Tokyo, Sao_Paulo",
         "  --zoom 0..4          zoom level, 0 the whole globe",
-        "  --size WxH           size of the picture or window, default 480x800",
-        "  --help               this text", "",
+        "  --size WxH           size of the picture or window, sides of 64 to 4096 pixels,",
+        "                       480x800 by default", "  --help               this text", "",
         "Controls: drag to turn and tilt the globe, let go while moving to flick it;",
         "the wheel or + and - zoom in steps; click a city to see its time zone;",
         "R or Home resets the view; Q or Escape quits.");
 
     private static final long SETTLE_TIMEOUT_MS = 60000;
+    private static final int MIN_SIDE = 64;
+    private static final int MAX_SIDE = 4096;
 
     /** What the command line asked for. */
     static final class Options {
@@ -80,16 +85,17 @@ public final class WorldClock implements CityLabels.Listener {
                         break;
                     case "--size":
                         String size = value(args, ++i, arg);
-                        if (!size.matches("[1-9][0-9]{1,3}x[1-9][0-9]{1,3}")) {
-                            throw new IllegalArgumentException("--size wants WxH, such as 480x800");
+                        String wrong = "--size wants WxH with sides of " + MIN_SIDE + " to "
+                            + MAX_SIDE + " pixels, such as 480x800";
+                        if (!size.matches("[0-9]{1,4}x[0-9]{1,4}")) {
+                            throw new IllegalArgumentException(wrong);
                         }
                         String[] parts = size.split("x");
                         options.width = Integer.parseInt(parts[0]);
                         options.height = Integer.parseInt(parts[1]);
-                        if (options.width < 64 || options.height < 64 || options.width > 4096
-                            || options.height > 4096) {
-                            throw new IllegalArgumentException(
-                                "--size wants sides from 64 to 4096 pixels");
+                        if (Math.min(options.width, options.height) < MIN_SIDE
+                            || Math.max(options.width, options.height) > MAX_SIDE) {
+                            throw new IllegalArgumentException(wrong);
                         }
                         break;
                     default:
@@ -155,9 +161,20 @@ public final class WorldClock implements CityLabels.Listener {
             return 1;
         }
         boolean window = options.snapshot == null && !GraphicsEnvironment.isHeadless();
+        if (window && !displayReachable()) {
+            System.err.println("worldclock: cannot reach the display " + System.getenv("DISPLAY")
+                + " (without DISPLAY a picture is saved instead)");
+            return 1;
+        }
         if (options.snapshot == null && !window) {
             options.snapshot = folder.resolve("worldclock.png").toString();
             System.out.println("No display: saving a picture instead.");
+        }
+        String unwritable =
+            options.snapshot == null ? null : unwritable(Paths.get(options.snapshot));
+        if (unwritable != null) {
+            System.err.println("worldclock: cannot write " + options.snapshot + ": " + unwritable);
+            return 1;
         }
         WorldClock clock = new WorldClock(options, cities, folder);
         try {
@@ -165,6 +182,36 @@ public final class WorldClock implements CityLabels.Listener {
         } catch (InterruptedException stopped) {
             return 1;
         }
+    }
+
+    /**
+     * Does the display answer? Once it has not, nothing in the process can draw, not even off it.
+     */
+    private static boolean displayReachable() {
+        try {
+            GraphicsEnvironment.getLocalGraphicsEnvironment().getScreenDevices();
+            return true;
+        } catch (AWTError | HeadlessException unreachable) {
+            return false;
+        }
+    }
+
+    /**
+     * Why a picture cannot be saved at `file`, or null when it can: only a regular file is ever
+     * replaced, and the folder must be there.
+     */
+    static String unwritable(Path file) {
+        if (Files.isDirectory(file)) {
+            return "it is a folder";
+        }
+        if (Files.exists(file) && !Files.isRegularFile(file)) {
+            return "it is not a regular file";
+        }
+        Path folder = file.toAbsolutePath().getParent();
+        if (folder == null || !Files.isDirectory(folder)) {
+            return "there is no folder " + folder;
+        }
+        return null;
     }
 
     private String startGlobe() throws InterruptedException {
@@ -216,14 +263,22 @@ public final class WorldClock implements CityLabels.Listener {
             BufferedImage image =
                 new BufferedImage(mThread.width(), mThread.height(), BufferedImage.TYPE_INT_RGB);
             image.setRGB(0, 0, mThread.width(), mThread.height(), pixels[0], 0, mThread.width());
-            File file = new File(mOptions.snapshot);
-            try {
-                ImageIO.write(image, "png", file);
+            // Into the file itself, which is made or replaced only if it is a regular file: a
+            // folder or a device in its place is refused (and the image writer's own way to a file
+            // would first delete whatever stands there).
+            Path file = Paths.get(mOptions.snapshot);
+            String unwritable = unwritable(file);
+            if (unwritable != null) {
+                System.err.println("worldclock: cannot write " + file + ": " + unwritable);
+                return 1;
+            }
+            try (OutputStream out = Files.newOutputStream(file)) {
+                ImageIO.write(image, "png", out);
             } catch (IOException e) {
                 System.err.println("worldclock: cannot write " + file + ": " + e.getMessage());
                 return 1;
             }
-            System.out.println("Saved " + file.getAbsolutePath());
+            System.out.println("Saved " + file.toAbsolutePath());
             return 0;
         } finally {
             mThread.finish();
