@@ -179,7 +179,7 @@ final class HostDriver implements CityLabels.Listener {
      * its label, for a city first shown at that level; null when no dot lies within 20 pixels. The
      * label is 0.135 (d - 6.785) wide, for the camera's distance d at that level, and both it and
      * the dot shrink as the camera comes closer, the label from its own level and the dot from
-     * level 0, by (distance - 6.785) / (d - 6.785). The label stands north of its dot by 0.1 times
+     * level 0, by (distance - 6.785) / (d - 6.785). The label stands north of its dot by 0.2 times
      * the dot's scale and an eighth of its own width; a unit at the surface spans (height / 2) /
      * tan(22.5 degrees) / (distance - 6.8) pixels.
      */
@@ -208,7 +208,7 @@ final class HostDriver implements CityLabels.Listener {
         double pixelsPerUnit = HEIGHT / 2.0 / Math.tan(Math.toRadians(22.5)) / (distance - 6.8);
         double dotScale = (distance - 6.785) / (CAMERA_DISTANCES[0] - 6.785);
         double labelScale = Math.min(1, (distance - 6.785) / (ownDistance - 6.785));
-        double lift = 0.1 * dotScale + 0.135 * (ownDistance - 6.785) * labelScale / 8;
+        double lift = 0.2 * dotScale + 0.135 * (ownDistance - 6.785) * labelScale / 8;
         best[1] -= (int) Math.round(lift * pixelsPerUnit);
         return best;
     }

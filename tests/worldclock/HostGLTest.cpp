@@ -405,6 +405,34 @@ TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
     }
 }
 
+TEST(WorldClockHostGLTest, FillsTheShorterSideOfAnyWindowWithTheGlobe) {
+    // At zoom level 0 the globe spans 93 percent of the shorter side, upright or lying.
+    TempDir folder;
+    for (const auto& [width, height] : {std::pair{360, 600}, {700, 500}, {1001, 333}}) {
+        const std::string file = folder.path("fill.png");
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        const HostRun run = runHost("--snapshot '" + file + "' --size " + size);
+        ASSERT_EQ(run.status, 0) << run.output;
+        int w = 0;
+        int h = 0;
+        const std::vector<Rgb> pixels = readPng(file, w, h);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        const auto lit = [&](int x, int y) {
+            const Rgb& p = pixels[y * w + x];
+            return p.r + p.g + p.b > 30;
+        };
+        // Across the middle, along the shorter side.
+        int across = 0;
+        const int shorter = std::min(w, h);
+        for (int i = 0; i < shorter; ++i) {
+            across += w < h ? lit(i, h / 2) : lit(w / 2, i);
+        }
+        EXPECT_GE(across, shorter * 88 / 100) << size;
+        EXPECT_LE(across, shorter * 97 / 100) << size;
+    }
+}
+
 TEST(WorldClockHostGLTest, RefusesWithOneLineAndAFailingStatus) {
     static const char kSizeRule[] =
         "worldclock: --size wants WxH with sides of 64 to 4096 pixels, such as 480x800\n";

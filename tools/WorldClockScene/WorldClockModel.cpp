@@ -20,6 +20,19 @@ constexpr float kZoneBandRadius = 6.765f;
 constexpr char kCityIdsToken[] = "@CITY_IDS@";
 /// Of the picture a city's dot asks for as a face of its city.
 constexpr int kDotPictureSize = 4;
+/// A dot fades out only at the rim; a label, seen ever more askew towards it, already where it
+/// would be squeezed to under two thirds of its height, too little for its text to be read. Its
+/// fade also hides every label on the far side, which is why labels can leave the depth test
+/// out: neither the globe's wire grid nor the band then covers any part of their text.
+constexpr float kDotFade[] = {0.05f, 0.3f};
+constexpr float kLabelFade[] = {0.6f, 0.72f};
+/// Of the camera: the field of view across the shorter side of the picture, whatever its shape,
+/// in which the globe at zoom level 0 fills 93 percent of that side. The scene player keeps the
+/// vertical field when the picture is at least as wide as the camera's aspect, else the
+/// horizontal one; with an aspect of 1 that is the field across the shorter side.
+constexpr float kCameraAspect = 1;
+const float kShorterSideFieldOfView =
+    static_cast<float>(2 * std::atan(0.6 * std::tan(22.5 * M_PI / 180)) * 180 / M_PI);
 
 constexpr char kGlobeVertexSource[] = R"(
 uniform mat4 u_modelViewProjection;
@@ -54,11 +67,13 @@ void main() {
 }
 )";
 
-// Markers and labels face outwards along their +z, and fade out towards the globe's rim.
+// Markers and labels face outwards along their +z, and fade out towards the globe's rim as they
+// turn away from the eye: over the range of the cosine of that angle that u_fade gives.
 constexpr char kSurfaceVertexSource[] = R"(
 uniform mat4 u_modelViewProjection;
 uniform mat4 u_modelView;
 uniform float u_alpha;
+uniform vec2 u_fade;
 attribute vec4 a_position;
 attribute vec2 a_texcoord;
 varying vec2 v_texcoord;
@@ -66,7 +81,7 @@ varying float v_alpha;
 void main() {
     vec3 eye = (u_modelView * a_position).xyz;
     vec3 outward = normalize((u_modelView * vec4(0.0, 0.0, 1.0, 0.0)).xyz);
-    v_alpha = u_alpha * smoothstep(0.05, 0.3, dot(outward, normalize(-eye)));
+    v_alpha = u_alpha * smoothstep(u_fade.x, u_fade.y, dot(outward, normalize(-eye)));
     v_texcoord = vec2(a_texcoord.x, 1.0 - a_texcoord.y);
     gl_Position = u_modelViewProjection * a_position;
 }
@@ -253,7 +268,26 @@ bool writeMap(const std::string& from, const std::string& to, MapSize& size, std
 /// Appearances that several meshes share.
 struct Looks {
     RecordIndex marker = kNoRecord;
+    /// The labels' compositing.
+    RecordIndex label = kNoRecord;
 };
+
+UniformEntry fade(const float (&range)[2]) {
+    return UniformEntry::ofFloats("u_fade", UniformEntry::kVec2, {range[0], range[1]});
+}
+
+/// A label's own texture, smoothed: a label is seldom drawn at the size of its picture.
+RecordIndex labelPicture(ModelFile& model) {
+    ImageRecord image;
+    image.fileName = "label.8888";
+    image.width = kLabelWidth;
+    image.height = kLabelHeight;
+    image.format = ImageRecord::kRgba;
+    TextureRecord texture;
+    texture.image = model.add(image);
+    texture.imageFilter = TextureRecord::kLinear;
+    return model.add(texture);
+}
 
 RecordIndex addGlobe(ModelFile& model, RecordIndex sun, const MapSize& size) {
     TextureRecord day;
@@ -310,10 +344,10 @@ RecordIndex addZoneBand(ModelFile& model) {
 }
 
 /// Where a city's label stands with its dot and itself scaled by the factors given: just north of
-/// the dot, so that the dot stays visible below the text.
+/// the dot's square, so that the dot stays clear of the text.
 Float3 labelPlace(const PlacedCity& city, float dotScale, float labelScale) {
     const double lift =
-        (0.1 * dotScale + labelWidth(city.level) * labelScale / 8) / kLabelRadius / kDegree;
+        (0.2 * dotScale + labelWidth(city.level) * labelScale / 8) / kLabelRadius / kDegree;
     return surfacePoint(std::min(city.latitude + lift, 89.0), city.longitude, kLabelRadius);
 }
 
@@ -324,14 +358,14 @@ RecordIndex addCity(ModelFile& model, const PlacedCity& city, const Looks& looks
     marker.translation = surfacePoint(city.latitude, city.longitude, kMarkerRadius);
     marker.orientation = orientation;
 
-    const RecordIndex picture = addTexture(model, "label.8888", kLabelWidth, kLabelHeight);
     ShaderAppearanceRecord appearance = addShaders(
         model, kSurfaceVertexSource, kLabelFragmentSource,
-        {UniformEntry::ofTextures("tex_0", {picture}),
+        {UniformEntry::ofTextures("tex_0", {labelPicture(model)}),
          boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
-         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
+         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor),
+         fade(kLabelFade)});
     appearance.layer = 2;
-    appearance.compositingMode = blended(model);
+    appearance.compositingMode = looks.label;
     const float width = labelWidth(city.level);
     MeshRecord label = addGeometry(model, quadShape(width, width / 4), model.add(appearance));
     label.userId = kLabelId + city.index;
@@ -346,8 +380,8 @@ RecordIndex addCity(ModelFile& model, const PlacedCity& city, const Looks& looks
 RecordIndex addCamera(ModelFile& model) {
     CameraRecord camera;
     camera.userId = kCameraId;
-    camera.fieldOfView = 45;
-    camera.aspectRatio = 0.6f;
+    camera.fieldOfView = kShorterSideFieldOfView;
+    camera.aspectRatio = kCameraAspect;
     camera.nearDistance = 1;
     camera.farDistance = 60;
     camera.translation = {0, 0, kCameraDistances[0]};
@@ -384,12 +418,18 @@ void writeModel(const std::vector<PlacedCity>& cities, const MapSize& size,
         model, kSurfaceVertexSource, kMarkerFragmentSource,
         {diffuse({1, 0.55f, 0.1f, 1}),
          boundToMesh(model, "u_modelView", UniformEntry::kMat4, UniformEntry::kModelView),
-         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
+         boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor),
+         fade(kDotFade)});
     // Above the labels, so that a dot is never hidden by another city's label.
     marker.layer = 3;
     marker.compositingMode = blended(model);
     marker.userId = kMarkerId - 1;
     looks.marker = model.add(marker);
+    CompositingModeRecord label;
+    label.blending = CompositingModeRecord::kAlpha;
+    label.testsDepth = false;
+    label.writesDepth = false;
+    looks.label = model.add(label);
     for (int level = 0; level < kZoomLevels; ++level) {
         GroupRecord group;
         group.userId = kLevelGroupId + level;

@@ -44,8 +44,9 @@ class CityLabels extends DorvDataProvider {
 
     private final Cities mCities;
     private final Listener mListener;
-    private final Font mNameFont = new Font("DejaVu Sans", Font.BOLD, 13);
-    private final Font mTimeFont = new Font("DejaVu Sans", Font.PLAIN, 12);
+    // As large as the picture holds, since a label is often drawn at two thirds of its size.
+    private final Font mNameFont = new Font("DejaVu Sans", Font.BOLD, 15);
+    private final Font mTimeFont = new Font("DejaVu Sans", Font.BOLD, 14);
     private final Map<Integer, Request> mRequests = new HashMap<>();
     private final ArrayDeque<Integer> mPending = new ArrayDeque<>();
     private final Map<Integer, int[]> mResponses = new HashMap<>();
@@ -97,8 +98,8 @@ class CityLabels extends DorvDataProvider {
             g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
             g.setColor(mBackground);
             g.fillRoundRect(0, 0, width, height, 10, 10);
-            drawCentred(g, mNameFont, city.name, width, height / 2 - 2, Color.WHITE);
-            drawCentred(g, mTimeFont, city.localTime(), width, height - 3, mTimeColour);
+            drawCentred(g, mNameFont, city.name, width, height / 2 - 1, Color.WHITE);
+            drawCentred(g, mTimeFont, city.localTime(), width, height - 2, mTimeColour);
         }
         g.dispose();
         int[] argb = ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
