@@ -220,6 +220,11 @@ void AppLogic::ZeroState(bool keepState) {
         mTickCountdown = kCountdownTicks;
     }
     if (!keepState) {
+        // The globe goes back to its first pose, and a later render-init keeping the state must
+        // not bring back the turn from before.
+        DorvAppState* state = DorvAppState::Instance();
+        state->SetLatitudeAngle(0.0f);
+        state->SetLongitudeAngle(0.0f);
         QueueEvent(kReset);
     }
     QueueEvent(kRestorePosition);

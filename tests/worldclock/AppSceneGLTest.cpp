@@ -331,6 +331,14 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
              frames(60);
              App_ZeroState(false);
          }},
+        {"Tokyo to the front, a reset and zoom 2",
+         [&] {
+             App_BringCityToFront(indices.at("Asia/Tokyo"), true, true, true);
+             frames(100);
+             App_ZeroState(false);
+             frames(40);
+             App_SetZoomLevel(2, false);
+         }},
         {"a drag",
          [&] {
              App_OnTouchDown(kWidth / 2, kHeight / 2);
