@@ -302,6 +302,29 @@ TEST_F(DocSamplesGLTest, TheFirstAndTheFullerSceneDoWhatTheGuideSays) {
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
+// A 2d element counts the image's rows from its first, which is at the bottom of the panel; of the
+// elements that a click hits, the first in the file takes it.
+TEST_F(DocSamplesGLTest, ATwoDimensionalElementCountsRowsUpAndTheFirstElementHitWins) {
+    runCommands("model-format.md");
+    addPhotos();
+    std::string scene = mFolder.read("scene.xml");
+    scene.replace(scene.find("<trigger type=\"CLICK\">") + 22, 0,
+                  R"(<element type="2d" mesh_id="8" x="0" y="0" width="4" height="1">
+                       <action type="send_event" name="first row"/></element>
+                     <element type="3d" id_list="8"><action type="send_event" name="panel"/>
+                     </element>)");
+    mFolder.write("rows.xml", scene);
+    ASSERT_EQ(loadSaved("rows.xml"), dorv_OK) << lastError();
+    tick(2);
+    // The panel covers pixels 8 to 24 across and down; each of its four rows is 4 pixels high.
+    for (const auto& [y, expected] : {std::pair{22, std::vector<std::string>{"first row"}},
+                                      std::pair{10, std::vector<std::string>{"panel"}}}) {
+        send(kGestureClick, 16, y);
+        tickUntilIdle();
+        EXPECT_EQ(takeCalls(), expected) << "at y = " << y;
+    }
+}
+
 // A plain appearance draws nothing under the player, and a sampler not named "tex_0" never gets
 // the provider's image; neither is logged.
 TEST_F(DocSamplesGLTest, OnlyTheShadersOfTheModelGuideShowWhatTheSceneGives) {
