@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/PlayerTest.h"
 
 namespace {
@@ -536,6 +537,8 @@ struct Damage {
     dorv_Result code;
     /// The error text, where $ stands for the folder of the files.
     std::string text;
+    /// Whether the file loaded and the scene could not read it: the player logs the text twice.
+    bool unreadable = false;
 };
 
 class DamagedSceneTest : public SceneLoadTest, public testing::WithParamInterface<Damage> {};
@@ -552,8 +555,14 @@ TEST_P(DamagedSceneTest, GivesItsCodeAndTextAndKeepsTheActiveScene) {
     for (size_t at = text.find('$'); at != text.npos; at = text.find('$')) {
         text.replace(at, 1, mFolder.path());
     }
+    LogCapture log;
     EXPECT_EQ(preload("bad.xml"), damage.code);
     EXPECT_NE(lastError().find(text), std::string::npos) << lastError();
+    size_t logged = 0;
+    for (const LogCapture::Line& line : log.lines()) {
+        logged += line.tag == "PLAYER" && line.text.find(text) != line.text.npos ? 1 : 0;
+    }
+    EXPECT_EQ(logged, damage.unreadable ? 2U : 1U);
     EXPECT_EQ(loadSaved("bad.xml"), dorv_SCENE_NOT_FOUND);
     EXPECT_TRUE(takeCalls().empty());
     EXPECT_EQ(activity(), kActivityIdle);
@@ -567,24 +576,25 @@ const Damage kDamages[] = {
     {"NoFile", "", dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$bad.xml>."},
     {"NotXml", "<dorv><scene", dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$bad.xml>."},
     {"WrongRoot", "<scene_themes><scene/></scene_themes>", dorv_XML_NODE_NOT_FOUND,
-     "The XML node <dorv>"},
+     "The XML node <dorv>", true},
     {"NoSceneNode", "<dorv><triggers/></dorv>", dorv_XML_NODE_NOT_FOUND,
-     "The XML node <scene> in parent node <> not found."},
+     "The XML node <scene> in parent node <> not found.", true},
     {"NoModelName", with(&SceneFile::model, "").xml(), dorv_XML_ATT_NOT_VALID,
-     "An XML attribute <scene_name> in node <scene> is not valid."},
+     "An XML attribute <scene_name> in node <scene> is not valid.", true},
     {"BadCameraType", with(&SceneFile::camera, R"(main_camera_type="eye")").xml(),
-     dorv_XML_ATT_NOT_VALID, "An XML attribute <main_camera_type> in node <scene> is not valid."},
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <main_camera_type> in node <scene> is not valid.",
+     true},
     {"DynamicCameraWithoutId",
      with(&SceneFile::camera, R"(main_camera_type="dynamic_camera")").xml(), dorv_XML_ATT_NOT_VALID,
-     "An XML attribute <main_camera_id> in node <scene> is not valid."},
+     "An XML attribute <main_camera_id> in node <scene> is not valid.", true},
     {"NoMemoryBudget", with(&SceneFile::memory, "").xml(), dorv_XML_ATT_NOT_VALID,
-     "An XML attribute <mem_usage> in node <scene> is not valid."},
+     "An XML attribute <mem_usage> in node <scene> is not valid.", true},
     {"NegativeMemoryBudget", with(&SceneFile::memory, R"(mem_usage="-4")").xml(),
-     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid."},
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid.", true},
     {"OverflowingMemoryBudget", with(&SceneFile::memory, R"(mem_usage="9000000")").xml(),
-     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid."},
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid.", true},
     {"BudgetSplitToZero", with(&SceneFile::memory, R"(mem_usage="1")").xml(),
-     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid."},
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid.", true},
     {"NoModelFile", with(&SceneFile::model, "./none.my").xml(), dorv_VYRN_LOADING_MODEL_ERROR,
      "Failure in loading of 3D model from file name <$none.my>."},
     {"DamagedModel", with(&SceneFile::model, "./white.8888").xml(), dorv_VYRN_LOADING_MODEL_ERROR,
@@ -594,11 +604,11 @@ const Damage kDamages[] = {
      dorv_VYRN_CAMERA_OBJECT_NOT_FOUND,
      "The camera <55> in loaded 3D model from file <$model.my> is not found."},
     {"NoItemsFile", with(&SceneFile::attributes, R"(items_layout_file="./none.xml")").xml(),
-     dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$none.xml>."},
+     dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$none.xml>.", true},
     {"ItemsWrongRoot", with(&SceneFile::attributes, R"(items_layout_file="./themes.xml")").xml(),
-     dorv_XML_NODE_NOT_FOUND, "The XML node <data> in parent node <document> not found."},
+     dorv_XML_NODE_NOT_FOUND, "The XML node <data> in parent node <document> not found.", true},
     {"ItemsNotXml", with(&SceneFile::attributes, R"(items_layout_file="./white.8888")").xml(),
-     dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$white.8888>."},
+     dorv_XML_LOAD_FILE_ERROR, "Load file failure of file <$white.8888>.", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedSceneTest, testing::ValuesIn(kDamages),

@@ -1,7 +1,9 @@
+#include "Player/dorv_Errors.h"
 #include "Player/dorv_Log.h"
 #include "Player/dorv_Player.h"
 #include "Scene/dorv_Scene.h"
 #include "Scene/dorv_SceneModel.h"
+#include "vexo_XmlCursor.h"
 
 #define SCENE_NOT_FOUND_FORMAT "dorv_SCENE_NOT_FOUND: Scene <%s> not found."
 
@@ -22,6 +24,22 @@ dorv_Result giveUp(dorv_Result result) {
     return dorv_RetCode2dorv_Result(result);
 }
 
+/// Loads the scene file and lets the scene read itself from its root. Where the scene cannot read
+/// what was loaded, its text is logged here too, and so once more than a file that did not load.
+dorv_Result readScene(dorv_Scene& scene, const vexo_String& path) {
+    const vexo_XmlCursor document;
+    if (document->LoadFile(path.c_str()) != vexo_OK) {
+        return dorv_FailLoadFile(path.c_str());
+    }
+    const dorv_Result result = document->ToFirstChild("dorv") == vexo_OK
+                                   ? scene.Deserialize(document.Get(), path)
+                                   : dorv_FailNodeNotFound("dorv", "");
+    if (dorv_Failed(result)) {
+        DORV_LOG_LAST_ERROR(kPlayerLogTag, kLogPlayer);
+    }
+    return result;
+}
+
 } // namespace
 
 dorv_Result dorv_Player::PreloadScene(const vexo_String& sceneFile,
@@ -32,7 +50,7 @@ dorv_Result dorv_Player::PreloadScene(const vexo_String& sceneFile,
     const dorv_BranchScope branch(mBranch);
 
     auto* scene = NativeNew<dorv_Scene>();
-    dorv_Result result = scene != nullptr ? scene->ReadFile(sceneFile) : dorv_CREATION_ERROR;
+    dorv_Result result = scene != nullptr ? readScene(*scene, sceneFile) : dorv_CREATION_ERROR;
     if (dorv_Succeeded(result)) {
         result = scene->Preload(modelFolder);
     }
