@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,17 @@ TEST_F(ContentPlayerTest, NegativePositionsTakeTheRowsLeftOver) {
         ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
         ASSERT_EQ(DORV_RemoveProvider(mPlayer, "fake"), dorv_OK);
     }
+}
+
+TEST_F(ContentPlayerTest, AStaticItemAtARemappedPositionTakesItsRowToo) {
+    // Four rows for five positions: -2 takes row 3, whether its item is static or not.
+    std::string items = itemsAt({-2, -1, 0, 1, 2});
+    items.insert(items.find("</items>"),
+                 R"(<item static="1" mesh_list="205" dp_name="fake" dp_pos="-2">)"
+                 R"(<layout geometry_id="205" field_index="0"/></item>)");
+    ASSERT_EQ(loadItems(items, 4), dorv_OK);
+    EXPECT_EQ(std::count(mProvider.mCalls.begin(), mProvider.mCalls.end(), "async 3"), 2)
+        << testing::PrintToString(mProvider.mCalls);
 }
 
 TEST_F(ContentPlayerTest, TheShiftWidensTheFileLimitsOnceAtEveryInitialisation) {

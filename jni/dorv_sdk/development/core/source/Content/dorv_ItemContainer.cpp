@@ -229,8 +229,8 @@ void dorv_ItemContainer::InitItems(const dorv_ProgressMatrix* matrix) {
 
     const vexo_int32 lowestSerial = rowsFit ? 0 : positions.minimum;
     for (dorv_Item* item : mItems) {
-        const vexo_int32 position =
-            item->IsStatic() ? item->GetLoadPosition() : remap(PositionOf(*item, matrix));
+        // A static item keeps its load position, but that too moves where it was remapped.
+        const vexo_int32 position = remap(PositionOf(*item, matrix));
         item->Init(position, lowestSerial, mContentSync);
         item->ShiftLimits(remap.shift);
     }
