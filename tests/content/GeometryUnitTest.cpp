@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Appearance/VyrnAppearance.h"
 #include "Appearance/VyrnCompositingMode.h"
@@ -14,6 +16,10 @@
 #include "Geometry/dorv_MeshWrapper.h"
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
+#include "Player/dorv_Branch.h"
+#include "Player/dorv_DataIds.h"
+#include "Player/dorv_HostCallback.h"
+#include "Scene/dorv_IGLChangesObserver.h"
 #include "support/EngineTest.h"
 #include "vexo_LastError.h"
 #include "vexo_XmlCursor.h"
@@ -225,4 +231,39 @@ TEST(FaceKeyTest, ALayoutNeedsItsGeometryAndAFieldAndAKnownEffect) {
             EXPECT_STREQ(vexo_LastError::Instance().GetLastErrorStr(), test.error);
         }
     }
+}
+
+TEST_F(GeometryTest, AFaceWithNothingNewToShowStillDrawsAgainAndStartsItsEffect) {
+    struct Redraws : dorv_IGLChangesObserver {
+        int count = 0;
+        void NotifyGLChanges() override { ++count; }
+    } redraws;
+    std::vector<std::string> events;
+    dorv_UserEventCallback callback{
+        [](void* user, const char* name, void*) {
+            static_cast<std::vector<std::string>*>(user)->push_back(name);
+        },
+        &events};
+    dorv_Branch scene(kScopeScene);
+    const dorv_BranchScope current(scene);
+    ASSERT_TRUE(scene.Register(dorv_DATA_GL_CHANGES_OBSERVER_ID, &redraws, kScopeScene));
+    ASSERT_TRUE(scene.Register(dorv_DATA_USER_EVENT_CALLBACK_ID, &callback, kScopeScene));
+
+    FakeProvider provider("p", 3);
+    dorv_DataProviderContainer container;
+    container.AddProvider(provider.record());
+    dorv_DataCursor* cursor = container.CreateCursor("p");
+    const auto node = parsed(R"(<layout geometry_id="1" field_index="0">
+                                  <effect type="send_event" name="shown"/></layout>)",
+                             "layout");
+    {
+        dorv_Face face;
+        ASSERT_EQ(face.Deserialize(node->Get()), dorv_OK);
+        face.Init(cursor, nullptr);
+        EXPECT_TRUE(face.ShowContentImage());
+        EXPECT_EQ(redraws.count, 1);
+        EXPECT_EQ(events, std::vector<std::string>{"shown"});
+        face.ReleaseResources();
+    }
+    container.ReleaseCursor(cursor);
 }

@@ -343,9 +343,8 @@ bool dorv_Face::ShowContentImage() {
         ShowImage(mPendingImage);
         mContentImage = mPendingImage;
         mContentKey = mPendingKey;
-    } else {
-        return true;
     }
+    // With nothing new the shown image stays, but the scene draws again and the effect starts.
     mPendingImage.Release();
     UpdateGLChangesObserver();
     StartEffect();

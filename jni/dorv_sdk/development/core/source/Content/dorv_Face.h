@@ -52,7 +52,8 @@ public:
                   dorv_ImageFormat format, const vexo_uint8* pixels) override;
 
     void ShowDefaultImage();
-    /// False while a request is pending.
+    /// False while a request is pending. Otherwise shows what arrived, if anything, asks the scene
+    /// to draw again and starts the effect.
     bool ShowContentImage();
     /// Both answer true; without a geometry object nothing is shown.
     bool ShowImage(const dorv_SharedImage& image);
