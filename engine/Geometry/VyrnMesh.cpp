@@ -147,6 +147,10 @@ bool VyrnMesh::init(VyrnVertexBuffer* vertices, VyrnIndexBuffer* indices,
 }
 
 bool VyrnMesh::referenceTo(VyrnMesh* other) {
+    // Making the slots anew would free the arrays that are being copied.
+    if (other == this) {
+        return true;
+    }
     return init(other->mVertexBuffer, other->mIndexBuffers.data(), other->mAppearances.data(),
                 other->mIndexBuffers.size(), other->mAppearances.size());
 }

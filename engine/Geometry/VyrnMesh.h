@@ -30,7 +30,7 @@ public:
               VyrnAppearanceBase* const* appearances, uint32_t submeshCount,
               uint32_t appearanceCount);
     bool init(VyrnVertexBuffer* vertices, VyrnIndexBuffer* indices, VyrnAppearance* appearance);
-    /// Shares the other mesh's geometry and appearances.
+    /// Shares the other mesh's geometry and appearances; the mesh itself changes nothing.
     bool referenceTo(VyrnMesh* other);
 
     VyrnVertexBuffer* getVertexBuffer() const { return mVertexBuffer; }
