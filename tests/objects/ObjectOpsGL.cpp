@@ -1,0 +1,2003 @@
+#include "ObjectOpsGL.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Animation/VyrnAnimInfo.h"
+#include "Animation/VyrnAnimationController.h"
+#include "Animation/VyrnAnimationTrack.h"
+#include "Animation/VyrnKeyframeSequence.h"
+#include "Animation/VyrnModelInfo.h"
+#include "Appearance/VyrnAppearance.h"
+#include "Appearance/VyrnMaterial.h"
+#include "Core/VyrnError.h"
+#include "Effects/VyrnBillboard.h"
+#include "Effects/VyrnSprite2D.h"
+#include "GL/VYRN_gl_implementation.h"
+#include "Geometry/VyrnCluster.h"
+#include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnMorphingMesh.h"
+#include "Geometry/VyrnSkinnedMesh.h"
+#include "Geometry/VyrnTriangleStripArray.h"
+#include "Geometry/VyrnVertexArray.h"
+#include "Geometry/VyrnVertexBuffer.h"
+#include "IO/VyrnMyLoader.h"
+#include "Image/VyrnImage2D.h"
+#include "Image/VyrnTexture2D.h"
+#include "ModelWriter/ModelFile.h"
+#include "ModelWriter/Shapes.h"
+#include "OffscreenContext.h"
+#include "Render/VyrnGraphics2D.h"
+#include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnBackground.h"
+#include "Scene/VyrnCamera.h"
+#include "Scene/VyrnRayIntersection.h"
+#include "Scene/VyrnWorld.h"
+#include "support/CountingPorting.h"
+
+// A sanitizer that stops the process can say what it was doing first.
+#if defined(__SANITIZE_ADDRESS__)
+#define OBJECT_OPS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OBJECT_OPS_SANITIZED 1
+#endif
+#endif
+#if defined(OBJECT_OPS_SANITIZED)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace {
+
+constexpr int kSide = 32;
+/// Beyond this many live objects only operations that make none are chosen.
+constexpr size_t kMostObjects = 96;
+
+/// The run in progress, for the sanitizers' last words.
+uint64_t gSeed = 0;
+const OpsReport* gReport = nullptr;
+const char* gOperation = "";
+
+[[maybe_unused]] void printSteps() {
+    if (!gReport) {
+        return;
+    }
+    std::fprintf(stderr, "%sstopped in the next operation, %s\n", describe(gSeed, *gReport).c_str(),
+                 gOperation);
+}
+
+/// What the pool holds. Nodes and other engine objects are told apart by their class number.
+enum class Kind { kObject, kSprite, kModel, kClip };
+
+struct Entry {
+    uint32_t id;
+    Kind kind;
+    VyrnObject3D* object = nullptr;
+    VyrnSprite2D* sprite = nullptr;
+    VyrnModelInfo* model = nullptr;
+    VyrnAnimInfo* clip = nullptr;
+    /// An array that a vertex buffer adopted, and the role that owns it: 0 positions, 1 colours,
+    /// 2 normals, 3 and 4 the texture units.
+    VyrnVertexBuffer* owner = nullptr;
+    int32_t ownedRole = -1;
+    /// For a model or clip duplicate: the record it was copied from, which must outlive it.
+    uint32_t source = 0;
+    /// For a clip: the models that it was connected to last.
+    std::set<uint32_t> connectedTo;
+    /// What the entry borrows that no getter shows: a cluster's meshes and arrays.
+    std::vector<const void*> borrowed;
+};
+
+const int32_t kProperties[] = {
+    kAnimAlpha,        kAnimOrientation,      kAnimScale,        kAnimTranslation,
+    kAnimVisibility,   kAnimFieldOfView,      kAnimMorphWeights, kAnimDiffuseColor,
+    kAnimTranslationX, kAnimActiveAppearance, kAnimPickability,  kAnimCrop};
+
+const VyrnImageBase::e_component_type kFormats[] = {
+    VyrnImageBase::kAlpha,    VyrnImageBase::kLuminance, VyrnImageBase::kLuminanceAlpha,
+    VyrnImageBase::kRGB,      VyrnImageBase::kRGBA,      VyrnImageBase::kRGB565,
+    VyrnImageBase::kRGBA5551, VyrnImageBase::kRGBA4444};
+
+const char* const kAttributeNames[] = {"a_position", "a_normal", "a_extra", "a_weights"};
+const char* const kClipFiles[] = {"x.clp", "turn.clp", "other.clp", "missing.clp"};
+
+std::string hex(const void* pointer) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", pointer);
+    return text;
+}
+
+/// Writes the model and clip files that the model operations read.
+void writeFiles(const std::string& folder) {
+    ModelFile model;
+    MeshRecord quad = addGeometry(model, quadShape(1, 1));
+    quad.userId = 2;
+    GroupRecord other;
+    other.userId = 3;
+    GroupRecord root;
+    root.userId = 1;
+    root.children = {model.add(quad), model.add(other)};
+    model.add(root);
+    model.save(folder + "model.my");
+
+    KeyframeSequenceRecord along(KeyframeSequenceRecord::kLinear,
+                                 {{0, {0, 0, 0}}, {500, {1, 2, 0}}});
+    along.duration = 500;
+    ModelFile x;
+    x.addTrack(2, AnimationTrackRecord::kTranslation, along);
+    x.save(folder + "x.clp");
+
+    KeyframeSequenceRecord turn(KeyframeSequenceRecord::kSlerp,
+                                {{0, {0, 0, 0, 1}}, {300, {0, 0, 1, 0}}, {600, {0, 1, 0, 0}}});
+    turn.duration = 600;
+    turn.repeatMode = KeyframeSequenceRecord::kLoop;
+    ModelFile spin;
+    spin.addTrack(2, AnimationTrackRecord::kOrientation, turn);
+    spin.addTrack(3, AnimationTrackRecord::kTranslation, along);
+    spin.save(folder + "turn.clp");
+
+    ModelFile away;
+    away.addTrack(3, AnimationTrackRecord::kTranslation, along);
+    away.save(folder + "other.clp");
+}
+
+class ObjectOps {
+public:
+    ObjectOps(uint64_t seed, const std::string& folder, uint32_t open, OpsReport& report)
+        : mRandom(seed), mFolder(folder), mOpen(open), mReport(report) {}
+
+    void run(int32_t count);
+
+private:
+    using Operation = bool (ObjectOps::*)();
+    struct OperationEntry {
+        const char* name;
+        uint32_t weight;
+        Operation run;
+        bool makes;
+    };
+    static const OperationEntry kOperations[];
+
+    // Set-up and checks.
+    bool install();
+    void uninstall();
+    void setUpRenderer();
+    void step(const std::string& text) { mReport.steps.push_back(text); }
+    void fault(const std::string& text) {
+        mReport.faults.push_back("after step " + std::to_string(mReport.steps.size() - 1) + ": " +
+                                 text);
+    }
+    void takeError() { setLastError(kErrNone); }
+    bool isOpen(OpsOpenFault fault) const { return (mOpen & fault) != 0; }
+    void checkGL(const char* where);
+
+    // The pool.
+    Entry& add(Kind kind);
+    uint32_t addObject(VyrnObject3D* object);
+    /// Adds `object` and what it brought along that the caller owns: the copies of a tree.
+    uint32_t addTree(VyrnObject3D* object);
+    Entry* find(const void* object);
+    std::string name(const void* object);
+    std::string name(const Entry& entry) { return "#" + std::to_string(entry.id); }
+    template <typename Predicate>
+    Entry* pick(Predicate matches);
+    Entry* pickType(Object3DType type);
+    Entry* pickNode();
+    Entry* pickGroup();
+    Entry* pickMesh();
+    /// A vertex array that nothing owns.
+    Entry* pickFreeArray();
+    template <typename T>
+    T* pickAs(Object3DType type) {
+        Entry* entry = pickType(type);
+        return entry ? static_cast<T*>(entry->object) : nullptr;
+    }
+    /// Mostly one of that layout, when there is one; a size of 0 takes any.
+    VyrnVertexArray* maybeArray(uint32_t components = 0, uint32_t size = 0);
+
+    // Who may go.
+    /// Calls `visit(target, blocking)` for every object that the entry refers to; a blocking
+    /// reference is one whose target does not unlink itself when destroyed.
+    template <typename Visit>
+    void forEachReference(const Entry& entry, Visit visit);
+    std::map<const void*, int> blockingReferences();
+    bool mayDelete(const Entry& entry, const std::map<const void*, int>& blocking);
+    void destroy(Entry& entry);
+    void dropLostArrays();
+    /// Breaks a ring of references by letting go of what a node aligns to; false when there is
+    /// none.
+    bool unlinkOne();
+    bool deleteAll();
+
+    // Operations.
+    bool makeGroup();
+    bool makeMesh();
+    bool makeSkinnedMesh();
+    bool makeMorphingMesh();
+    bool makeWorld();
+    bool makeCamera();
+    bool makeBillboard();
+    bool makeCluster();
+    bool makeArray();
+    bool makeBuffer();
+    bool makeStrips();
+    bool makeAppearance();
+    bool makeMaterial();
+    bool makeTexture();
+    bool makeImage();
+    bool makeSequence();
+    bool makeController();
+    bool makeTrack();
+    bool makeSprite();
+    bool deleteOne();
+    bool addChild();
+    bool removeChild();
+    bool duplicate();
+    bool setMeshParts();
+    bool initDeformed();
+    bool setBufferArrays();
+    bool setAttribute();
+    bool adoptArray();
+    bool setBoneInfluences();
+    bool setBones();
+    bool setMorphWeights();
+    bool addClusterNode();
+    bool writeArray();
+    bool setAppearanceParts();
+    bool setTextureImage();
+    bool replaceSubImage();
+    bool changeImage();
+    bool addTrack();
+    bool removeTrack();
+    bool setController();
+    bool setTiming();
+    bool setCamera();
+    bool moveNode();
+    bool alignNode();
+    bool billboardNode();
+    bool pickRay();
+    bool animate();
+    bool drawFrame();
+    bool drawSprites();
+    bool setUpAgain();
+    bool loseContext();
+    bool tearDown();
+    bool loadModel();
+    bool duplicateModel();
+    bool loadClip();
+    bool duplicateClip();
+    bool connectClip();
+    bool disconnectClip();
+    bool animateModel();
+
+    OpsRandom mRandom;
+    std::string mFolder;
+    uint32_t mOpen;
+    OpsReport& mReport;
+    std::unique_ptr<CountingPorting> mPorting;
+    OffscreenContext mContext;
+    std::vector<Entry> mEntries;
+    /// Positions bound by setPositionsPTR, which the buffer does not observe.
+    std::set<std::pair<const VyrnVertexBuffer*, const VyrnVertexArray*>> mUnobserved;
+    bool mFixedFunction = false;
+    uint32_t mNextId = 1;
+    int32_t mTime = 0;
+};
+
+const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
+    {"makeGroup", 6, &ObjectOps::makeGroup, true},
+    {"makeMesh", 6, &ObjectOps::makeMesh, true},
+    {"makeSkinnedMesh", 2, &ObjectOps::makeSkinnedMesh, true},
+    {"makeMorphingMesh", 2, &ObjectOps::makeMorphingMesh, true},
+    {"makeWorld", 2, &ObjectOps::makeWorld, true},
+    {"makeCamera", 2, &ObjectOps::makeCamera, true},
+    {"makeBillboard", 2, &ObjectOps::makeBillboard, true},
+    {"makeCluster", 1, &ObjectOps::makeCluster, true},
+    {"makeArray", 8, &ObjectOps::makeArray, true},
+    {"makeBuffer", 5, &ObjectOps::makeBuffer, true},
+    {"makeStrips", 4, &ObjectOps::makeStrips, true},
+    {"makeAppearance", 4, &ObjectOps::makeAppearance, true},
+    {"makeMaterial", 1, &ObjectOps::makeMaterial, true},
+    {"makeTexture", 3, &ObjectOps::makeTexture, true},
+    {"makeImage", 4, &ObjectOps::makeImage, true},
+    {"makeSequence", 3, &ObjectOps::makeSequence, true},
+    {"makeController", 2, &ObjectOps::makeController, true},
+    {"makeTrack", 3, &ObjectOps::makeTrack, true},
+    {"makeSprite", 1, &ObjectOps::makeSprite, true},
+    {"delete", 14, &ObjectOps::deleteOne, false},
+    {"addChild", 10, &ObjectOps::addChild, false},
+    {"removeChild", 3, &ObjectOps::removeChild, false},
+    {"duplicate", 6, &ObjectOps::duplicate, true},
+    {"setMeshParts", 8, &ObjectOps::setMeshParts, false},
+    {"initDeformed", 2, &ObjectOps::initDeformed, false},
+    {"setBufferArrays", 8, &ObjectOps::setBufferArrays, false},
+    {"setAttribute", 3, &ObjectOps::setAttribute, false},
+    {"adoptArray", 2, &ObjectOps::adoptArray, false},
+    {"setBoneInfluences", 2, &ObjectOps::setBoneInfluences, false},
+    {"setBones", 2, &ObjectOps::setBones, false},
+    {"setMorphWeights", 1, &ObjectOps::setMorphWeights, false},
+    {"addClusterNode", 1, &ObjectOps::addClusterNode, false},
+    {"writeArray", 3, &ObjectOps::writeArray, false},
+    {"setAppearanceParts", 5, &ObjectOps::setAppearanceParts, false},
+    {"setTextureImage", 4, &ObjectOps::setTextureImage, false},
+    {"replaceSubImage", 2, &ObjectOps::replaceSubImage, false},
+    {"changeImage", 2, &ObjectOps::changeImage, false},
+    {"addTrack", 4, &ObjectOps::addTrack, false},
+    {"removeTrack", 2, &ObjectOps::removeTrack, false},
+    {"setController", 2, &ObjectOps::setController, false},
+    {"setTiming", 2, &ObjectOps::setTiming, false},
+    {"setCamera", 3, &ObjectOps::setCamera, false},
+    {"moveNode", 3, &ObjectOps::moveNode, false},
+    {"alignNode", 2, &ObjectOps::alignNode, false},
+    {"billboardNode", 2, &ObjectOps::billboardNode, false},
+    {"pick", 3, &ObjectOps::pickRay, false},
+    {"animate", 4, &ObjectOps::animate, false},
+    {"drawFrame", 6, &ObjectOps::drawFrame, false},
+    {"drawSprites", 2, &ObjectOps::drawSprites, false},
+    {"setUpAgain", 1, &ObjectOps::setUpAgain, false},
+    {"loseContext", 1, &ObjectOps::loseContext, false},
+    {"tearDown", 1, &ObjectOps::tearDown, false},
+    {"loadModel", 1, &ObjectOps::loadModel, true},
+    {"duplicateModel", 1, &ObjectOps::duplicateModel, true},
+    {"loadClip", 2, &ObjectOps::loadClip, true},
+    {"duplicateClip", 1, &ObjectOps::duplicateClip, true},
+    {"connectClip", 3, &ObjectOps::connectClip, false},
+    {"disconnectClip", 2, &ObjectOps::disconnectClip, false},
+    {"animateModel", 2, &ObjectOps::animateModel, false},
+};
+
+// Set-up and checks
+
+bool ObjectOps::install() {
+    mPorting = std::make_unique<CountingPorting>();
+    mFixedFunction = mRandom.chance(50);
+    const int32_t fixedFunction = mFixedFunction ? 1 : 0;
+    const int32_t options[] = {kVyrnOptionObjectPoolBytes,
+                               102400,
+                               kVyrnOptionImagePoolBytes,
+                               102400,
+                               kVyrnOptionParticles,
+                               0,
+                               kVyrnOptionFixedFunction,
+                               fixedFunction,
+                               kVyrnOptionRendererReady,
+                               0,
+                               kVyrnOptionEngineHeap,
+                               0,
+                               kVyrnOptionEnd};
+    vyrnSetPorting(mPorting.get(), options);
+    step("install fixedFunction=" + std::to_string(fixedFunction));
+    if (!VyrnMyLoader::Instance()->setBaseDirectory(mFolder.c_str())) {
+        fault("the folder's name is too long for the loader");
+        return false;
+    }
+    setUpRenderer();
+    return true;
+}
+
+void ObjectOps::uninstall() {
+    vyrnUnsetPorting();
+    for (const std::string& line : mPorting->logLines) {
+        const bool leak =
+            line.find("Left Memory Calls") == 0 && line.find("Calls: 0 ") == line.npos;
+        if (leak || line.find("not from MU") != line.npos) {
+            fault("engine log: " + line);
+        }
+    }
+    if (mPorting->liveBlocks != 0) {
+        fault(std::to_string(mPorting->liveBlocks) + " blocks left after the engine was removed");
+    }
+    if (mPorting->openFiles != 0) {
+        fault(std::to_string(mPorting->openFiles) + " files left open");
+    }
+    mPorting.reset();
+}
+
+void ObjectOps::setUpRenderer() {
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    graphics->refreshRenderImplementation();
+    graphics->setDeviceDimensions(kSide, kSide);
+    takeError();
+}
+
+void ObjectOps::checkGL(const char* where) {
+    const uint32_t error = pGL_impl->glGetError();
+    if (error != GL_NO_ERROR) {
+        fault(std::string("GL error ") + std::to_string(error) + " after " + where);
+    }
+}
+
+void ObjectOps::run(int32_t count) {
+    writeFiles(mFolder);
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+    if (!mContext.create(kSide, kSide)) {
+        fault("no GL context: " + mContext.error());
+        return;
+    }
+    if (!install()) {
+        uninstall();
+        return;
+    }
+    uint32_t total = 0;
+    for (const OperationEntry& operation : kOperations) {
+        total += operation.weight;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        for (int tries = 0; tries < 8; ++tries) {
+            uint32_t chosen = mRandom.below(total);
+            const OperationEntry* operation = kOperations;
+            while (chosen >= operation->weight) {
+                chosen -= operation->weight;
+                ++operation;
+            }
+            if (operation->makes && mEntries.size() >= kMostObjects) {
+                continue;
+            }
+            mTime += mRandom.between(0, 200);
+            const size_t before = mReport.steps.size();
+            gOperation = operation->name;
+            const bool applied = (this->*operation->run)();
+            takeError();
+            dropLostArrays();
+            checkGL(operation->name);
+            if (applied) {
+                break;
+            }
+            mReport.steps.resize(before);
+        }
+    }
+    step("end");
+    deleteAll();
+    uninstall();
+    mContext.destroy();
+}
+
+// The pool
+
+Entry& ObjectOps::add(Kind kind) {
+    Entry entry;
+    entry.id = mNextId++;
+    entry.kind = kind;
+    mEntries.push_back(entry);
+    return mEntries.back();
+}
+
+uint32_t ObjectOps::addObject(VyrnObject3D* object) {
+    if (!object) {
+        return 0;
+    }
+    if (Entry* known = find(object)) {
+        return known->id;
+    }
+    Entry& entry = add(Kind::kObject);
+    entry.object = object;
+    return entry.id;
+}
+
+uint32_t ObjectOps::addTree(VyrnObject3D* object) {
+    const uint32_t id = addObject(object);
+    std::vector<VyrnNode*> open;
+    if (object && object->getNodeObject()) {
+        open.push_back(object->getNodeObject());
+    }
+    while (!open.empty()) {
+        VyrnNode* node = open.back();
+        open.pop_back();
+        addObject(node);
+        if (VyrnGroup* group = node->getGroupObject()) {
+            for (VyrnNode* child : group->getChildren()) {
+                open.push_back(child);
+            }
+        }
+        if (node->getType() == Object3DType::kSkinnedMesh) {
+            if (VyrnGroup* skeleton = static_cast<VyrnSkinnedMesh*>(node)->getSkeleton()) {
+                open.push_back(skeleton);
+            }
+        }
+    }
+    return id;
+}
+
+Entry* ObjectOps::find(const void* object) {
+    if (!object) {
+        return nullptr;
+    }
+    for (Entry& entry : mEntries) {
+        if (entry.object == object || entry.sprite == object || entry.model == object ||
+            entry.clip == object) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string ObjectOps::name(const void* object) {
+    if (!object) {
+        return "null";
+    }
+    Entry* entry = find(object);
+    return entry ? name(*entry) : "(" + hex(object) + ")";
+}
+
+template <typename Predicate>
+Entry* ObjectOps::pick(Predicate matches) {
+    std::vector<Entry*> found;
+    for (Entry& entry : mEntries) {
+        if (matches(entry)) {
+            found.push_back(&entry);
+        }
+    }
+    return found.empty() ? nullptr : found[mRandom.below(static_cast<uint32_t>(found.size()))];
+}
+
+Entry* ObjectOps::pickType(Object3DType type) {
+    return pick(
+        [&](const Entry& entry) { return entry.object && entry.object->getType() == type; });
+}
+
+Entry* ObjectOps::pickNode() {
+    return pick([](const Entry& entry) { return entry.object && entry.object->getNodeObject(); });
+}
+
+Entry* ObjectOps::pickGroup() {
+    return pick([](const Entry& entry) {
+        return entry.object && entry.object->getNodeObject() &&
+               entry.object->getNodeObject()->getGroupObject();
+    });
+}
+
+Entry* ObjectOps::pickMesh() {
+    return pick([](const Entry& entry) {
+        return entry.object && entry.object->getNodeObject() &&
+               entry.object->getNodeObject()->getMeshObject();
+    });
+}
+
+Entry* ObjectOps::pickFreeArray() {
+    return pick([](const Entry& entry) {
+        return entry.object && entry.object->getType() == Object3DType::kVertexArray &&
+               !entry.owner;
+    });
+}
+
+VyrnVertexArray* ObjectOps::maybeArray(uint32_t components, uint32_t size) {
+    if (mRandom.chance(15)) {
+        return nullptr;
+    }
+    Entry* entry = nullptr;
+    if (components && mRandom.chance(75)) {
+        entry = pick([&](const Entry& candidate) {
+            if (!candidate.object || candidate.object->getType() != Object3DType::kVertexArray ||
+                candidate.owner) {
+                return false;
+            }
+            auto* array = static_cast<VyrnVertexArray*>(candidate.object);
+            return array->getComponentCount() == components &&
+                   (!size || array->getComponentType() == size);
+        });
+    }
+    if (!entry) {
+        entry = pickFreeArray();
+    }
+    return entry ? static_cast<VyrnVertexArray*>(entry->object) : nullptr;
+}
+
+// Who may go
+
+template <typename Visit>
+void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
+    if (entry.kind == Kind::kSprite) {
+        visit(entry.sprite->getImage(), true);
+        return;
+    }
+    if (entry.kind != Kind::kObject) {
+        return;
+    }
+    VyrnObject3D* object = entry.object;
+    for (const void* borrowed : entry.borrowed) {
+        visit(borrowed, true);
+    }
+    for (uint32_t i = 0; i < object->getAnimationTrackCount(); ++i) {
+        visit(object->getAnimationTrack(i), true);
+    }
+    switch (object->getType()) {
+        case Object3DType::kVertexBuffer: {
+            auto* buffer = static_cast<VyrnVertexBuffer*>(object);
+            VyrnVertexArray* positions = buffer->getPositions();
+            visit(positions, mUnobserved.count({buffer, positions}) != 0);
+            visit(buffer->getNormals(), false);
+            visit(buffer->getColors(), false);
+            for (uint32_t unit = 0; unit < VyrnVertexBuffer::kMaxTextureUnits; ++unit) {
+                visit(buffer->getTexCoords(unit), false);
+            }
+            for (const VyrnVertexBuffer::Attribute& attribute : buffer->getAttributes()) {
+                visit(attribute.array, true);
+            }
+            for (uint32_t slot = 0; slot < VyrnVertexBuffer::kBoneSlots; ++slot) {
+                visit(buffer->getBoneIndices(slot), true);
+                visit(buffer->getBoneWeights(slot), true);
+            }
+            return;
+        }
+        case Object3DType::kAppearance: {
+            auto* appearance = static_cast<VyrnAppearance*>(object);
+            for (uint32_t unit = 0; unit < appearance->getTextureCount(); ++unit) {
+                visit(appearance->getTexture(unit), true);
+            }
+            visit(appearance->getMaterial(), true);
+            return;
+        }
+        case Object3DType::kTexture2D:
+            visit(static_cast<VyrnTexture2D*>(object)->getImage(), true);
+            return;
+        case Object3DType::kAnimationTrack: {
+            auto* track = static_cast<VyrnAnimationTrack*>(object);
+            visit(track->getKeyframeSequence(), true);
+            visit(track->getController(), true);
+            return;
+        }
+        default: break;
+    }
+    VyrnNode* node = object->getNodeObject();
+    if (!node) {
+        return;
+    }
+    // Parents, children, leaders and billboards unlink themselves.
+    visit(node->getAlignmentReference(VyrnNode::kZAxis), true);
+    visit(node->getAlignmentReference(VyrnNode::kYAxis), true);
+    switch (object->getType()) {
+        case Object3DType::kWorld: {
+            auto* world = static_cast<VyrnWorld*>(object);
+            visit(world->getActiveCamera(), true);
+            visit(world->getBackground(), true);
+            break;
+        }
+        case Object3DType::kBillboard: {
+            auto* billboard = static_cast<VyrnBillboard*>(object);
+            visit(billboard->getImage(), true);
+            visit(billboard->getCompareNode(), true);
+            break;
+        }
+        default: break;
+    }
+    VyrnMesh* mesh = node->getMeshObject();
+    if (!mesh) {
+        return;
+    }
+    // A mesh observes its vertex buffer.
+    for (uint32_t i = 0; i < mesh->getSubmeshCount(); ++i) {
+        visit(mesh->getIndexBuffer(i), true);
+    }
+    for (uint32_t i = 0; i < mesh->getAppearanceCount(); ++i) {
+        visit(mesh->getAppearance(i), true);
+    }
+    for (int32_t i = 0; mesh->getAppearanceFromPool(i); ++i) {
+        visit(mesh->getAppearanceFromPool(i), true);
+    }
+    if (object->getType() == Object3DType::kSkinnedMesh) {
+        // A skinned mesh and its skeleton may go in either order; the bones are borrowed.
+        auto* skinned = static_cast<VyrnSkinnedMesh*>(object);
+        for (uint32_t i = 0; i < skinned->getBoneCount(); ++i) {
+            visit(skinned->getBones()[i], true);
+        }
+        for (uint32_t set = 0; set < VyrnSkinnedMesh::kInfluenceSets; ++set) {
+            visit(skinned->getVerticesBoneIndices(set), true);
+            visit(skinned->getVerticesBoneWeights(set), true);
+        }
+    }
+    if (object->getType() == Object3DType::kMorphingMesh) {
+        auto* morphing = static_cast<VyrnMorphingMesh*>(object);
+        for (uint32_t i = 0; i < morphing->getMorphTargetCount(); ++i) {
+            visit(morphing->getMorphTarget(i), true);
+        }
+    }
+}
+
+std::map<const void*, int> ObjectOps::blockingReferences() {
+    std::map<const void*, int> blocking;
+    for (const Entry& entry : mEntries) {
+        forEachReference(entry, [&](const void* target, bool blocks) {
+            if (target && blocks && target != entry.object) {
+                ++blocking[target];
+            }
+        });
+    }
+    return blocking;
+}
+
+bool ObjectOps::mayDelete(const Entry& entry, const std::map<const void*, int>& blocking) {
+    if (entry.owner) {
+        return false;
+    }
+    const void* self = entry.object   ? static_cast<const void*>(entry.object)
+                       : entry.sprite ? static_cast<const void*>(entry.sprite)
+                       : entry.model  ? static_cast<const void*>(entry.model)
+                                      : static_cast<const void*>(entry.clip);
+    if (blocking.count(self)) {
+        return false;
+    }
+    // What the buffer owns goes with it, so nothing else may still need that either. Its own
+    // references to it do not count.
+    for (const Entry& owned : mEntries) {
+        if (owned.owner && owned.owner == entry.object) {
+            int own = 0;
+            forEachReference(entry, [&](const void* target, bool blocks) {
+                own += target == owned.object && blocks ? 1 : 0;
+            });
+            const auto found = blocking.find(owned.object);
+            if (found != blocking.end() && found->second > own) {
+                return false;
+            }
+        }
+    }
+    for (const Entry& other : mEntries) {
+        // A duplicate of a model or clip draws on its source; a connected clip must be taken off
+        // the models that still exist before it goes.
+        if (other.source == entry.id && (other.kind == Kind::kModel || other.kind == Kind::kClip)) {
+            return false;
+        }
+        if (entry.kind == Kind::kClip && entry.connectedTo.count(other.id)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ObjectOps::destroy(Entry& entry) {
+    const uint32_t id = entry.id;
+    switch (entry.kind) {
+        case Kind::kObject: delete entry.object; break;
+        case Kind::kSprite: delete entry.sprite; break;
+        case Kind::kModel: delete entry.model; break;
+        case Kind::kClip: delete entry.clip; break;
+    }
+    const void* gone = entry.object;
+    mEntries.erase(mEntries.begin() + (&entry - mEntries.data()));
+    for (auto it = mUnobserved.begin(); it != mUnobserved.end();) {
+        it = it->first == gone || it->second == gone ? mUnobserved.erase(it) : std::next(it);
+    }
+    // Arrays that the buffer owned went with it.
+    for (size_t i = mEntries.size(); i-- > 0;) {
+        if (gone && mEntries[i].owner == gone) {
+            mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (Entry& other : mEntries) {
+        other.connectedTo.erase(id);
+    }
+}
+
+void ObjectOps::dropLostArrays() {
+    // A buffer deletes an array that it owns once it lets go of it.
+    for (size_t i = mEntries.size(); i-- > 0;) {
+        Entry& entry = mEntries[i];
+        if (!entry.owner) {
+            continue;
+        }
+        VyrnVertexBuffer* buffer = entry.owner;
+        VyrnVertexArray* roles[] = {buffer->getPositions(), buffer->getColors(),
+                                    buffer->getNormals(), buffer->getTexCoords(0),
+                                    buffer->getTexCoords(1)};
+        if (roles[entry.ownedRole] != entry.object) {
+            const void* gone = entry.object;
+            mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(i));
+            for (auto it = mUnobserved.begin(); it != mUnobserved.end();) {
+                it = it->second == gone ? mUnobserved.erase(it) : std::next(it);
+            }
+        }
+    }
+}
+
+bool ObjectOps::unlinkOne() {
+    Entry* entry = pick([](const Entry& candidate) {
+        VyrnNode* node = candidate.object ? candidate.object->getNodeObject() : nullptr;
+        return node && (node->getAlignmentReference(VyrnNode::kZAxis) ||
+                        node->getAlignmentReference(VyrnNode::kYAxis));
+    });
+    if (!entry) {
+        return false;
+    }
+    entry->object->getNodeObject()->setAlignment(nullptr, VyrnNode::kNone, nullptr,
+                                                 VyrnNode::kNone);
+    step("setAlignment " + name(*entry) + " none");
+    return true;
+}
+
+bool ObjectOps::deleteAll() {
+    while (!mEntries.empty()) {
+        const std::map<const void*, int> blocking = blockingReferences();
+        std::vector<size_t> free;
+        for (size_t i = 0; i < mEntries.size(); ++i) {
+            if (mayDelete(mEntries[i], blocking)) {
+                free.push_back(i);
+            }
+        }
+        if (free.empty() && !unlinkOne()) {
+            std::string names;
+            for (const Entry& entry : mEntries) {
+                names += " " + name(entry);
+            }
+            fault("nothing of the pool may go, yet" + names + " remain");
+            return false;
+        }
+        if (free.empty()) {
+            continue;
+        }
+        Entry& chosen = mEntries[free[mRandom.below(static_cast<uint32_t>(free.size()))]];
+        step("delete " + name(chosen));
+        destroy(chosen);
+        dropLostArrays();
+    }
+    return true;
+}
+
+// Operations that make objects
+
+bool ObjectOps::makeGroup() {
+    step("makeGroup #" + std::to_string(addObject(new VyrnGroup)));
+    return true;
+}
+
+bool ObjectOps::makeMesh() {
+    auto* buffer =
+        mRandom.chance(80) ? pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer) : nullptr;
+    auto* strips =
+        mRandom.chance(80) ? pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray) : nullptr;
+    auto* appearance =
+        mRandom.chance(70) ? pickAs<VyrnAppearance>(Object3DType::kAppearance) : nullptr;
+    auto* mesh = new VyrnMesh;
+    const uint32_t submeshes = mRandom.below(3);
+    std::string text;
+    if (submeshes == 1 && mRandom.chance(50)) {
+        mesh->init(buffer, strips, appearance);
+        text = " init(" + name(buffer) + ", " + name(strips) + ", " + name(appearance) + ")";
+    } else {
+        mesh->init(submeshes, submeshes + mRandom.below(2));
+        text = " init(" + std::to_string(submeshes) + " submeshes)";
+    }
+    step("makeMesh #" + std::to_string(addObject(mesh)) + text);
+    return true;
+}
+
+bool ObjectOps::makeSkinnedMesh() {
+    // The skeleton is a group that nothing holds yet.
+    Entry* entry = pick([](const Entry& candidate) {
+        return candidate.object && candidate.object->getType() == Object3DType::kGroup &&
+               !candidate.object->getNodeObject()->isHeld();
+    });
+    auto* skeleton = entry ? static_cast<VyrnGroup*>(entry->object) : nullptr;
+    auto* mesh = new VyrnSkinnedMesh;
+    const bool made = mesh->init(1 + mRandom.below(2), 1 + mRandom.below(2), skeleton);
+    const std::string skeletonName = name(skeleton);
+    step("makeSkinnedMesh #" + std::to_string(addObject(mesh)) + " skeleton " + skeletonName +
+         (made ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::makeMorphingMesh() {
+    auto* base = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+    VyrnVertexBuffer* targets[3] = {};
+    const uint32_t count = mRandom.below(4);
+    std::string text = " base " + name(base) + " targets";
+    for (uint32_t i = 0; i < count; ++i) {
+        targets[i] = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+        text += " " + name(targets[i]);
+    }
+    auto* strips = pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray);
+    auto* appearance = pickAs<VyrnAppearance>(Object3DType::kAppearance);
+    auto* mesh = new VyrnMorphingMesh;
+    mesh->init(base, targets, strips, appearance, count);
+    step("makeMorphingMesh #" + std::to_string(addObject(mesh)) + text);
+    return true;
+}
+
+bool ObjectOps::makeWorld() {
+    step("makeWorld #" + std::to_string(addObject(new VyrnWorld)));
+    return true;
+}
+
+bool ObjectOps::makeCamera() {
+    auto* camera = new VyrnCamera;
+    const float fov = 30 + mRandom.unit() * 100;
+    camera->setPerspective(fov, 1, 0.5f, 10 + mRandom.unit() * 10);
+    camera->setTranslation(mRandom.around(1), mRandom.around(1), 2 + mRandom.unit() * 3);
+    step("makeCamera #" + std::to_string(addObject(camera)));
+    return true;
+}
+
+bool ObjectOps::makeBillboard() {
+    auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+    auto* billboard = new VyrnBillboard(image);
+    billboard->addVertex(mRandom.around(1), mRandom.around(1), mRandom.around(1));
+    billboard->setRenderingEnable(mRandom.chance(70));
+    const std::string imageName = name(image);
+    step("makeBillboard #" + std::to_string(addObject(billboard)) + " image " + imageName);
+    return true;
+}
+
+bool ObjectOps::makeCluster() {
+    step("makeCluster #" + std::to_string(addObject(new VyrnCluster)));
+    return true;
+}
+
+bool ObjectOps::makeArray() {
+    const uint32_t sizes[] = {VyrnVertexArray::kByte, VyrnVertexArray::kShort,
+                              VyrnVertexArray::kFloat};
+    // Mostly of the layouts that the roles take: positions and normals, colours, texture
+    // coordinates, bone indices and weights, and the single values of a cluster.
+    static const uint32_t kLayouts[][2] = {{3, 2}, {3, 4}, {3, 1}, {4, 1}, {2, 4},
+                                           {2, 2}, {4, 4}, {4, 2}, {1, 2}};
+    const uint32_t* layout = kLayouts[mRandom.below(std::size(kLayouts))];
+    const bool usual = mRandom.chance(80);
+    const uint32_t vertices = mRandom.chance(70) ? 4u << mRandom.below(2) : 1 + mRandom.below(8);
+    const uint32_t components = usual ? layout[0] : 1 + mRandom.below(4);
+    const uint32_t size = usual ? layout[1] : sizes[mRandom.below(3)];
+    VyrnVertexArray* array = VyrnVertexArray::create(vertices, components, size);
+    if (!array) {
+        fault("no vertex array of a valid layout");
+        return false;
+    }
+    for (uint32_t v = 0; v < vertices; ++v) {
+        float values[4];
+        for (float& value : values) {
+            value = size == VyrnVertexArray::kFloat ? mRandom.around(2)
+                                                    : static_cast<float>(mRandom.between(0, 7));
+        }
+        array->setValue(v, values);
+    }
+    array->setUsesBufferObject(mRandom.chance(50));
+    step("makeArray #" + std::to_string(addObject(array)) + " " + std::to_string(vertices) + "x" +
+         std::to_string(components) + "x" + std::to_string(size));
+    return true;
+}
+
+bool ObjectOps::makeBuffer() {
+    auto* buffer = new VyrnVertexBuffer;
+    const uint32_t id = addObject(buffer);
+    step("makeBuffer #" + std::to_string(id));
+    return true;
+}
+
+bool ObjectOps::makeStrips() {
+    uint32_t lengths[3];
+    const uint32_t strips = 1 + mRandom.below(3);
+    uint32_t total = 0;
+    for (uint32_t i = 0; i < strips; ++i) {
+        lengths[i] = 1 + mRandom.below(5);
+        total += lengths[i];
+    }
+    VyrnTriangleStripArray* array = nullptr;
+    if (mRandom.chance(50)) {
+        array = new VyrnTriangleStripArray(mRandom.below(3), lengths, strips);
+    } else {
+        uint32_t indices[15];
+        for (uint32_t i = 0; i < total; ++i) {
+            indices[i] = mRandom.below(9);
+        }
+        array = new VyrnTriangleStripArray(indices, total, lengths, strips);
+    }
+    step("makeStrips #" + std::to_string(addObject(array)) + " of " + std::to_string(total));
+    return true;
+}
+
+bool ObjectOps::makeAppearance() {
+    auto* appearance = new VyrnAppearance;
+    appearance->setLayer(mRandom.between(-1, 2));
+    step("makeAppearance #" + std::to_string(addObject(appearance)));
+    return true;
+}
+
+bool ObjectOps::makeMaterial() {
+    auto* material = new VyrnMaterial;
+    material->setColor(VyrnMaterial::kDiffuse, static_cast<uint32_t>(mRandom.next()));
+    step("makeMaterial #" + std::to_string(addObject(material)));
+    return true;
+}
+
+bool ObjectOps::makeTexture() {
+    auto* image = mRandom.chance(70) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+    auto* texture = new VyrnTexture2D(image);
+    const std::string imageName = name(image);
+    step("makeTexture #" + std::to_string(addObject(texture)) + " image " + imageName);
+    return true;
+}
+
+bool ObjectOps::makeImage() {
+    const VyrnImageBase::e_component_type format = kFormats[mRandom.below(std::size(kFormats))];
+    const int32_t width = 1 << mRandom.below(4);
+    const int32_t height = mRandom.chance(80) ? 1 << mRandom.below(4) : mRandom.between(1, 7);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4));
+    for (uint8_t& byte : pixels) {
+        byte = static_cast<uint8_t>(mRandom.next());
+    }
+    auto* image = new VyrnImage2D(format, width, height, pixels.data());
+    step("makeImage #" + std::to_string(addObject(image)) + " format " + std::to_string(format) +
+         " " + std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
+
+bool ObjectOps::makeSequence() {
+    const uint32_t componentChoices[] = {1, 3, 4, 2};
+    const uint32_t components = componentChoices[mRandom.below(4)];
+    const uint32_t keyframes = 1 + mRandom.below(4);
+    // Step, linear, spline, slerp and squad.
+    const uint32_t interpolation = 176 + mRandom.below(5);
+    auto* sequence = new VyrnKeyframeSequence(keyframes, components, interpolation);
+    int32_t time = 0;
+    for (uint32_t i = 0; i < keyframes; ++i) {
+        float values[4];
+        for (float& value : values) {
+            value = mRandom.around(1);
+        }
+        sequence->setKeyframe(i, time, values);
+        time += mRandom.between(0, 400);
+    }
+    sequence->setDuration(std::max(1, time + mRandom.between(-50, 100)));
+    sequence->setRepeatMode(mRandom.chance(50) ? kRepeatLoop : kRepeatConstant);
+    step("makeSequence #" + std::to_string(addObject(sequence)) + " " + std::to_string(keyframes) +
+         "x" + std::to_string(components) + " interpolation " + std::to_string(interpolation));
+    return true;
+}
+
+bool ObjectOps::makeController() {
+    auto* controller = new VyrnAnimationController;
+    controller->setActiveInterval(mTime, mTime + mRandom.between(-100, 2000));
+    controller->setPosition(0, mTime);
+    step("makeController #" + std::to_string(addObject(controller)));
+    return true;
+}
+
+bool ObjectOps::makeTrack() {
+    auto* sequence = pickAs<VyrnKeyframeSequence>(Object3DType::kKeyframeSequence);
+    const int32_t property = kProperties[mRandom.below(std::size(kProperties))];
+    auto* track = new VyrnAnimationTrack(sequence, property);
+    auto* controller = mRandom.chance(80)
+                           ? pickAs<VyrnAnimationController>(Object3DType::kAnimationController)
+                           : nullptr;
+    track->setController(controller);
+    const std::string text = " sequence " + name(sequence) + " property " +
+                             std::to_string(property) + " controller " + name(controller);
+    step("makeTrack #" + std::to_string(addObject(track)) + text);
+    return true;
+}
+
+bool ObjectOps::makeSprite() {
+    auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+    auto* sprite = new VyrnSprite2D(image, mRandom.between(-4, kSide), mRandom.between(-4, kSide));
+    sprite->setYCrCb(mRandom.chance(50));
+    sprite->setLayer(static_cast<int8_t>(mRandom.between(-2, 2)));
+    sprite->setVisible(mRandom.chance(80));
+    const std::string text = " image " + name(image) + (sprite->isYCrCb() ? " YCrCb" : "");
+    Entry& entry = add(Kind::kSprite);
+    entry.sprite = sprite;
+    step("makeSprite #" + std::to_string(entry.id) + text);
+    return true;
+}
+
+// Operations on the pool
+
+bool ObjectOps::deleteOne() {
+    const std::map<const void*, int> blocking = blockingReferences();
+    Entry* entry = pick([&](const Entry& candidate) { return mayDelete(candidate, blocking); });
+    if (!entry) {
+        return false;
+    }
+    step("delete " + name(*entry));
+    destroy(*entry);
+    return true;
+}
+
+bool ObjectOps::addChild() {
+    Entry* group = pickGroup();
+    Entry* child = pickNode();
+    if (!group || !child) {
+        return false;
+    }
+    auto* parent = static_cast<VyrnGroup*>(group->object->getNodeObject()->getGroupObject());
+    const bool added = parent->addChild(child->object->getNodeObject(), mRandom.between(-1, 3));
+    step("addChild " + name(*group) + " <- " + name(*child) + (added ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::removeChild() {
+    Entry* group = pick([](const Entry& entry) {
+        return entry.object && entry.object->getNodeObject() &&
+               entry.object->getNodeObject()->getGroupObject() &&
+               entry.object->getNodeObject()->getGroupObject()->getChildCount() > 0;
+    });
+    if (!group) {
+        return false;
+    }
+    VyrnGroup* parent = group->object->getNodeObject()->getGroupObject();
+    const uint32_t count = parent->getChildCount();
+    const int32_t way = mRandom.between(0, 3);
+    if (way == 3 && count > 1) {
+        const int32_t first = mRandom.between(0, static_cast<int32_t>(count) - 1);
+        const int32_t last = mRandom.between(first, static_cast<int32_t>(count));
+        parent->removeChildrens(first, last);
+        step("removeChildrens " + name(*group) + " " + std::to_string(first) + ".." +
+             std::to_string(last));
+        return true;
+    }
+    VyrnNode* child = parent->getChild(mRandom.below(count));
+    if (way == 2) {
+        parent->removeChildFast(child);
+    } else {
+        parent->removeChild(child);
+    }
+    step(std::string(way == 2 ? "removeChildFast " : "removeChild ") + name(*group) + " -> " +
+         name(child));
+    return true;
+}
+
+bool ObjectOps::duplicate() {
+    Entry* entry = pick([](const Entry& candidate) { return candidate.object != nullptr; });
+    if (!entry) {
+        return false;
+    }
+    const std::string source = name(*entry);
+    VyrnObject3D* copy = entry->object->duplicate();
+    const uint32_t first = mNextId;
+    const uint32_t id = addTree(copy);
+    step("duplicate " + source + " -> " + (copy ? "#" + std::to_string(id) : "null") +
+         (mNextId > first + 1
+              ? " with #" + std::to_string(first + 1) + "..#" + std::to_string(mNextId - 1)
+              : ""));
+    return true;
+}
+
+bool ObjectOps::setMeshParts() {
+    Entry* entry = pickMesh();
+    if (!entry) {
+        return false;
+    }
+    VyrnMesh* mesh = entry->object->getNodeObject()->getMeshObject();
+    const std::string what = name(*entry);
+    switch (mRandom.below(5)) {
+        case 0: {
+            auto* buffer = mRandom.chance(85)
+                               ? pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer)
+                               : nullptr;
+            mesh->setVertexBuffer(buffer);
+            step("setVertexBuffer " + what + " " + name(buffer));
+            break;
+        }
+        case 1: {
+            auto* strips = mRandom.chance(85)
+                               ? pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray)
+                               : nullptr;
+            const uint32_t submesh = mRandom.below(3);
+            mesh->setIndexBuffer(submesh, strips);
+            step("setIndexBuffer " + what + " " + std::to_string(submesh) + " " + name(strips));
+            break;
+        }
+        case 2: {
+            auto* appearance =
+                mRandom.chance(85) ? pickAs<VyrnAppearance>(Object3DType::kAppearance) : nullptr;
+            const uint32_t slot = mRandom.below(3);
+            mesh->setAppearance(slot, appearance);
+            step("setAppearance " + what + " " + std::to_string(slot) + " " + name(appearance));
+            break;
+        }
+        case 3: {
+            const uint32_t slot = mRandom.below(3);
+            const int32_t index = mRandom.between(-1, 3);
+            mesh->setActiveAppearance(slot, index);
+            step("setActiveAppearance " + what + " " + std::to_string(slot) + " " +
+                 std::to_string(index));
+            break;
+        }
+        default: {
+            Entry* other = pickMesh();
+            VyrnMesh* source = other->object->getNodeObject()->getMeshObject();
+            const bool done = mesh->referenceTo(source);
+            step("referenceTo " + what + " " + name(*other) + (done ? "" : " refused"));
+            break;
+        }
+    }
+    return true;
+}
+
+bool ObjectOps::initDeformed() {
+    Entry* entry = pickMesh();
+    if (!entry) {
+        return false;
+    }
+    const bool made = entry->object->getNodeObject()->getMeshObject()->initDeformedVB();
+    step("initDeformedVB " + name(*entry) + (made ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::setBufferArrays() {
+    auto* buffer = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+    if (!buffer) {
+        return false;
+    }
+    const uint32_t role = mRandom.below(6);
+    const uint32_t wanted[] = {3, 3, 3, mRandom.chance(50) ? 3u : 4u, 2, 0};
+    VyrnVertexArray* array = maybeArray(wanted[role], role == 3 ? VyrnVertexArray::kByte : 0);
+    const float bias[3] = {mRandom.around(1), mRandom.around(1), mRandom.around(1)};
+    const float scale = mRandom.chance(20) ? 0 : mRandom.around(2);
+    const std::string what = name(buffer) + " " + name(array);
+    bool done = false;
+    switch (role) {
+        case 0: {
+            done = buffer->setPositions(array, scale, mRandom.chance(50) ? bias : nullptr,
+                                        mRandom.chance(80));
+            for (auto it = mUnobserved.begin(); it != mUnobserved.end();) {
+                it = it->first == buffer ? mUnobserved.erase(it) : std::next(it);
+            }
+            step("setPositions " + what);
+            break;
+        }
+        case 1: {
+            const float scaleBias[4] = {scale, bias[0], bias[1], bias[2]};
+            done = buffer->setPositionsPTR(array, mRandom.chance(50) ? scaleBias : nullptr);
+            for (auto it = mUnobserved.begin(); it != mUnobserved.end();) {
+                it = it->first == buffer ? mUnobserved.erase(it) : std::next(it);
+            }
+            if (buffer->getPositions()) {
+                mUnobserved.insert({buffer, buffer->getPositions()});
+            }
+            step("setPositionsPTR " + what);
+            break;
+        }
+        case 2:
+            done = buffer->setNormals(array);
+            step("setNormals " + what);
+            break;
+        case 3:
+            done = buffer->setColors(array);
+            step("setColors " + what);
+            break;
+        case 4: {
+            const uint32_t unit = mRandom.below(2);
+            done = buffer->setTexCoords(unit, array, scale, mRandom.chance(50) ? bias : nullptr);
+            step("setTexCoords " + what + " unit " + std::to_string(unit));
+            break;
+        }
+        default:
+            buffer->setDefaultColor(static_cast<uint32_t>(mRandom.next()));
+            step("setDefaultColor " + name(buffer));
+            return true;
+    }
+    if (!done) {
+        mReport.steps.back() += " refused";
+    }
+    return true;
+}
+
+bool ObjectOps::setAttribute() {
+    Entry* entry = pickType(Object3DType::kVertexBuffer);
+    if (!entry) {
+        return false;
+    }
+    auto* buffer = static_cast<VyrnVertexBuffer*>(entry->object);
+    const char* attribute = kAttributeNames[mRandom.below(std::size(kAttributeNames))];
+    if (mRandom.chance(25)) {
+        buffer->setAttribute(attribute, mRandom.around(1), mRandom.around(1), 0, 1);
+        step("setAttribute " + name(*entry) + " " + attribute + " constant");
+        return true;
+    }
+    // An array that this buffer owns may serve it as an attribute too.
+    Entry* array = pick([&](const Entry& candidate) {
+        return candidate.object && candidate.object->getType() == Object3DType::kVertexArray &&
+               (!candidate.owner || candidate.owner == buffer);
+    });
+    auto* values = array ? static_cast<VyrnVertexArray*>(array->object) : nullptr;
+    const bool done =
+        buffer->setAttribute(attribute, values, mRandom.between(0, 4), mRandom.between(0, 1));
+    step("setAttribute " + name(*entry) + " " + attribute + " " + name(values) +
+         (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::adoptArray() {
+    auto* buffer = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+    if (!buffer) {
+        return false;
+    }
+    VyrnVertexArray* roles[] = {buffer->getPositions(), buffer->getColors(), buffer->getNormals(),
+                                buffer->getTexCoords(0), buffer->getTexCoords(1)};
+    const int32_t role = mRandom.between(0, 4);
+    Entry* array = find(roles[role]);
+    if (!array || array->owner) {
+        return false;
+    }
+    // Only what no other object holds without observing can be given away.
+    int32_t own = 0;
+    Entry* self = find(buffer);
+    forEachReference(*self, [&](const void* target, bool blocks) {
+        own += target == array->object && blocks ? 1 : 0;
+    });
+    const std::map<const void*, int> blocking = blockingReferences();
+    const auto found = blocking.find(array->object);
+    if (found != blocking.end() && found->second > own) {
+        return false;
+    }
+    if (!buffer->adopt(roles[role])) {
+        fault("adopt refused " + name(roles[role]) + ", bound to " + name(buffer) + " in role " +
+              std::to_string(role));
+        return false;
+    }
+    // The first role that holds the array is the one that owns it.
+    int32_t owning = 0;
+    while (roles[owning] != roles[role]) {
+        ++owning;
+    }
+    array->owner = buffer;
+    array->ownedRole = owning;
+    step("adopt " + name(buffer) + " " + name(*array) + " role " + std::to_string(owning));
+    return true;
+}
+
+bool ObjectOps::setBoneInfluences() {
+    VyrnVertexArray* indices = maybeArray(4, VyrnVertexArray::kByte);
+    VyrnVertexArray* weights = maybeArray(4, VyrnVertexArray::kFloat);
+    const uint32_t slot = mRandom.below(VyrnVertexBuffer::kBoneSlots + 1);
+    const bool last = mRandom.chance(50);
+    if (mRandom.chance(50)) {
+        auto* skinned = pickAs<VyrnSkinnedMesh>(Object3DType::kSkinnedMesh);
+        if (!skinned) {
+            return false;
+        }
+        const bool done = skinned->setBoneInfluences(indices, weights, slot, last);
+        step("setBoneInfluences " + name(skinned) + " " + name(indices) + " " + name(weights) +
+             " set " + std::to_string(slot) + (done ? "" : " refused"));
+        return true;
+    }
+    auto* buffer = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+    if (!buffer) {
+        return false;
+    }
+    const bool done = buffer->setBoneInfluences(indices, weights, slot, last);
+    step("setBoneInfluences " + name(buffer) + " " + name(indices) + " " + name(weights) +
+         " slot " + std::to_string(slot) + (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::setBones() {
+    auto* skinned = pickAs<VyrnSkinnedMesh>(Object3DType::kSkinnedMesh);
+    if (!skinned || !skinned->getSkeleton()) {
+        return false;
+    }
+    std::vector<VyrnNode*> nodes;
+    std::vector<VyrnNode*> open = {skinned->getSkeleton()};
+    while (!open.empty()) {
+        VyrnNode* node = open.back();
+        open.pop_back();
+        if (find(node)) {
+            nodes.push_back(node);
+        }
+        if (VyrnGroup* group = node->getGroupObject()) {
+            open.insert(open.end(), group->getChildren().begin(), group->getChildren().end());
+        }
+    }
+    VyrnNode* bones[4] = {};
+    const uint32_t count = mRandom.below(5);
+    std::string text;
+    for (uint32_t i = 0; i < count; ++i) {
+        bones[i] = nodes[mRandom.below(static_cast<uint32_t>(nodes.size()))];
+        text += " " + name(bones[i]);
+    }
+    const bool done = skinned->setBones(bones, count);
+    step("setBones " + name(skinned) + text + (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::setMorphWeights() {
+    auto* morphing = pickAs<VyrnMorphingMesh>(Object3DType::kMorphingMesh);
+    if (!morphing) {
+        return false;
+    }
+    float weights[4];
+    for (float& weight : weights) {
+        weight = mRandom.around(1);
+    }
+    const uint32_t count = mRandom.below(5);
+    morphing->setWeights(weights, count);
+    step("setWeights " + name(morphing) + " " + std::to_string(count));
+    return true;
+}
+
+bool ObjectOps::addClusterNode() {
+    Entry* cluster = pickType(Object3DType::kCluster);
+    Entry* mesh = pickMesh();
+    VyrnVertexArray* weights = maybeArray(1, VyrnVertexArray::kShort);
+    VyrnVertexArray* indices = maybeArray(1, VyrnVertexArray::kShort);
+    if (!cluster || !mesh) {
+        return false;
+    }
+    VyrnMesh* target = mesh->object->getNodeObject()->getMeshObject();
+    const bool done = static_cast<VyrnCluster*>(cluster->object)->addNode(target, weights, indices);
+    if (done) {
+        cluster->borrowed.insert(cluster->borrowed.end(), {target, weights, indices});
+    }
+    step("addNode " + name(*cluster) + " " + name(*mesh) + " " + name(weights) + " " +
+         name(indices) + (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::writeArray() {
+    auto* array = pickAs<VyrnVertexArray>(Object3DType::kVertexArray);
+    if (!array) {
+        return false;
+    }
+    const uint32_t first = mRandom.below(array->getVertexCount() + 1);
+    const uint32_t count = mRandom.below(3);
+    uint8_t bytes[3 * 16];
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(mRandom.below(8));
+    }
+    const bool done = array->set(first, count, bytes, mRandom.chance(70));
+    step("set " + name(array) + " " + std::to_string(first) + "+" + std::to_string(count) +
+         (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::setAppearanceParts() {
+    auto* appearance = pickAs<VyrnAppearance>(Object3DType::kAppearance);
+    if (!appearance) {
+        return false;
+    }
+    if (mRandom.chance(70)) {
+        auto* texture =
+            mRandom.chance(85) ? pickAs<VyrnTexture2D>(Object3DType::kTexture2D) : nullptr;
+        const uint32_t unit = mRandom.below(3);
+        appearance->setTexture(unit, texture);
+        step("setTexture " + name(appearance) + " " + std::to_string(unit) + " " + name(texture));
+    } else {
+        auto* material =
+            mRandom.chance(70) ? pickAs<VyrnMaterial>(Object3DType::kMaterial) : nullptr;
+        appearance->setMaterial(material);
+        step("setMaterial " + name(appearance) + " " + name(material));
+    }
+    return true;
+}
+
+bool ObjectOps::setTextureImage() {
+    auto* texture = pickAs<VyrnTexture2D>(Object3DType::kTexture2D);
+    if (!texture) {
+        return false;
+    }
+    auto* image = mRandom.chance(85) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+    texture->setImage(image);
+    texture->setFiltering(mRandom.between(208, 211), mRandom.between(208, 211));
+    texture->setWrapping(mRandom.between(240, 241), mRandom.between(240, 241));
+    step("setImage " + name(texture) + " " + name(image));
+    return true;
+}
+
+bool ObjectOps::replaceSubImage() {
+    auto* texture = pickAs<VyrnTexture2D>(Object3DType::kTexture2D);
+    auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+    if (!texture || !image || !texture->getImage()) {
+        return false;
+    }
+    // Within the texture, where GL takes it.
+    const int32_t spareX = texture->getImage()->getWidth() - image->getWidth();
+    const int32_t spareY = texture->getImage()->getHeight() - image->getHeight();
+    if (spareX < 0 || spareY < 0) {
+        return false;
+    }
+    const int32_t x = mRandom.between(0, spareX);
+    const int32_t y = mRandom.between(0, spareY);
+    texture->replaceSubImage(image, x, y);
+    step("replaceSubImage " + name(texture) + " " + name(image) + " at " + std::to_string(x) + "," +
+         std::to_string(y));
+    // The image is uploaded in its own format, which OpenGL ES 2.0 takes only when it is the
+    // texture's.
+    if (image->getFormat() != texture->getImage()->getFormat() &&
+        pGL_impl->glGetError() != GL_NO_ERROR) {
+        mReport.steps.back() += ", refused by GL";
+    }
+    return true;
+}
+
+bool ObjectOps::changeImage() {
+    auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+    if (!image) {
+        return false;
+    }
+    uint8_t bytes[4 * 4 * 4];
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(mRandom.next());
+    }
+    const std::string what = name(image);
+    switch (mRandom.below(6)) {
+        case 0: {
+            const uint32_t x = mRandom.below(5);
+            const uint32_t y = mRandom.below(5);
+            const uint32_t width = mRandom.below(4);
+            const uint32_t height = mRandom.below(4);
+            image->set(x, y, width, height, bytes);
+            step("set " + what + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                 std::to_string(width) + "x" + std::to_string(height));
+            break;
+        }
+        case 1: {
+            // A size of 0 stands for the whole image.
+            std::vector<uint8_t> pixels(image->getByteSize(), 0x5A);
+            const uint32_t size = mRandom.below(image->getByteSize() + 1);
+            image->set(pixels.data(), size);
+            step("set " + what + " " + std::to_string(size) + " bytes");
+            break;
+        }
+        case 2: {
+            const VyrnImageBase::e_component_type format =
+                kFormats[mRandom.below(std::size(kFormats))];
+            image->init(format, 1 << mRandom.below(3), 1 << mRandom.below(3));
+            step("init " + what + " format " + std::to_string(format));
+            break;
+        }
+        case 3:
+            image->cleanImage();
+            step("cleanImage " + what);
+            break;
+        case 4:
+            image->flipVertical();
+            step("flipVertical " + what);
+            break;
+        default: {
+            VyrnImage2D* part =
+                image->createSubImage(mRandom.between(-1, 2), mRandom.between(-1, 2),
+                                      1 + mRandom.below(4), 1 + mRandom.below(4));
+            const std::string made = part ? "#" + std::to_string(addObject(part)) : "null";
+            step("createSubImage " + what + " -> " + made);
+            break;
+        }
+    }
+    return true;
+}
+
+bool ObjectOps::addTrack() {
+    Entry* target = pick([](const Entry& entry) {
+        return entry.object && (entry.object->getNodeObject() ||
+                                entry.object->getType() == Object3DType::kAppearance ||
+                                entry.object->getType() == Object3DType::kMaterial ||
+                                entry.object->getType() == Object3DType::kTexture2D);
+    });
+    auto* track = pickAs<VyrnAnimationTrack>(Object3DType::kAnimationTrack);
+    if (!target || !track) {
+        return false;
+    }
+    if (mRandom.chance(30)) {
+        target->object->addAnimationTrackWorldTime(track, mTime);
+        step("addAnimationTrackWorldTime " + name(*target) + " " + name(track));
+    } else {
+        target->object->addAnimationTrack(track);
+        step("addAnimationTrack " + name(*target) + " " + name(track));
+    }
+    return true;
+}
+
+bool ObjectOps::removeTrack() {
+    Entry* target = pick([](const Entry& entry) {
+        return entry.object && entry.object->getAnimationTrackCount() > 0;
+    });
+    if (!target) {
+        return false;
+    }
+    VyrnObject3D* object = target->object;
+    switch (mRandom.below(3)) {
+        case 0: {
+            VyrnAnimationTrack* track =
+                object->getAnimationTrack(mRandom.below(object->getAnimationTrackCount()));
+            object->removeAnimationTrack(track);
+            step("removeAnimationTrack " + name(*target) + " " + name(track));
+            break;
+        }
+        case 1:
+            object->removeAnimationTracks();
+            step("removeAnimationTracks " + name(*target));
+            break;
+        default:
+            object->removeOldAnimationTracks(mTime);
+            step("removeOldAnimationTracks " + name(*target) + " " + std::to_string(mTime));
+            break;
+    }
+    return true;
+}
+
+bool ObjectOps::setController() {
+    auto* track = pickAs<VyrnAnimationTrack>(Object3DType::kAnimationTrack);
+    if (!track) {
+        return false;
+    }
+    auto* controller = mRandom.chance(80)
+                           ? pickAs<VyrnAnimationController>(Object3DType::kAnimationController)
+                           : nullptr;
+    track->setController(controller);
+    step("setController " + name(track) + " " + name(controller));
+    return true;
+}
+
+bool ObjectOps::setTiming() {
+    auto* controller = pickAs<VyrnAnimationController>(Object3DType::kAnimationController);
+    if (!controller) {
+        return false;
+    }
+    controller->setActiveInterval(mTime - mRandom.between(0, 500),
+                                  mTime + mRandom.between(-100, 900));
+    controller->setPosition(mRandom.around(300), mTime);
+    controller->setSpeed(mRandom.around(2), mTime);
+    controller->setWeight(mRandom.unit() * 2);
+    step("setTiming " + name(controller));
+    return true;
+}
+
+bool ObjectOps::setCamera() {
+    auto* world = pickAs<VyrnWorld>(Object3DType::kWorld);
+    if (!world) {
+        return false;
+    }
+    auto* camera = mRandom.chance(85) ? pickAs<VyrnCamera>(Object3DType::kCamera) : nullptr;
+    world->setActiveCamera(camera);
+    step("setActiveCamera " + name(world) + " " + name(camera));
+    return true;
+}
+
+bool ObjectOps::moveNode() {
+    Entry* entry = pickNode();
+    if (!entry) {
+        return false;
+    }
+    VyrnNode* node = entry->object->getNodeObject();
+    switch (mRandom.below(5)) {
+        case 0:
+            node->setTranslation(mRandom.around(2), mRandom.around(2), mRandom.around(2));
+            break;
+        case 1:
+            node->postRotate(mRandom.around(180), mRandom.around(1), mRandom.around(1),
+                             mRandom.around(1));
+            break;
+        case 2: node->setScale(mRandom.around(2), mRandom.around(2), mRandom.around(2)); break;
+        case 3:
+            node->setRenderingEnable(mRandom.chance(80));
+            node->setPickingEnable(mRandom.chance(80));
+            break;
+        default:
+            node->setAlphaFactor(mRandom.unit());
+            node->setScope(mRandom.chance(80) ? VyrnNode::kAllScopes : mRandom.between(0, 3));
+            break;
+    }
+    step("move " + name(*entry));
+    return true;
+}
+
+bool ObjectOps::alignNode() {
+    Entry* entry = pickNode();
+    if (!entry) {
+        return false;
+    }
+    VyrnNode* node = entry->object->getNodeObject();
+    auto reference = [&]() -> VyrnNode* {
+        Entry* other = mRandom.chance(70) ? pickNode() : nullptr;
+        return other ? other->object->getNodeObject() : nullptr;
+    };
+    if (mRandom.chance(50)) {
+        VyrnNode* z = reference();
+        VyrnNode* y = reference();
+        const int32_t zTarget = mRandom.between(VyrnNode::kNone, VyrnNode::kZAxis);
+        const int32_t yTarget = mRandom.between(VyrnNode::kNone, VyrnNode::kZAxis);
+        node->setAlignment(z, zTarget, y, yTarget);
+        step("setAlignment " + name(*entry) + " " + name(z) + " " + std::to_string(zTarget) + " " +
+             name(y) + " " + std::to_string(yTarget));
+    } else {
+        VyrnNode* to = reference();
+        const bool done = node->align(to);
+        step("align " + name(*entry) + " " + name(to) + (done ? "" : " failed"));
+    }
+    return true;
+}
+
+bool ObjectOps::billboardNode() {
+    Entry* node = pickNode();
+    auto* billboard = pickAs<VyrnBillboard>(Object3DType::kBillboard);
+    if (!node || !billboard) {
+        return false;
+    }
+    VyrnNode* holder = node->object->getNodeObject();
+    switch (mRandom.below(3)) {
+        case 0: {
+            const bool only = mRandom.chance(30);
+            holder->AddBillboard(billboard, only);
+            step("AddBillboard " + name(*node) + " " + name(billboard) + (only ? " only" : ""));
+            break;
+        }
+        case 1:
+            holder->RemoveBillboard(billboard);
+            step("RemoveBillboard " + name(*node) + " " + name(billboard));
+            break;
+        default: {
+            auto* image =
+                mRandom.chance(80) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+            billboard->setImage2D(image);
+            billboard->setAlphaThresholdFunction(mRandom.below(3), nullptr);
+            step("setImage2D " + name(billboard) + " " + name(image));
+            break;
+        }
+    }
+    return true;
+}
+
+bool ObjectOps::pickRay() {
+    Entry* entry = pickGroup();
+    if (!entry) {
+        return false;
+    }
+    VyrnGroup* group = entry->object->getNodeObject()->getGroupObject();
+    VyrnRayIntersection hit;
+    const int32_t scope = mRandom.chance(80) ? VyrnNode::kAllScopes : mRandom.between(0, 3);
+    if (mRandom.chance(50)) {
+        auto* camera = pickAs<VyrnCamera>(Object3DType::kCamera);
+        if (!camera || camera->getRoot() != group->getRoot()) {
+            return false;
+        }
+        const bool found = group->pick(scope, mRandom.unit(), mRandom.unit(), camera, &hit);
+        step("pick " + name(*entry) + " through " + name(camera) + (found ? " hit" : ""));
+        return true;
+    }
+    const bool found = group->pick(scope, mRandom.around(1), mRandom.around(1), 5,
+                                   mRandom.around(0.2f), mRandom.around(0.2f), -1, &hit);
+    step("pick " + name(*entry) + " along a ray" + (found ? " hit" : ""));
+    return true;
+}
+
+bool ObjectOps::animate() {
+    Entry* entry = pick([](const Entry& candidate) { return candidate.object != nullptr; });
+    if (!entry) {
+        return false;
+    }
+    VyrnNode* node = entry->object->getNodeObject();
+    if (node && node->getGroupObject() && mRandom.chance(70)) {
+        node->getGroupObject()->update(mTime);
+        step("update " + name(*entry) + " at " + std::to_string(mTime));
+    } else {
+        entry->object->animate(mTime);
+        step("animate " + name(*entry) + " at " + std::to_string(mTime));
+    }
+    return true;
+}
+
+bool ObjectOps::drawFrame() {
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    if (mRandom.chance(25) && graphics->getCamera()) {
+        Entry* entry = pickNode();
+        if (!entry) {
+            return false;
+        }
+        VyrnTransform transform;
+        transform.postTranslate(mRandom.around(1), mRandom.around(1), mRandom.around(1));
+        graphics->render(entry->object->getNodeObject(), &transform);
+        step("render " + name(*entry));
+        checkGL("rendering a node");
+        return true;
+    }
+    auto* world = pickAs<VyrnWorld>(Object3DType::kWorld);
+    if (!world) {
+        return false;
+    }
+    graphics->render(world);
+    step("render " + name(world));
+    checkGL("rendering a world");
+    return true;
+}
+
+bool ObjectOps::drawSprites() {
+    Entry* entry = pick([](const Entry& candidate) { return candidate.kind == Kind::kSprite; });
+    if (entry && mRandom.chance(50)) {
+        VyrnSprite2D* sprite = entry->sprite;
+        switch (mRandom.below(4)) {
+            case 0: {
+                auto* image =
+                    mRandom.chance(85) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+                sprite->setImage(image);
+                step("setImage " + name(*entry) + " " + name(image));
+                break;
+            }
+            case 1:
+                sprite->setYCrCb(!sprite->isYCrCb());
+                step("setYCrCb " + name(*entry) + " " + (sprite->isYCrCb() ? "on" : "off"));
+                break;
+            case 2:
+                sprite->setVisible(!sprite->isVisible());
+                step("setVisible " + name(*entry) + " " + (sprite->isVisible() ? "on" : "off"));
+                break;
+            default:
+                sprite->setRotation(mRandom.around(180));
+                sprite->setCropPercentage(mRandom.unit(), mRandom.unit());
+                step("setRotation " + name(*entry));
+                break;
+        }
+    }
+    VyrnGraphics2D::Instance()->render();
+    step("render the 2D layers");
+    checkGL("rendering the 2D layers");
+    return true;
+}
+
+bool ObjectOps::setUpAgain() {
+    setUpRenderer();
+    step("refreshRenderImplementation");
+    checkGL("setting the renderer up");
+    return true;
+}
+
+bool ObjectOps::loseContext() {
+    if (isOpen(kOpenEmulationAfterLoss) && mFixedFunction) {
+        return false;
+    }
+    mContext.destroy();
+    if (!mContext.create(kSide, kSide)) {
+        fault("no new GL context: " + mContext.error());
+        return false;
+    }
+    VyrnGraphics3D::Instance()->refreshContext();
+    step("lose the context, refreshContext");
+    checkGL("refreshing the context");
+    return true;
+}
+
+bool ObjectOps::tearDown() {
+    step("tear down");
+    deleteAll();
+    uninstall();
+    return install();
+}
+
+// Models and clips
+
+bool ObjectOps::loadModel() {
+    auto* model = new VyrnModelInfo;
+    const bool loaded = VyrnMyLoader::Instance()->loadModel("model.my", model);
+    Entry& entry = add(Kind::kModel);
+    entry.model = model;
+    step("loadModel #" + std::to_string(entry.id) + (loaded ? "" : " failed"));
+    return true;
+}
+
+bool ObjectOps::duplicateModel() {
+    Entry* source = pick([](const Entry& entry) { return entry.kind == Kind::kModel; });
+    if (!source) {
+        return false;
+    }
+    VyrnModelInfo* copy = source->model->createDuplicate();
+    const uint32_t sourceId = source->id;
+    if (!copy) {
+        step("duplicate #" + std::to_string(sourceId) + " -> null");
+        return true;
+    }
+    Entry& entry = add(Kind::kModel);
+    entry.model = copy;
+    entry.source = sourceId;
+    step("duplicate #" + std::to_string(sourceId) + " -> #" + std::to_string(entry.id));
+    return true;
+}
+
+bool ObjectOps::loadClip() {
+    const char* file = kClipFiles[mRandom.below(std::size(kClipFiles))];
+    VyrnAnimInfo* clip = VyrnAnimInfo::createFromFile(file);
+    if (!clip) {
+        step(std::string("createFromFile ") + file + " -> null");
+        return true;
+    }
+    Entry& entry = add(Kind::kClip);
+    entry.clip = clip;
+    step("createFromFile " + std::string(file) + " -> #" + std::to_string(entry.id));
+    return true;
+}
+
+bool ObjectOps::duplicateClip() {
+    Entry* source = pick([](const Entry& entry) { return entry.kind == Kind::kClip; });
+    if (!source) {
+        return false;
+    }
+    VyrnAnimInfo* copy = source->clip->createDuplicate();
+    const uint32_t sourceId = source->id;
+    if (!copy) {
+        step("duplicate #" + std::to_string(sourceId) + " -> null");
+        return true;
+    }
+    Entry& entry = add(Kind::kClip);
+    entry.clip = copy;
+    entry.source = sourceId;
+    step("duplicate #" + std::to_string(sourceId) + " -> #" + std::to_string(entry.id));
+    return true;
+}
+
+bool ObjectOps::connectClip() {
+    Entry* clip = pick([](const Entry& entry) { return entry.kind == Kind::kClip; });
+    Entry* model = pick([](const Entry& entry) { return entry.kind == Kind::kModel; });
+    if (!clip || !model) {
+        return false;
+    }
+    const bool loop = mRandom.chance(50);
+    const float speed = mRandom.chance(80) ? 1 : mRandom.around(2);
+    bool done = false;
+    std::string how;
+    switch (mRandom.below(4)) {
+        case 0:
+            done = clip->clip->connectBlendedClipToModel(model->model, mTime,
+                                                         mRandom.between(0, 300), loop, speed);
+            how = "connectBlendedClipToModel";
+            break;
+        case 1:
+            clip->clip->play(mTime, speed, loop, mRandom.chance(30));
+            how = "play";
+            done = true;
+            break;
+        default:
+            done = clip->clip->connectClipToModel(model->model, mTime, mRandom.chance(30), loop,
+                                                  speed, mRandom.chance(50));
+            how = "connectClipToModel";
+            break;
+    }
+    // A connection that stops half way has lent some tracks already.
+    if (how != "play") {
+        clip->connectedTo.insert(model->id);
+    }
+    step(how + " " + name(*clip) + " " + name(*model) + (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::disconnectClip() {
+    Entry* clip = pick([](const Entry& entry) { return entry.kind == Kind::kClip; });
+    Entry* model = pick([](const Entry& entry) { return entry.kind == Kind::kModel; });
+    if (!clip || !model) {
+        return false;
+    }
+    const bool done = clip->clip->disconnectClipFromModel(model->model);
+    clip->connectedTo.erase(model->id);
+    step("disconnectClipFromModel " + name(*clip) + " " + name(*model) + (done ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::animateModel() {
+    Entry* model = pick(
+        [](const Entry& entry) { return entry.kind == Kind::kModel && entry.model->getRoot(); });
+    if (!model) {
+        return false;
+    }
+    VyrnGroup* root = model->model->getRoot();
+    if (mRandom.chance(60) || !VyrnGraphics3D::Instance()->getCamera()) {
+        root->update(mTime);
+        step("update " + name(*model) + " root at " + std::to_string(mTime));
+        return true;
+    }
+    VyrnTransform transform;
+    VyrnGraphics3D::Instance()->render(root, &transform);
+    step("render " + name(*model) + " root");
+    checkGL("rendering a model");
+    return true;
+}
+
+} // namespace
+
+OpsReport runObjectOps(uint64_t seed, int32_t count, const std::string& folder, uint32_t open) {
+    OpsReport report;
+    gSeed = seed;
+    gReport = &report;
+#if defined(OBJECT_OPS_SANITIZED)
+    __sanitizer_set_death_callback(printSteps);
+#endif
+    ObjectOps(seed, folder, open, report).run(count);
+    gReport = nullptr;
+    return report;
+}
+
+std::string describe(uint64_t seed, const OpsReport& report) {
+    std::string text =
+        "seed " + std::to_string(seed) + ", " + std::to_string(report.steps.size()) + " steps:\n";
+    for (size_t i = 0; i < report.steps.size(); ++i) {
+        text += "  " + std::to_string(i) + " " + report.steps[i] + "\n";
+    }
+    for (const std::string& fault : report.faults) {
+        text += "fault: " + fault + "\n";
+    }
+    return text;
+}
