@@ -56,6 +56,8 @@ protected:
         mCamera = dynamic_cast<VyrnCamera*>(mWorld->find(kCameraId));
         ASSERT_NE(mCamera, nullptr);
         mCamera->setPerspective(45, static_cast<float>(kWidth) / kHeight, 1, 60);
+        // The zone's bands, which the scene shows one at a time by its clip, are not the globe's.
+        dynamic_cast<VyrnNode*>(mWorld->find(kZonePivotId))->setRenderingEnable(false);
         mWorld->setActiveCamera(mCamera);
         mBackground = new VyrnBackground;
         mBackground->setColor(0xFF000000);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "JpegPixels.h"
+#include "WorldClockModel.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -144,27 +145,54 @@ Rgb dayColour(double latitude, double longitude) {
 }
 
 /// How the globe faces the camera: the place in the middle, north up, seen from `distance`, with
-/// the band of the selected zone centred on `zoneLongitude`.
+/// the band of the selected zone.
 struct View {
     double latitude;
     double longitude;
     double distance;
-    double zoneLongitude;
+    worldclock::ZoneBand zone;
     bool mirrored = false;
 };
 
-/// The colour the picture should have at a place: the day map, seen through the zone's band (a
-/// strip 15 degrees wide from 80 south to 80 north, of amber at 22 percent) where it lies.
-Rgb expectedColour(const View& view, double latitude, double longitude) {
-    const Rgb day = dayColour(latitude, longitude);
-    if (std::abs(latitude) > 80 ||
-        std::abs(std::remainder(longitude - view.zoneLongitude, 360)) > 7.5) {
-        return day;
+/// Does the band take in the longitude, give or take `margin` degrees?
+bool inBand(const worldclock::ZoneBand& band, double longitude, double margin = 0) {
+    const double middle = (band.west + band.east) / 2;
+    return std::abs(std::remainder(longitude - middle, 360)) <=
+           (band.east - band.west) / 2 + margin;
+}
+
+/// The band the host's offset of a zone at a time of 2020 selects, as the generator made it.
+worldclock::ZoneBand bandOf(double offsetHours) {
+    static const std::vector<worldclock::ZoneBand> bands = [] {
+        const time_t now = std::time(nullptr);
+        tm today{};
+        gmtime_r(&now, &today);
+        return worldclock::zoneBands(readZoneTable("/usr/share/zoneinfo/zone1970.tab"),
+                                     today.tm_year + 1900);
+    }();
+    const int frame = worldclock::zoneFrame(static_cast<int>(std::lround(offsetHours * 60)));
+    for (const worldclock::ZoneBand& band : bands) {
+        if (band.frame == frame) {
+            return band;
+        }
     }
+    ADD_FAILURE() << "no band for " << offsetHours << " hours";
+    return {};
+}
+
+/// A colour seen through the band, of amber at 22 percent.
+Rgb throughBand(const Rgb& colour) {
     const auto tint = [](int c, int band) {
         return static_cast<int>(std::lround(c * 0.78 + band * 0.22));
     };
-    return {tint(day.r, 255), tint(day.g, 217), tint(day.b, 64)};
+    return {tint(colour.r, 255), tint(colour.g, 217), tint(colour.b, 64)};
+}
+
+/// The colour the picture should have at a place: the day map, seen through the zone's band
+/// (from 80 south to 80 north, of amber at 22 percent) where it lies.
+Rgb expectedColour(const View& view, double latitude, double longitude) {
+    const Rgb day = dayColour(latitude, longitude);
+    return std::abs(latitude) > 80 || !inBand(view.zone, longitude) ? day : throughBand(day);
 }
 
 /// Where the ray through a pixel of the host's picture meets a globe of radius 6.75 seen with a
@@ -310,14 +338,14 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAboveAndItsLandB
         // a few degrees, nor one seen in a mirror.
         ASSERT_EQ(levels.count(city.zone), 1u) << city.zone;
         const View view{city.latitude, city.longitude, kCameraDistances[levels.at(city.zone)],
-                        city.offsetHours * 15};
+                        bandOf(city.offsetHours)};
         const int mismatch = landMismatch(pixels, view, kLandRadius);
         const View wrong[] = {
-            {view.latitude, view.longitude + 3, view.distance, view.zoneLongitude},
-            {view.latitude, view.longitude - 3, view.distance, view.zoneLongitude},
-            {view.latitude + 3, view.longitude, view.distance, view.zoneLongitude},
-            {view.latitude - 3, view.longitude, view.distance, view.zoneLongitude},
-            {view.latitude, view.longitude, view.distance, view.zoneLongitude, true},
+            {view.latitude, view.longitude + 3, view.distance, view.zone},
+            {view.latitude, view.longitude - 3, view.distance, view.zone},
+            {view.latitude + 3, view.longitude, view.distance, view.zone},
+            {view.latitude - 3, view.longitude, view.distance, view.zone},
+            {view.latitude, view.longitude, view.distance, view.zone, true},
         };
         EXPECT_LE(mismatch, 12) << city.zone;
         for (const View& other : wrong) {
@@ -325,6 +353,64 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAboveAndItsLandB
                 << city.zone << " seen from " << other.latitude << ", " << other.longitude
                 << (other.mirrored ? " in a mirror" : "");
         }
+    }
+}
+
+TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
+    // Each city turned to the middle at zoom level 0, at about its noon: the band lies over the
+    // land or sea just beside it, and not a few degrees past the band's edge. A strip of a zone's
+    // offset alone would miss Easter Island, west of its offset's fifteen degrees, and Paris; and
+    // Kiritimati's offset of 14 hours had none.
+    struct {
+        const char* zone;
+        double latitude;
+        double longitude;
+        const char* noon;
+        double offsetHours;
+    } cities[] = {
+        {"Pacific/Easter", -27.15, -109.433, "2020-03-20 19:20:00", -5},
+        {"Europe/Paris", 48.867, 2.333, "2020-03-20 11:50:00", 1},
+        {"Pacific/Kiritimati", 1.867, -157.333, "2020-03-20 22:30:00", 14},
+    };
+    TempDir folder;
+    for (const auto& city : cities) {
+        const std::string file = folder.path("band.png");
+        const HostRun run =
+            runHost("--snapshot '" + file + "' --city " + city.zone + " --zoom 0 --size " +
+                        std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                    "", city.noon);
+        ASSERT_EQ(run.status, 0) << city.zone << "\n" << run.output;
+        int width = 0;
+        int height = 0;
+        const std::vector<Rgb> pixels = readPng(file, width, height);
+        ASSERT_EQ(width, kWidth);
+        const worldclock::ZoneBand band = bandOf(city.offsetHours);
+        ASSERT_TRUE(inBand(band, city.longitude, -1)) << city.zone;
+        const View view{city.latitude, city.longitude, kCameraDistances[0], band};
+        // How much nearer each pixel a few degrees south of the city comes to the map seen
+        // through the band than to the map alone: the median over a small patch.
+        const auto tinted = [&](double latitude, double longitude) {
+            std::vector<int> nearer;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    double la = 0;
+                    double lo = 0;
+                    if (placeAt(view, x, y, la, lo) && std::abs(la - latitude) < 1.5 &&
+                        std::abs(std::remainder(lo - longitude, 360)) < 1.5) {
+                        const Rgb& p = pixels[y * kWidth + x];
+                        const Rgb day = dayColour(la, lo);
+                        nearer.push_back(difference(p, day) - difference(p, throughBand(day)));
+                    }
+                }
+            }
+            EXPECT_GT(nearer.size(), 20u) << city.zone;
+            std::nth_element(nearer.begin(), nearer.begin() + nearer.size() / 2, nearer.end());
+            return nearer.empty() ? 0 : nearer[nearer.size() / 2];
+        };
+        const double south = city.latitude - 4;
+        EXPECT_GT(tinted(south, city.longitude), 10) << city.zone << " beside the city";
+        EXPECT_LT(tinted(south, band.west - 4), 0) << city.zone << " west of the band";
+        EXPECT_LT(tinted(south, band.east + 4), 0) << city.zone << " east of the band";
     }
 }
 
@@ -336,11 +422,13 @@ double subsolarLongitude(double hoursUtc) {
 
 TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
     // With the Maldives in the middle, at 4.17 north and 73.5 east, the edge of the night crosses
-    // the picture at these times, clear of the zone's band: the day to the west, then the east.
+    // the picture at these times clear of the zone's band, which reaches from the Caspian to the
+    // station of Vostok at 107 east: at 130 east with the day to the west, then at 20 east with
+    // the day to the east.
     struct {
         const char* time;
         double hours;
-    } times[] = {{"2020-03-20 11:30:00", 11.5}, {"2020-03-20 02:50:00", 2 + 50 / 60.0}};
+    } times[] = {{"2020-03-20 09:27:00", 9 + 27 / 60.0}, {"2020-03-20 04:47:00", 4 + 47 / 60.0}};
     TempDir folder;
     for (const auto& time : times) {
         const std::string file = folder.path("sun.png");
@@ -354,19 +442,18 @@ TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
         ASSERT_EQ(width, kWidth);
         ASSERT_EQ(height, kHeight);
         // Each place near the equator is lit when it is at least half as bright as the map; the
-        // band of the Maldives' zone, five hours east, is left out.
+        // band of the Maldives' zone is left out.
         struct Sample {
             double longitude;
             bool lit;
         };
         std::vector<Sample> samples;
-        const View view{4.17, 73.5, kCameraDistances[0], 75};
+        const View view{4.17, 73.5, kCameraDistances[0], bandOf(5)};
         for (int y = kHeight / 2 - 40; y <= kHeight / 2 + 40; y += 2) {
             for (int x = 0; x < kWidth; ++x) {
                 double latitude = 0;
                 double longitude = 0;
-                if (placeAt(view, x, y, latitude, longitude) &&
-                    std::abs(longitude - view.zoneLongitude) > 8) {
+                if (placeAt(view, x, y, latitude, longitude) && !inBand(view.zone, longitude, 1)) {
                     const Rgb day = dayColour(latitude, longitude);
                     const Rgb& p = pixels[y * kWidth + x];
                     const int brightness = p.r + p.g + p.b;

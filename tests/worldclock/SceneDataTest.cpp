@@ -82,6 +82,49 @@ TEST(WorldClockData, TheFiveLevelsKeepLabelsApartAndShowEveryCity) {
     }
 }
 
+TEST(WorldClockData, GivesEveryOffsetOfTheTableABandThatTakesInItsCities) {
+    const std::vector<ZoneCity> cities = readZoneTable("/usr/share/zoneinfo/zone1970.tab");
+    const std::vector<ZoneBand> bands = zoneBands(cities, 2026);
+    std::map<int, ZoneBand> byFrame;
+    for (const ZoneBand& band : bands) {
+        EXPECT_TRUE(byFrame.emplace(band.frame, band).second) << band.frame;
+        EXPECT_GE(band.east - band.west, 15) << band.frame;
+        EXPECT_LT(band.east - band.west, 360) << band.frame;
+    }
+    // Every offset that a city keeps at some time of the year has a frame, whose band takes in
+    // the city with a degree to spare.
+    size_t offsets = 0;
+    for (const ZoneCity& city : cities) {
+        for (const int offset : offsetsInYear(city.zone, 2026)) {
+            ++offsets;
+            const int frame = zoneFrame(offset);
+            ASSERT_NE(frame, 0) << city.zone << " " << offset;
+            ASSERT_EQ(byFrame.count(frame), 1u) << city.zone;
+            const ZoneBand& band = byFrame[frame];
+            const double east = std::remainder(city.longitude - band.west, 360);
+            const double inside = east < 0 ? east + 360 : east;
+            EXPECT_GE(inside, 1) << city.zone << " " << offset;
+            EXPECT_LE(inside, band.east - band.west - 1) << city.zone << " " << offset;
+        }
+    }
+    EXPECT_GT(offsets, cities.size());
+    // The frames follow the application's rounding and the scene's triggers.
+    const struct {
+        int minutes;
+        int frame;
+    } frames[] = {{-11 * 60, 4},      {-9 * 60 - 30, 10},  {0, 48},
+                  {5 * 60 + 45, 71},  {5 * 60 + 30, 70},   {8 * 60 + 45, 82},
+                  {12 * 60 + 45, 98}, {13 * 60 + 45, 102}, {14 * 60, 104},
+                  {-12 * 60, 0},      {15 * 60, 0}};
+    for (const auto& f : frames) {
+        EXPECT_EQ(zoneFrame(f.minutes), f.frame) << f.minutes;
+    }
+    // Summer and winter both: Paris keeps one and two hours, Easter Island five and six west.
+    EXPECT_EQ(offsetsInYear("Europe/Paris", 2026), (std::vector<int>{60, 120}));
+    EXPECT_EQ(offsetsInYear("Pacific/Easter", 2026), (std::vector<int>{-360, -300}));
+    EXPECT_EQ(offsetsInYear("Pacific/Kiritimati", 2026), std::vector<int>{14 * 60});
+}
+
 TEST(WorldClockData, PlacesTheGlobeOnTheWireFrame) {
     // North is up, and Greenwich lies on the wire's red meridian, 72.5 degrees left of front.
     const Float3 pole = surfacePoint(90, 0, kGlobeRadius);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "JpegPixels.h"
@@ -191,16 +194,18 @@ Float4 surfaceOrientation(double latitude, double longitude) {
             static_cast<float>(w)};
 }
 
-/// The strip of a time zone, fifteen degrees wide, centred on +z, from 80 south to 80 north, in
-/// narrow columns that keep it above the globe's surface.
-ShapeData zoneBandShape() {
+/// The strip of a time zone from 80 south to 80 north over the longitudes of its band, in narrow
+/// columns that keep it above the globe's surface.
+ShapeData zoneBandShape(const ZoneBand& zone) {
     constexpr int kRows = 32;
-    constexpr int kColumns = 8;
+    // Of at most two degrees each.
+    const int kColumns = static_cast<int>(std::ceil((zone.east - zone.west) / 2));
     ShapeData band;
     for (int row = 0; row <= kRows; ++row) {
         const double latitude = (-80 + 160.0 * row / kRows) * kDegree;
         for (int column = 0; column <= kColumns; ++column) {
-            const double azimuth = (-7.5 + 15.0 * column / kColumns) * kDegree;
+            const double azimuth =
+                azimuthOf(zone.west + (zone.east - zone.west) * column / kColumns);
             const Float3 normal = {static_cast<float>(std::cos(latitude) * std::sin(azimuth)),
                                    static_cast<float>(std::sin(latitude)),
                                    static_cast<float>(std::cos(latitude) * std::cos(azimuth))};
@@ -325,21 +330,26 @@ RecordIndex addGlobe(ModelFile& model, RecordIndex sun, const MapSize& size) {
     return model.add(globe);
 }
 
-RecordIndex addZoneBand(ModelFile& model) {
+/// The bands of every offset, each hidden until the zone clip shows it.
+RecordIndex addZoneBands(ModelFile& model, const std::vector<ZoneBand>& zones) {
     ShaderAppearanceRecord appearance = addShaders(
         model, kBandVertexSource, kBandFragmentSource,
         {diffuse({1, 0.85f, 0.25f, 0.22f}),
          boundToMesh(model, "u_alpha", UniformEntry::kFloat, UniformEntry::kAlphaFactor)});
     appearance.layer = 1;
     appearance.compositingMode = blended(model);
-    appearance.userId = kZoneBandId + 100;
-    MeshRecord band = addGeometry(model, zoneBandShape(), model.add(appearance));
-    band.userId = kZoneBandId;
-    band.pickable = false;
+    appearance.userId = kZoneLookId;
+    const RecordIndex look = model.add(appearance);
     GroupRecord pivot;
     pivot.userId = kZonePivotId;
     pivot.alphaFactor = 0;
-    pivot.children = {model.add(band)};
+    for (const ZoneBand& zone : zones) {
+        MeshRecord band = addGeometry(model, zoneBandShape(zone), look);
+        band.userId = kZoneBandId + zone.frame;
+        band.pickable = false;
+        band.alphaFactor = 0;
+        pivot.children.push_back(model.add(band));
+    }
     return model.add(pivot);
 }
 
@@ -388,8 +398,8 @@ RecordIndex addCamera(ModelFile& model) {
     return model.add(camera);
 }
 
-void writeModel(const std::vector<PlacedCity>& cities, const MapSize& size,
-                const std::string& path) {
+void writeModel(const std::vector<PlacedCity>& cities, const std::vector<ZoneBand>& zones,
+                const MapSize& size, const std::string& path) {
     ModelFile model;
     // A light that lights nothing: only its direction is read, by the globe's shader.
     LightRecord sun;
@@ -404,7 +414,7 @@ void writeModel(const std::vector<PlacedCity>& cities, const MapSize& size,
     rotation.userId = kRotationNodeId;
     rotation.children.push_back(model.add(sunPivot));
     rotation.children.push_back(addGlobe(model, sunIndex, size));
-    rotation.children.push_back(addZoneBand(model));
+    rotation.children.push_back(addZoneBands(model, zones));
     for (const auto& [id, position] : {std::pair{kNorthNodeId, Float3{0, kGlobeRadius, 0}},
                                        std::pair{kFrontNodeId, Float3{0, 0, kGlobeRadius}}}) {
         GroupRecord node;
@@ -524,20 +534,20 @@ void writePoseClip(const std::string& path) {
     clip.save(path);
 }
 
-/// The zone clip: frame 0 shows no band, frame 4 (o + 11) + 4 the band of offset o hours.
-void writeZoneClip(const std::string& path) {
-    constexpr int kLastFrame = 4 + 24 * kZoneFramesPerHour;
-    KeyframeSequenceRecord turn(KeyframeSequenceRecord::kSlerp, {});
-    for (int frame = 4; frame <= kLastFrame; ++frame) {
-        const double offset = (frame - 4) / static_cast<double>(kZoneFramesPerHour) - 11;
-        const Float4 q =
-            quaternionAbout({0, 1, 0}, kPrimeMeridianAzimuth + static_cast<float>(offset * 15));
-        turn.keyframes.push_back({frameToMs(frame), {q.begin(), q.end()}});
-    }
+/// The zone clip: frame 0 shows no band, each band's frame that band alone.
+void writeZoneClip(const std::vector<ZoneBand>& zones, const std::string& path) {
+    const int last = frameToMs(kLastZoneFrame + 1);
     ModelFile clip;
-    clip.addTrack(kZonePivotId, AnimationTrackRecord::kOrientation, turn);
     clip.addTrack(kZonePivotId, AnimationTrackRecord::kAlpha,
-                  stepsOf({{0, {0}}, {frameToMs(4), {1}}, {frameToMs(kLastFrame), {1}}}));
+                  stepsOf({{0, {0}}, {frameToMs(kFirstZoneFrame), {1}}, {last, {1}}}));
+    // Shown from half a frame before its own to half a frame after, whichever way the player
+    // rounds a frame to its time.
+    const int half = frameToMs(1) / 2;
+    for (const ZoneBand& zone : zones) {
+        const int at = frameToMs(zone.frame);
+        clip.addTrack(kZoneBandId + zone.frame, AnimationTrackRecord::kAlpha,
+                      stepsOf({{0, {0}}, {at - half, {1}}, {at + half, {0}}, {last, {0}}}));
+    }
     clip.save(path);
 }
 
@@ -621,6 +631,79 @@ Float3 surfacePoint(double latitude, double longitude, double radius) {
             static_cast<float>(radius * std::cos(p) * std::cos(a))};
 }
 
+int zoneFrame(int offsetMinutes) {
+    if (offsetMinutes == 5 * 60 + 45) {
+        return kKathmanduFrame;
+    }
+    // Whole hours, or a fraction taken as the whole hours and a half away from zero.
+    const int hours = offsetMinutes / 60;
+    const int halves = 2 * hours + (offsetMinutes % 60 == 0 ? 0 : offsetMinutes > 0 ? 1 : -1);
+    const int frame = kFirstZoneFrame + 2 * (halves + 22);
+    return frame >= kFirstZoneFrame && frame <= kLastZoneFrame ? frame : 0;
+}
+
+std::vector<int> offsetsInYear(const std::string& zone, int year) {
+    const char* kept = std::getenv("TZ");
+    const std::string previous = kept ? kept : "";
+    setenv("TZ", zone.c_str(), 1);
+    tzset();
+    std::vector<int> offsets;
+    // Twice a month, at noon: every rule of summer time lasts longer than a fortnight.
+    for (int month = 0; month < 12; ++month) {
+        for (const int day : {1, 16}) {
+            tm noon{};
+            noon.tm_year = year - 1900;
+            noon.tm_mon = month;
+            noon.tm_mday = day;
+            noon.tm_hour = 12;
+            const time_t when = timegm(&noon);
+            tm local{};
+            if (localtime_r(&when, &local)) {
+                offsets.push_back(static_cast<int>(local.tm_gmtoff / 60));
+            }
+        }
+    }
+    if (kept) {
+        setenv("TZ", previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    return offsets;
+}
+
+std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year) {
+    // Of the cities of each frame, the longitudes, from the band's own middle.
+    std::map<int, std::vector<double>> reaches;
+    std::map<int, double> middles;
+    for (const ZoneCity& city : cities) {
+        for (const int offset : offsetsInYear(city.zone, year)) {
+            const int frame = zoneFrame(offset);
+            if (frame == 0) {
+                continue;
+            }
+            const double middle = frame == kKathmanduFrame
+                                      ? 5.75 * 15
+                                      : (frame - kFirstZoneFrame) / 4.0 * 15 - 11 * 15;
+            middles[frame] = middle;
+            reaches[frame].push_back(std::remainder(city.longitude - middle, 360));
+        }
+    }
+    constexpr double kMargin = 2;
+    std::vector<ZoneBand> bands;
+    for (const auto& [frame, longitudes] : reaches) {
+        const auto [west, east] = std::minmax_element(longitudes.begin(), longitudes.end());
+        ZoneBand band;
+        band.frame = frame;
+        band.west = middles[frame] + std::min(-7.5, *west - kMargin);
+        band.east = middles[frame] + std::max(7.5, *east + kMargin);
+        bands.push_back(band);
+    }
+    return bands;
+}
+
 std::string cityFieldName(const PlacedCity& city) {
     std::ostringstream name;
     name << kLabelId + city.index << kDelimiter << kMarkerId + city.index << kDelimiter
@@ -688,14 +771,18 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
         return false;
     }
     const std::vector<PlacedCity> cities = spreadOverLevels(zones);
+    const time_t now = std::time(nullptr);
+    tm today{};
+    gmtime_r(&now, &today);
+    const std::vector<ZoneBand> bands = zoneBands(zones, today.tm_year + 1900);
     for (size_t at; (at = scene.find(kCityIdsToken)) != std::string::npos;) {
         scene.replace(at, sizeof kCityIdsToken - 1, cityIds(cities));
     }
     const std::string base = folder + "/";
-    writeModel(cities, size, base + "globe.my");
+    writeModel(cities, bands, size, base + "globe.my");
     writeZoomClip(cities, base + "zoom.my");
     writeShadowClip(base + "shadow.my");
-    writeZoneClip(base + "zone.my");
+    writeZoneClip(bands, base + "zone.my");
     writePoseClip(base + "pose.my");
     const std::string transparent(kLabelWidth * kLabelHeight * 4, '\0');
     const bool written = writeText(base + "label.8888", transparent) &&

@@ -24,7 +24,10 @@ enum ObjectId : int {
     kSunPivotId = 40,
     kSunId = 41,
     kZonePivotId = 45,
-    kZoneBandId = 46,
+    /// The appearance the bands share.
+    kZoneLookId = 146,
+    /// Plus the zone clip's frame: the band of an offset.
+    kZoneBandId = 200,
     /// Plus the zoom level, 0 to 4: the group of the cities shown from that level on.
     kLevelGroupId = 50,
     /// Plus the city's index.
@@ -43,8 +46,12 @@ constexpr float kPrimeMeridianAzimuth = -72.5f;
 /// Of a label's picture, in pixels.
 constexpr int kLabelWidth = 128;
 constexpr int kLabelHeight = 32;
-/// The zone clip shows no band at frame 0; an offset of o hours lies at frame 4 (o + 11) + 4.
-constexpr int kZoneFramesPerHour = 4;
+/// The zone clip shows no band at frame 0, and the band of an offset of o hours, as the
+/// application rounds it to whole or half hours, at frame 4 (o + 11) + 4, from -11 to 14 hours;
+/// the application's 5.75 hours has a frame of its own.
+constexpr int kFirstZoneFrame = 4;
+constexpr int kLastZoneFrame = 4 * (14 + 11) + 4;
+constexpr int kKathmanduFrame = 71;
 
 /// Clip time in milliseconds of a frame, as the scene player converts it.
 int frameToMs(int frame);
@@ -62,6 +69,25 @@ std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities);
 
 /// A point on the globe in the rotation node's space.
 Float3 surfacePoint(double latitude, double longitude, double radius);
+
+/// The band that marks the selected time zone: the cities whose offset leads the application to
+/// one frame of the zone clip, between the longitudes `west` and `east` (east of west by less
+/// than a turn; either may lie past 180), from 80 south to 80 north.
+struct ZoneBand {
+    int frame = 0;
+    double west = 0;
+    double east = 0;
+};
+
+/// The zone clip's frame of an offset in minutes east of GMT; 0 for one the clip has none for.
+int zoneFrame(int offsetMinutes);
+
+/// The offsets, in minutes east of GMT, that a zone keeps at some time of the year.
+std::vector<int> offsetsInYear(const std::string& zone, int year);
+
+/// One band for each frame that some city reaches in `year`: the fifteen degrees of its offset,
+/// widened to take in, with a margin, every city that keeps that offset at some time of the year.
+std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year);
 
 /// The field name the items layout asks the host for: the anchor object, the city's object, its
 /// level and its index, then the zone, joined by the application's delimiter.
