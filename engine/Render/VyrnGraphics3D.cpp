@@ -1,5 +1,6 @@
 #include "Render/VyrnGraphics3D.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Appearance/VyrnAppearance.h"
@@ -13,9 +14,11 @@
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnFragmentShader.h"
 #include "Shader/VyrnShader.h"
 #include "Shader/VyrnShaderLoader.h"
 #include "Shader/VyrnShaderProgram.h"
+#include "Shader/VyrnVertexShader.h"
 
 namespace {
 
@@ -61,6 +64,39 @@ constexpr InitialProperty kInitialProperties[] = {
     {kPropDeviceViewportWidth, kDeviceWidth},
     {kPropDeviceViewportHeight, kDeviceHeight},
 };
+
+/// Whether the program's name still stands for it: a new context may have given the name to an
+/// object of its own, which is unlikely to hold the same shaders of the same source lengths.
+bool isLinkedInCurrentContext(const VyrnShaderProgram& program) {
+    const GLuint name = static_cast<GLuint>(program.getProgramID());
+    if (!pGL_impl->glIsProgram(name)) {
+        return false;
+    }
+    GLuint attached[3] = {};
+    GLsizei count = 0;
+    pGL_impl->glGetAttachedShaders(name, 3, &count, attached);
+    GLuint* end = attached + std::clamp<GLsizei>(count, 0, 3);
+    const VyrnShader* shaders[2] = {program.getVertexShader(), program.getFragmentShader()};
+    GLsizei linked = 0;
+    for (const VyrnShader* shader : shaders) {
+        if (!shader || shader->getShaderID() <= 0) {
+            continue;
+        }
+        ++linked;
+        const GLuint shaderName = static_cast<GLuint>(shader->getShaderID());
+        if (std::find(attached, end, shaderName) == end) {
+            return false;
+        }
+        // Compiled from its text, a shader reports the text's length with its terminator.
+        GLint length = 0;
+        pGL_impl->glGetShaderiv(shaderName, GL_SHADER_SOURCE_LENGTH, &length);
+        if (pGL_impl->glCompileShader &&
+            static_cast<size_t>(length) != std::strlen(shader->getSource()) + 1) {
+            return false;
+        }
+    }
+    return count == linked;
+}
 
 template <typename T>
 void addTo(VyrnStl_Vector<T*>& registry, T* item) {
@@ -421,6 +457,35 @@ void VyrnGraphics3D::removeShaderProgram(VyrnShaderProgram* program) {
     removeFrom(mPrograms, program);
 }
 
+void VyrnGraphics3D::beginRefresh() {
+    VyrnVisitor* visitor = getVisitor();
+    if (!visitor || !holdsLinkedPrograms()) {
+        ++mContextGeneration;
+        return;
+    }
+    // The shader cache and the programs delete their names of this generation as they make them
+    // anew; the upload of the textures only forgets theirs.
+    for (VyrnImage2D* image : mImages) {
+        TextureData* record = image->getTexData();
+        if (record && record->textureNumber > 0) {
+            visitor->deleteTexture(record->textureNumber);
+        }
+    }
+}
+
+bool VyrnGraphics3D::holdsLinkedPrograms() const {
+    bool linked = false;
+    for (const VyrnShaderProgram* program : mPrograms) {
+        if (program->getProgramID() > 0) {
+            if (!isLinkedInCurrentContext(*program)) {
+                return false;
+            }
+            linked = true;
+        }
+    }
+    return linked;
+}
+
 void VyrnGraphics3D::refreshShaders() {
     if (VyrnShaderLoader* loader = VyrnShaderLoader::Instance()) {
         loader->refreshShaders();
@@ -440,7 +505,7 @@ void VyrnGraphics3D::refreshTextures() {
 }
 
 void VyrnGraphics3D::refreshContext() {
-    ++mContextGeneration;
+    beginRefresh();
     refreshShaders();
     refreshTextures();
 }
@@ -450,8 +515,8 @@ void VyrnGraphics3D::refreshRenderImplementation() {
     if (!visitor) {
         return;
     }
-    ++mContextGeneration;
     visitor->init(kGfxOpenGLES);
+    beginRefresh();
     visitor->init2DRendering();
     refreshShaders();
     refreshTextures();

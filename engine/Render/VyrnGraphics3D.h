@@ -107,13 +107,14 @@ public:
     void removeShaderProgram(VyrnShaderProgram* program);
     const VyrnStl_Vector<VyrnImage2D*>& getImages() const { return mImages; }
 
-    /// Changes whenever the GL objects are made anew. GL names from an earlier generation belong to
-    /// a context that is gone, and must not be deleted: the new one may have given them to others.
+    /// Changes whenever the GL objects are made anew in a new context. GL names from an earlier
+    /// generation belong to a context that is gone, and must not be deleted: the new one may have
+    /// given them to others.
     uint32_t getContextGeneration() const { return mContextGeneration; }
 
     void refreshShaders();
     void refreshTextures();
-    /// Rebuilds every registered object in a new GL context.
+    /// Rebuilds every registered object, in a new GL context or in the one still current.
     void refreshContext();
     /// Sets the renderer up, then builds whatever was registered before.
     void refreshRenderImplementation();
@@ -129,6 +130,13 @@ private:
 
     void setFloat(VyrnGraphicsProperty index, float value);
     void deleteOwnVisitor();
+    /// A refresh may come in the context that is still current, as a host that sets up its view
+    /// again does. Its objects are then deleted as they are made anew; in a new context their
+    /// names belong to others, and a new generation begins.
+    void beginRefresh();
+    /// Whether the current context still holds every program linked in this generation. With
+    /// none linked it cannot tell, and takes the context for a new one.
+    bool holdsLinkedPrograms() const;
     void bindFrameBuffer(VyrnImage2D* image);
     void applyDeviceViewport();
     void finishRendering();

@@ -41,7 +41,8 @@ public:
     /// Counts one user less; true when it was the last and the GL shader has been deleted.
     bool RemoveShader(const VyrnShaderKey* key);
 
-    /// Forgets every record and deletes no GL shader, as a lost GL context demands.
+    /// Forgets every record. Deletes the GL shaders of the graphics context's current generation
+    /// only: those of a lost context are gone, and their names may be another's.
     void refreshShaders();
 
     uint32_t getRecordCount() const { return mRecordCount; }

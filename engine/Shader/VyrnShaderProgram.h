@@ -27,7 +27,8 @@ public:
         mFragmentShader = fragment;
     }
 
-    /// Makes a new GL program and forgets the old, whose name a lost context has made meaningless.
+    /// Makes a new GL program. The old one is deleted when it is of the graphics context's current
+    /// generation, and forgotten when its context was lost, since its name may now be another's.
     /// A program that lacks a shader stays kNotLinked.
     void linkProgram();
     int32_t getProgramID() const { return mProgramID; }

@@ -6,6 +6,7 @@
 #include "GL/VYRN_gl_implementation.h"
 #include "OffscreenContext.h"
 #include "WireGlobeSphere.h"
+#include "support/LiveGLObjects.h"
 #include "support/PlayerTest.h"
 
 namespace {
@@ -178,6 +179,24 @@ TEST_F(GlobeAppGLTest, TheWireGridShowsARedEquatorOverTheGlobe) {
     ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
     App_RefreshGLContext();
     frame(3);
+    const auto p = pixel(2, kDisplaySize / 2);
+    const auto q = pixel(2, kDisplaySize / 2 - 1);
+    EXPECT_TRUE((p[0] > 150 && p[1] < 80) || (q[0] > 150 && q[1] < 80));
+    EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A refresh may be asked for while the context lives on: the scene, the engine's own programs and
+// the grid are made anew in it, and what they replace is deleted.
+TEST_F(GlobeAppGLTest, RefreshesOfALiveContextLeaveNoGLObjectsBehind) {
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    const LiveGLObjects built = LiveGLObjects::now();
+    EXPECT_GE(built.programs, 2);
+    for (int i = 0; i < 3; ++i) {
+        App_RefreshGLContext();
+        frame(3);
+    }
+    EXPECT_EQ(LiveGLObjects::now(), built);
     const auto p = pixel(2, kDisplaySize / 2);
     const auto q = pixel(2, kDisplaySize / 2 - 1);
     EXPECT_TRUE((p[0] > 150 && p[1] < 80) || (q[0] > 150 && q[1] < 80));

@@ -1,3 +1,5 @@
+#include <GLES2/gl2.h>
+
 #include <fstream>
 
 #include "RenderGL.h"
@@ -7,6 +9,7 @@
 #include "Image/VyrnImage2D.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnWorld.h"
+#include "support/LiveGLObjects.h"
 
 namespace {
 
@@ -94,6 +97,79 @@ TEST_F(ContextLossGLTest, ASecondSetUpAfterALossRebuildsTheBackEndToo) {
     EXPECT_EQ(takeError(), 0);
     EXPECT_EQ(glError(), GL_NO_ERROR);
     expectScene();
+}
+
+// A refresh, or a second set-up, in the context that is still current makes every program,
+// shader and texture anew; those it replaces are deleted, so that the scene holds as many GL
+// objects as before, however often the host asks.
+TEST_F(ContextLossGLTest, RefreshesInTheSameContextLeaveNoObjectsBehind) {
+    VyrnWorld* world = loadScene();
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    VyrnGraphics3D::Instance()->render(world);
+    const std::vector<uint8_t> before = frame();
+    const LiveGLObjects built = LiveGLObjects::now();
+    EXPECT_GE(built.programs, 4);
+    EXPECT_GE(built.textures, 1);
+
+    for (const bool setUpAgain : {false, true}) {
+        for (int i = 0; i < 3; ++i) {
+            if (setUpAgain) {
+                setUpRenderer();
+            } else {
+                VyrnGraphics3D::Instance()->refreshContext();
+            }
+        }
+        VyrnGraphics3D::Instance()->render(world);
+        EXPECT_EQ(LiveGLObjects::now(), built) << (setUpAgain ? "set up again" : "refreshed");
+        EXPECT_EQ(takeError(), 0);
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+        EXPECT_EQ(frame(), before);
+    }
+}
+
+// In a new context the names of the lost one may already belong to others, such as the host's
+// own objects: a refresh leaves them alone.
+TEST_F(ContextLossGLTest, ARefreshInANewContextDeletesNoneOfItsObjects) {
+    VyrnWorld* world = loadScene();
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    VyrnGraphics3D::Instance()->render(world);
+    const std::vector<uint8_t> before = frame();
+    const LiveGLObjects built = LiveGLObjects::now();
+
+    loseContext();
+    // The host's objects take the names that the engine had.
+    std::vector<GLuint> programsAndShaders;
+    for (int i = 0; i < built.programs + built.shaders; ++i) {
+        programsAndShaders.push_back(i % 2 == 0 ? glCreateProgram()
+                                                : glCreateShader(GL_FRAGMENT_SHADER));
+    }
+    std::vector<GLuint> textures(static_cast<size_t>(built.textures));
+    glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    for (const GLuint texture : textures) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const LiveGLObjects host = LiveGLObjects::now();
+
+    for (int i = 0; i < 2; ++i) {
+        VyrnGraphics3D::Instance()->refreshContext();
+    }
+    VyrnGraphics3D::Instance()->render(world);
+    for (const GLuint name : programsAndShaders) {
+        EXPECT_TRUE(glIsProgram(name) || glIsShader(name)) << name;
+    }
+    for (const GLuint texture : textures) {
+        EXPECT_TRUE(glIsTexture(texture)) << texture;
+    }
+    const LiveGLObjects live = LiveGLObjects::now();
+    EXPECT_EQ(live.programs, host.programs + built.programs);
+    EXPECT_EQ(live.shaders, host.shaders + built.shaders);
+    EXPECT_EQ(live.textures, host.textures + built.textures);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_EQ(frame(), before);
 }
 
 } // namespace
