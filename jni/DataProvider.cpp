@@ -77,7 +77,8 @@ jint CallInt(JNIEnv* env, jobject object, const char* name, const char* signatur
         }
         return fallback;
     }
-    return env->CallIntMethod(object, method, argument);
+    const jint result = env->CallIntMethod(object, method, argument);
+    return TakeHostException(env, name) ? fallback : result;
 }
 
 /// Asks the host for the size of its answer and lets it forget the answer.
@@ -94,6 +95,7 @@ void TakeResponseSize(JNIEnv* env, jobject object, vexo_uint32 id, vexo_int32* w
         return;
     }
     env->CallVoidMethod(object, drop, request);
+    TakeHostException(env, "DropResponse");
 }
 
 /// Completes a recorded request; the record is gone before the requester hears of it, so that a

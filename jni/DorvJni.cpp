@@ -77,6 +77,14 @@ bool TakeException(JNIEnv* env) {
     return true;
 }
 
+bool TakeHostException(JNIEnv* env, const char* method) {
+    if (!env->ExceptionCheck()) {
+        return false;
+    }
+    DORV_JNI_LOG(ANDROID_LOG_ERROR, kNativesTag, "%s():  ERROR: ExceptionOccurred()", method);
+    return TakeException(env);
+}
+
 jint CallIntWithText(JNIEnv* env, jobject object, jmethodID method, const char* text,
                      jint fallback) {
     jstring argument = env->NewStringUTF(text);

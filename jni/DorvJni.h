@@ -73,10 +73,16 @@ jfieldID FindField(JNIEnv* env, jobject object, const char* name, const char* si
 /// The line logged for a method that the host's class lacks, from its Java signature.
 #define MISSING_METHOD(signature) "The method <" signature "> of object %p not found"
 
+/// Whether the last call into Java threw; if so, the exception is described and cleared.
+bool TakeException(JNIEnv* env);
+/// The same, with a line naming the host's method that threw, which has then failed.
+bool TakeHostException(JNIEnv* env, const char* method);
+
 /// Calls into Java: `call(env, method)` runs inside a local frame of `capacity` references, with
 /// the object's method of that name and signature, and its result is given back. Gives `fallback`
 /// when no call can be made now (see `JavaCallEnv`), the frame cannot be made, or the class has no
-/// such method; for that last `missing` is logged as `FindMethodOrLog` does.
+/// such method; for that last `missing` is logged as `FindMethodOrLog` does. A method that throws
+/// gives `fallback` too, its exception described and cleared.
 template <typename Result, typename Call>
 Result CallJava(jobject object, const char* name, const char* signature, jint capacity,
                 Result fallback, const char* missing, Call call) {
@@ -86,11 +92,12 @@ Result CallJava(jobject object, const char* name, const char* signature, jint ca
         return fallback;
     }
     const jmethodID method = FindMethodOrLog(env, object, name, signature, missing);
-    return method != nullptr ? call(env, method) : fallback;
+    if (method == nullptr) {
+        return fallback;
+    }
+    const Result result = call(env, method);
+    return TakeHostException(env, name) ? fallback : result;
 }
-
-/// Whether the last call into Java threw; if so, the exception is described and cleared.
-bool TakeException(JNIEnv* env);
 
 /// Calls an int method whose one argument is a Java string made from `text`; `fallback` when the
 /// string cannot be made.

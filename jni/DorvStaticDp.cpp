@@ -42,10 +42,10 @@ int64_t ImageBytes(vexo_int32 width, vexo_int32 height, vexo_int32 format) {
     return size <= INT32_MAX ? size : -1;
 }
 
-/// Lends the pixels to a Java array for `call`, and takes them back. Whether the host said yes.
-/// With `clear`, an exception that the call throws is described and cleared.
+/// Lends the pixels to a Java array for `call` of the host's `method`, and takes them back.
+/// Whether the host said yes; not when it threw, whose exception is described and cleared.
 template <typename Call>
-bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, bool clear, Call call) {
+bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, const char* method, Call call) {
     jbyteArray array = env->NewByteArray(static_cast<jsize>(size));
     if (array == nullptr) {
         return false;
@@ -53,15 +53,13 @@ bool ThroughArray(JNIEnv* env, vexo_uint8* pixels, int64_t size, bool clear, Cal
     const auto bytes = static_cast<jsize>(size);
     env->SetByteArrayRegion(array, 0, bytes, reinterpret_cast<const jbyte*>(pixels));
     const bool answered = call(array) != JNI_FALSE;
-    if (clear && TakeException(env)) {
+    if (TakeHostException(env, method)) {
         env->DeleteLocalRef(array);
         return false;
     }
-    if (!env->ExceptionCheck()) {
-        env->GetByteArrayRegion(array, 0, bytes, reinterpret_cast<jbyte*>(pixels));
-    }
+    env->GetByteArrayRegion(array, 0, bytes, reinterpret_cast<jbyte*>(pixels));
     env->DeleteLocalRef(array);
-    return answered && !env->ExceptionCheck();
+    return answered;
 }
 
 } // namespace
@@ -159,7 +157,7 @@ vexo_uint32 DorvStaticDp::GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fie
     if (method == nullptr) {
         return 0;
     }
-    const bool answered = ThroughArray(env, buffer, size, true, [&](jbyteArray array) {
+    const bool answered = ThroughArray(env, buffer, size, "GetImage", [&](jbyteArray array) {
         return env->CallBooleanMethod(object, method, dataIndex, fieldIndex, *width, *height,
                                       static_cast<jint>(format), array);
     });
@@ -194,7 +192,7 @@ dorv_Result DorvStaticDp::GetDefaultImageData(vexo_int32 imageIndex, vexo_int32,
         env, object, "GetDefaultImage", "(IIII[B)Z",
         MISSING_STATIC_DP("boolean", "GetDefaultImage(int, int, int, int, int, byte[])"));
     if (method != nullptr) {
-        ThroughArray(env, buffer, size, false, [&](jbyteArray array) {
+        ThroughArray(env, buffer, size, "GetDefaultImage", [&](jbyteArray array) {
             return env->CallBooleanMethod(object, method, imageIndex, *width, *height,
                                           static_cast<jint>(format), array);
         });

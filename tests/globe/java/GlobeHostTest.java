@@ -460,15 +460,43 @@ public class GlobeHostTest {
             try {
                 manager.nativeRender();
             } catch (IllegalStateException e) {
-                thrown = e.getMessage().equals("zoom 4");
+                thrown = true;
             }
         }
-        check(thrown, "a callback's exception reaches the host");
+        check(!thrown, "a callback's exception is cleared where it is thrown");
         frames(manager, 3);
         manager.nativeDestroy();
         throwing.nativeDestroy();
         map.nativeRelease();
         new DorvInitData().nativeUnload();
+    }
+
+    /** A map that cannot even say its id. */
+    static class NamelessMap extends MapProvider {
+        String GetID() { throw new IllegalStateException("no id"); }
+    }
+
+    static void throwingMapId(String scene, String folder) {
+        calls.clear();
+        try {
+            final Cities cities = new Cities("cities");
+            cities.nativeCreate("cities");
+            final NamelessMap map = new NamelessMap();
+            map.nativeCreate();
+            final DorvInitData init = new DorvInitData();
+            check(init.nativePreload(scene, folder) == OK, "preload with a nameless map");
+            final Manager manager = new Manager();
+            check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
+                "render-init with a nameless map");
+            frames(manager, 12);
+            check(mostly(16, SIZE / 2, RED), "the city's image is drawn without the map");
+            manager.nativeDestroy();
+            cities.nativeDestroy();
+            map.nativeRelease();
+            init.nativeUnload();
+        } catch (RuntimeException e) {
+            check(false, "an exception of the map's reaches the host: " + e);
+        }
     }
 
     static void pendingRequests(String scene, String folder) {
@@ -541,6 +569,7 @@ public class GlobeHostTest {
         lifeCycle(scene, folder);
         missingMethods(scene, folder);
         throwingCallbacks(scene, folder);
+        throwingMapId(scene, folder);
         pendingRequests(scene, folder);
         TestGL.destroy();
         System.out.println("DONE failures=" + failures);
