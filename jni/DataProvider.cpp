@@ -98,10 +98,20 @@ void TakeResponseSize(JNIEnv* env, jobject object, vexo_uint32 id, vexo_int32* w
     TakeHostException(env, "DropResponse");
 }
 
-/// Completes a recorded request; the record is gone before the requester hears of it, so that a
-/// request made from the completion starts afresh.
-void SendResponse(JNIEnv* env, vexo_uint32 id) {
+/// The recorded request of that id, or null. Only the provider that was asked may answer: a
+/// replaced one may number its requests as its successor does.
+DP_Request* FindRequest(JNIEnv* env, vexo_uint32 id, jobject answering) {
     DP_Request* found = mDPRequestMap.lookup(id);
+    if (found == nullptr || answering == nullptr || env == nullptr) {
+        return found;
+    }
+    return env->IsSameObject(found->provider, answering) ? found : nullptr;
+}
+
+/// Completes a recorded request; the record is gone before the requester hears of it, so that a
+/// request made from the completion starts afresh. A null `answering` is the bridge itself.
+void SendResponse(JNIEnv* env, vexo_uint32 id, jobject answering = nullptr) {
+    DP_Request* found = FindRequest(env, id, answering);
     if (found == nullptr) {
         return;
     }
@@ -119,17 +129,30 @@ void SendResponse(JNIEnv* env, vexo_uint32 id) {
     }
 }
 
-void DropRequestsOf(jobject provider) {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (auto& [id, request] : mDPRequestMap) {
-            if (request.provider == provider) {
-                const vexo_uint32 key = id;
-                mDPRequestMap.remove(key);
-                removed = true;
-                break;
-            }
+/// Tells the host that no request of this provider is wanted any more, and forgets them all,
+/// whatever it answers: their requesters are asking another provider now.
+void CancelRequestsOf(JNIEnv* env, jobject provider) {
+    vexo_OldVector<vexo_uint32> ids;
+    for (auto& [id, request] : mDPRequestMap) {
+        if (request.provider == provider) {
+            ids.push_back(id);
+        }
+    }
+    const jmethodID cancel = env != nullptr && provider != nullptr
+                                 ? FindMethod(env, provider, "CancelRequest", "(I)Z")
+                                 : nullptr;
+    for (const vexo_uint32 id : ids) {
+        mDPRequestMap.remove(id);
+        if (cancel == nullptr || env->ExceptionCheck()) {
+            continue;
+        }
+        DORV_JNI_LOG(ANDROID_LOG_DEBUG, kProvidersTag, "CancelRequest(): requestId %d",
+                     static_cast<int>(id));
+        env->CallBooleanMethod(provider, cancel, static_cast<jint>(id));
+        if (TakeException(env)) {
+            DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
+                         "CancelRequest(requestId = %d):  ERROR: ExceptionOccurred()",
+                         static_cast<int>(id));
         }
     }
 }
@@ -148,7 +171,7 @@ void EraseFromMap(const dorv_DataProvider* record) {
 /// Everything that holds the record's reference lets go, and the reference goes with the record.
 void FreeRecord(JNIEnv* env, dorv_DataProvider* record) {
     auto* object = static_cast<jobject>(record->user);
-    DropRequestsOf(object);
+    CancelRequestsOf(env, object);
     if (AppLogic::mpInst != nullptr) {
         AppLogic::mpInst->ForgetUser(object);
     }
@@ -520,11 +543,11 @@ NATIVE(jbyteArray, nativeGetBufferForImage)
 }
 
 NATIVE(void, nativeCopyBufferWithImage)
-(JNIEnv* env, jobject, jint requestId, jint width, jint height, jint format) {
+(JNIEnv* env, jobject self, jint requestId, jint width, jint height, jint format) {
     EnvVariable::Instance()->Set(env);
     // A format without bytes per pixel has nothing to copy.
     const int64_t size = std::max<int64_t>(ImageBytes(width, height, format), 0);
-    const DP_Request* request = mDPRequestMap.lookup(static_cast<vexo_uint32>(requestId));
+    const DP_Request* request = FindRequest(env, static_cast<vexo_uint32>(requestId), self);
     if (request == nullptr) {
         DORV_JNI_LOG(ANDROID_LOG_WARN, kProvidersTag,
                      "nativeCopyBufferWithImage(): request id <%d> was %s found, buffer size <%d>",
@@ -544,11 +567,11 @@ NATIVE(void, nativeCopyBufferWithImage)
     }
 }
 
-NATIVE(void, nativeSendResponse)(JNIEnv* env, jobject, jint requestId) {
+NATIVE(void, nativeSendResponse)(JNIEnv* env, jobject self, jint requestId) {
     EnvVariable::Instance()->Set(env);
     const JniLocalFrame frame(JavaCallEnv(), kFrameSize);
     if (frame.ok()) {
-        SendResponse(env, static_cast<vexo_uint32>(requestId));
+        SendResponse(env, static_cast<vexo_uint32>(requestId), self);
     }
 }
 

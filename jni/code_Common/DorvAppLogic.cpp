@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Core/VyrnNumeric.h"
 #include "DorvAppState.h"
@@ -108,6 +109,7 @@ AppLogic::~AppLogic() {
     for (dorv_DataProvider* copy : mPlayerProviders) {
         delete copy;
     }
+    delete mRetiredCopy;
     mPlayerProviders.clear();
     mHostProviders.clear();
     mMapProvider = nullptr;
@@ -874,11 +876,14 @@ vexo_String AppLogic::ProviderId(const dorv_DataProvider* provider) {
 }
 
 void AppLogic::AddProvider(dorv_DataProvider* provider, App_ImageFunction image) {
+    // Made while the copy it replaces is still held, so that the two differ for the player: its
+    // faces tell by the record that what they wait for will never come.
+    auto* copy = provider != nullptr ? new dorv_DataProvider(*provider) : nullptr;
     RemoveProvider();
-    if (provider == nullptr) {
+    delete std::exchange(mRetiredCopy, nullptr);
+    if (copy == nullptr) {
         return;
     }
-    auto* copy = new dorv_DataProvider(*provider);
     copy->GetFieldIndex = GetDPFieldIndex;
     copy->GetImageDataAsync = GetImageDataAsync;
     mHostProviders.push_back({provider, image});
@@ -887,6 +892,10 @@ void AppLogic::AddProvider(dorv_DataProvider* provider, App_ImageFunction image)
     if (mPlayer != nullptr) {
         const dorv_Result added = DORV_AddProvider(mPlayer, copy);
         VEXO_ASSERT(added == dorv_OK);
+        // The faces that waited on a removed provider ask this one.
+        if (std::exchange(mHostProviderRemoved, false)) {
+            QueueEvent(kRefreshContent);
+        }
     }
 }
 
@@ -896,13 +905,15 @@ void AppLogic::RemoveProvider() {
         if (mPlayer != nullptr) {
             // By the id it was added under: asking the host again may fail.
             DORV_RemoveProvider(mPlayer, mHostProviderId.c_str());
+            mHostProviderRemoved = true;
         } else if (copy->Release != nullptr) {
             // No player has taken the provider over, so none will give it its last call.
             copy->Release(copy->user);
         }
     }
+    // The last copy is kept until the next is made, for the same reason.
     for (dorv_DataProvider* copy : mPlayerProviders) {
-        delete copy;
+        delete std::exchange(mRetiredCopy, copy);
     }
     mPlayerProviders.clear();
     mHostProviders.clear();

@@ -195,6 +195,10 @@ private:
     float mTiltRemainder = 0.0f;
     vexo_OldList<AppDP> mHostProviders;
     vexo_OldList<dorv_DataProvider*> mPlayerProviders;
+    /// The player's copy of the host provider last removed, freed once the next is made.
+    dorv_DataProvider* mRetiredCopy = nullptr;
+    /// A host provider left the player, whose faces may still wait on it.
+    bool mHostProviderRemoved = false;
     dorv_DataProvider* mMapProvider = nullptr;
     /// The ids under which the player knows the two providers.
     vexo_String mHostProviderId;

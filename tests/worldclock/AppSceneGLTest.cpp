@@ -68,6 +68,7 @@ struct CityProvider {
                              dorv_ImageReadyFunction ready, void* receiver, void*, int, int, int,
                              int, int) {
         if (buffer && ready && *width > 0 && *height > 0) {
+            ++asked;
             std::fill(buffer, buffer + static_cast<size_t>(*width) * *height * 4, 0xFF);
             ready(0, receiver, data, fieldIndex, *width, *height, format, buffer);
         }
@@ -75,8 +76,34 @@ struct CityProvider {
     }
 
     static dorv_DataProvider record() { return providerRecord<CityProvider>(); }
+    static inline int asked = 0;
 };
 std::map<std::string, int>* CityProvider::indices = nullptr;
+
+/// A host's city provider that keeps every request, for an answer that does not come.
+struct SilentProvider : CityProvider {
+    static inline std::vector<vexo_uint32> open;
+
+    static vexo_int32 cancel(vexo_uint32 requestId, vexo_bool, vexo_bool, void*) {
+        const auto found = std::find(open.begin(), open.end(), requestId);
+        if (found == open.end()) {
+            return 0;
+        }
+        open.erase(found);
+        return 1;
+    }
+    static vexo_uint32 image(vexo_int32, vexo_int32, vexo_int32*, vexo_int32*, dorv_ImageFormat,
+                             vexo_uint8* buffer, dorv_ImageReadyFunction ready, void*, void*, int,
+                             int, int, int, int) {
+        if (!buffer || !ready) {
+            return 0;
+        }
+        open.push_back(static_cast<vexo_uint32>(open.size() + 1));
+        return open.back();
+    }
+
+    static dorv_DataProvider record() { return providerRecord<SilentProvider>(); }
+};
 
 /// What the application told the host.
 struct HostReports {
@@ -371,6 +398,24 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
         }
         EXPECT_LE(differing, kWidth * kHeight / 1000) << move.name;
     }
+    App_LogicRemoveProvider();
+}
+
+TEST_F(AppSceneGLTest, TheFacesLeftWaitingByAReplacedProviderAskItsSuccessor) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    CityProvider::indices = &indices;
+    SilentProvider::open.clear();
+    dorv_DataProvider silent = SilentProvider::record();
+    App_LogicAddProvider(&silent, SilentProvider::image);
+    ASSERT_EQ(start(), 0x80001);
+    frames(60);
+    const size_t waiting = SilentProvider::open.size();
+    ASSERT_GT(waiting, 0u);
+    CityProvider::asked = 0;
+    dorv_DataProvider answering = CityProvider::record();
+    App_LogicAddProvider(&answering, CityProvider::image);
+    frames(10);
+    EXPECT_GE(static_cast<size_t>(CityProvider::asked), waiting);
     App_LogicRemoveProvider();
 }
 

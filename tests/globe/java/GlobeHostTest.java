@@ -515,17 +515,23 @@ public class GlobeHostTest {
         frames(manager, 3);
         check(calls.contains("cancel 7") && first.pending.contains(7),
             "the host may refuse to cancel a request");
+        // The replaced provider hears of each request still open, and its successor is asked.
         Cities second = new Cities("cities");
         second.color = GREEN;
+        final List<Integer> open = new ArrayList<>(first.pending);
+        calls.clear();
         second.nativeCreate("cities");
-        // The replaced provider answers late: nothing of it reaches the scene.
+        for (int id : open) {
+            check(calls.contains("cancel " + id), "request " + id + " is no longer wanted");
+        }
+        frames(manager, 5);
+        check(!second.pending.isEmpty(), "the successor serves the scene");
+        // The replaced provider answers late, with the ids of its successor: nothing of it
+        // reaches the scene.
         first.answerAll();
         first.nativeDestroy();
         frames(manager, 3);
         check(!mostly(16, SIZE / 2, RED), "a replaced provider's late answer is dropped");
-        second.nativeRefreshDPContent();
-        frames(manager, 5);
-        check(!second.pending.isEmpty(), "the successor serves the scene");
         second.answerAll();
         frames(manager, 3);
         check(mostly(16, SIZE / 2, GREEN), "the successor's image is drawn");
