@@ -154,13 +154,6 @@ struct View {
     bool mirrored = false;
 };
 
-/// Does the band take in the longitude, give or take `margin` degrees?
-bool inBand(const worldclock::ZoneBand& band, double longitude, double margin = 0) {
-    const double middle = (band.west + band.east) / 2;
-    return std::abs(std::remainder(longitude - middle, 360)) <=
-           (band.east - band.west) / 2 + margin;
-}
-
 /// The band the host's offset of a zone at a time of 2020 selects, as the generator made it.
 worldclock::ZoneBand bandOf(double offsetHours) {
     static const std::vector<worldclock::ZoneBand> bands = [] {
@@ -192,7 +185,7 @@ Rgb throughBand(const Rgb& colour) {
 /// (from 80 south to 80 north, of amber at 22 percent) where it lies.
 Rgb expectedColour(const View& view, double latitude, double longitude) {
     const Rgb day = dayColour(latitude, longitude);
-    return std::abs(latitude) > 80 || !inBand(view.zone, longitude) ? day : throughBand(day);
+    return worldclock::bandCovers(view.zone, latitude, longitude) ? throughBand(day) : day;
 }
 
 /// Where the ray through a pixel of the host's picture meets a globe of radius 6.75 seen with a
@@ -385,7 +378,7 @@ TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
         const std::vector<Rgb> pixels = readPng(file, width, height);
         ASSERT_EQ(width, kWidth);
         const worldclock::ZoneBand band = bandOf(city.offsetHours);
-        ASSERT_TRUE(inBand(band, city.longitude, -1)) << city.zone;
+        ASSERT_TRUE(worldclock::bandCovers(band, city.latitude, city.longitude, 1)) << city.zone;
         const View view{city.latitude, city.longitude, kCameraDistances[0], band};
         // How much nearer each pixel a few degrees south of the city comes to the map seen
         // through the band than to the map alone: the median over a small patch.
@@ -408,9 +401,10 @@ TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
             return nearer.empty() ? 0 : nearer[nearer.size() / 2];
         };
         const double south = city.latitude - 4;
+        const int row = static_cast<int>((south + 80) / worldclock::ZoneBand::kRowDegrees);
         EXPECT_GT(tinted(south, city.longitude), 10) << city.zone << " beside the city";
-        EXPECT_LT(tinted(south, band.west - 4), 0) << city.zone << " west of the band";
-        EXPECT_LT(tinted(south, band.east + 4), 0) << city.zone << " east of the band";
+        EXPECT_LT(tinted(south, band.west[row] - 4), 0) << city.zone << " west of the band";
+        EXPECT_LT(tinted(south, band.east[row] + 4), 0) << city.zone << " east of the band";
     }
 }
 
@@ -422,9 +416,8 @@ double subsolarLongitude(double hoursUtc) {
 
 TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
     // With the Maldives in the middle, at 4.17 north and 73.5 east, the edge of the night crosses
-    // the picture at these times clear of the zone's band, which reaches from the Caspian to the
-    // station of Vostok at 107 east: at 130 east with the day to the west, then at 20 east with
-    // the day to the east.
+    // the picture at these times clear of the zone's band: at 130 east with the day to the west,
+    // then at 20 east with the day to the east.
     struct {
         const char* time;
         double hours;
@@ -453,7 +446,8 @@ TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
             for (int x = 0; x < kWidth; ++x) {
                 double latitude = 0;
                 double longitude = 0;
-                if (placeAt(view, x, y, latitude, longitude) && !inBand(view.zone, longitude, 1)) {
+                if (placeAt(view, x, y, latitude, longitude) &&
+                    !worldclock::bandCovers(view.zone, latitude, longitude, -1)) {
                     const Rgb day = dayColour(latitude, longitude);
                     const Rgb& p = pixels[y * kWidth + x];
                     const int brightness = p.r + p.g + p.b;

@@ -88,8 +88,10 @@ TEST(WorldClockData, GivesEveryOffsetOfTheTableABandThatTakesInItsCities) {
     std::map<int, ZoneBand> byFrame;
     for (const ZoneBand& band : bands) {
         EXPECT_TRUE(byFrame.emplace(band.frame, band).second) << band.frame;
-        EXPECT_GE(band.east - band.west, 15) << band.frame;
-        EXPECT_LT(band.east - band.west, 360) << band.frame;
+        for (int row = 0; row < ZoneBand::kRows; ++row) {
+            EXPECT_GE(band.east[row] - band.west[row], 15) << band.frame;
+            EXPECT_LT(band.east[row] - band.west[row], 360) << band.frame;
+        }
     }
     // Every offset that a city keeps at some time of the year has a frame, whose band takes in
     // the city with a degree to spare.
@@ -100,11 +102,8 @@ TEST(WorldClockData, GivesEveryOffsetOfTheTableABandThatTakesInItsCities) {
             const int frame = zoneFrame(offset);
             ASSERT_NE(frame, 0) << city.zone << " " << offset;
             ASSERT_EQ(byFrame.count(frame), 1u) << city.zone;
-            const ZoneBand& band = byFrame[frame];
-            const double east = std::remainder(city.longitude - band.west, 360);
-            const double inside = east < 0 ? east + 360 : east;
-            EXPECT_GE(inside, 1) << city.zone << " " << offset;
-            EXPECT_LE(inside, band.east - band.west - 1) << city.zone << " " << offset;
+            EXPECT_TRUE(bandCovers(byFrame[frame], city.latitude, city.longitude, 1))
+                << city.zone << " " << offset;
         }
     }
     EXPECT_GT(offsets, cities.size());

@@ -194,37 +194,33 @@ Float4 surfaceOrientation(double latitude, double longitude) {
             static_cast<float>(w)};
 }
 
-/// The strip of a time zone from 80 south to 80 north over the longitudes of its band, in narrow
-/// columns that keep it above the globe's surface.
+/// The band of a time zone as one strip for each of its rows, west to east, in narrow columns
+/// that keep it above the globe's surface.
 ShapeData zoneBandShape(const ZoneBand& zone) {
-    constexpr int kRows = 32;
-    // Of at most two degrees each.
-    const int kColumns = static_cast<int>(std::ceil((zone.east - zone.west) / 2));
     ShapeData band;
-    for (int row = 0; row <= kRows; ++row) {
-        const double latitude = (-80 + 160.0 * row / kRows) * kDegree;
-        for (int column = 0; column <= kColumns; ++column) {
-            const double azimuth =
-                azimuthOf(zone.west + (zone.east - zone.west) * column / kColumns);
-            const Float3 normal = {static_cast<float>(std::cos(latitude) * std::sin(azimuth)),
-                                   static_cast<float>(std::sin(latitude)),
-                                   static_cast<float>(std::cos(latitude) * std::cos(azimuth))};
-            for (const float component : normal) {
-                band.positions.push_back(component * kZoneBandRadius);
-                band.normals.push_back(component);
+    for (int row = 0; row < ZoneBand::kRows; ++row) {
+        const double width = zone.east[row] - zone.west[row];
+        // Of at most three degrees each.
+        const int columns = static_cast<int>(std::ceil(width / 3));
+        for (int column = 0; column <= columns; ++column) {
+            const double azimuth = azimuthOf(zone.west[row] + width * column / columns);
+            // North before south, so that the strip faces outwards.
+            for (const int edge : {row + 1, row}) {
+                const double latitude = (-80 + ZoneBand::kRowDegrees * edge) * kDegree;
+                const Float3 normal = {static_cast<float>(std::cos(latitude) * std::sin(azimuth)),
+                                       static_cast<float>(std::sin(latitude)),
+                                       static_cast<float>(std::cos(latitude) * std::cos(azimuth))};
+                for (const float component : normal) {
+                    band.positions.push_back(component * kZoneBandRadius);
+                    band.normals.push_back(component);
+                }
+                band.texCoords.insert(band.texCoords.end(),
+                                      {static_cast<float>(column) / columns,
+                                       static_cast<float>(edge) / ZoneBand::kRows});
+                band.indices.push_back(static_cast<uint16_t>(band.indices.size()));
             }
-            band.texCoords.insert(band.texCoords.end(), {static_cast<float>(column) / kColumns,
-                                                         static_cast<float>(row) / kRows});
         }
-    }
-    // One strip for each column, west edge before east, so that it faces outwards.
-    for (int column = 0; column < kColumns; ++column) {
-        for (int row = 0; row <= kRows; ++row) {
-            for (const int side : {0, 1}) {
-                band.indices.push_back(static_cast<uint16_t>(row * (kColumns + 1) + column + side));
-            }
-        }
-        band.stripLengths.push_back(2 * (kRows + 1));
+        band.stripLengths.push_back(2 * (columns + 1));
     }
     return band;
 }
@@ -674,10 +670,21 @@ std::vector<int> offsetsInYear(const std::string& zone, int year) {
     return offsets;
 }
 
+bool bandCovers(const ZoneBand& band, double latitude, double longitude, double margin) {
+    const int row = static_cast<int>(std::floor((latitude + 80) / ZoneBand::kRowDegrees));
+    if (row < 0 || row >= ZoneBand::kRows) {
+        return false;
+    }
+    const double middle = (band.west[row] + band.east[row]) / 2;
+    return std::abs(std::remainder(longitude - middle, 360)) <=
+           (band.east[row] - band.west[row]) / 2 - margin;
+}
+
 std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year) {
-    // Of the cities of each frame, the longitudes, from the band's own middle.
-    std::map<int, std::vector<double>> reaches;
-    std::map<int, double> middles;
+    // Of the rows this near a city's latitude, and by this much more than its longitude.
+    constexpr double kReach = 12.5;
+    constexpr double kMargin = 2;
+    std::map<int, ZoneBand> bands;
     for (const ZoneCity& city : cities) {
         for (const int offset : offsetsInYear(city.zone, year)) {
             const int frame = zoneFrame(offset);
@@ -687,21 +694,29 @@ std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year) {
             const double middle = frame == kKathmanduFrame
                                       ? 5.75 * 15
                                       : (frame - kFirstZoneFrame) / 4.0 * 15 - 11 * 15;
-            middles[frame] = middle;
-            reaches[frame].push_back(std::remainder(city.longitude - middle, 360));
+            auto [at, added] = bands.try_emplace(frame);
+            ZoneBand& band = at->second;
+            if (added) {
+                band.frame = frame;
+                std::fill(std::begin(band.west), std::end(band.west), middle - 7.5);
+                std::fill(std::begin(band.east), std::end(band.east), middle + 7.5);
+            }
+            // From the band's own middle, so that a band across 180 stays whole.
+            const double from = std::remainder(city.longitude - middle, 360);
+            for (int row = 0; row < ZoneBand::kRows; ++row) {
+                const double centre = -80 + ZoneBand::kRowDegrees * (row + 0.5);
+                if (std::abs(centre - city.latitude) <= kReach) {
+                    band.west[row] = std::min(band.west[row], middle + from - kMargin);
+                    band.east[row] = std::max(band.east[row], middle + from + kMargin);
+                }
+            }
         }
     }
-    constexpr double kMargin = 2;
-    std::vector<ZoneBand> bands;
-    for (const auto& [frame, longitudes] : reaches) {
-        const auto [west, east] = std::minmax_element(longitudes.begin(), longitudes.end());
-        ZoneBand band;
-        band.frame = frame;
-        band.west = middles[frame] + std::min(-7.5, *west - kMargin);
-        band.east = middles[frame] + std::max(7.5, *east + kMargin);
-        bands.push_back(band);
+    std::vector<ZoneBand> list;
+    for (const auto& [frame, band] : bands) {
+        list.push_back(band);
     }
-    return bands;
+    return list;
 }
 
 std::string cityFieldName(const PlacedCity& city) {

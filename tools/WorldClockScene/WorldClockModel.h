@@ -71,13 +71,20 @@ std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities);
 Float3 surfacePoint(double latitude, double longitude, double radius);
 
 /// The band that marks the selected time zone: the cities whose offset leads the application to
-/// one frame of the zone clip, between the longitudes `west` and `east` (east of west by less
-/// than a turn; either may lie past 180), from 80 south to 80 north.
+/// one frame of the zone clip. It runs from 80 south to 80 north in rows of five degrees, each of
+/// which spans the longitudes from `west` to `east` (east of west by less than a turn; either may
+/// lie past 180).
 struct ZoneBand {
+    static constexpr int kRows = 32;
+    static constexpr double kRowDegrees = 5;
     int frame = 0;
-    double west = 0;
-    double east = 0;
+    double west[kRows] = {};
+    double east[kRows] = {};
 };
+
+/// Does the band cover the place, with `margin` degrees of longitude to spare (less than none
+/// for one just outside)? False beyond its rows.
+bool bandCovers(const ZoneBand& band, double latitude, double longitude, double margin = 0);
 
 /// The zone clip's frame of an offset in minutes east of GMT; 0 for one the clip has none for.
 int zoneFrame(int offsetMinutes);
@@ -86,7 +93,8 @@ int zoneFrame(int offsetMinutes);
 std::vector<int> offsetsInYear(const std::string& zone, int year);
 
 /// One band for each frame that some city reaches in `year`: the fifteen degrees of its offset,
-/// widened to take in, with a margin, every city that keeps that offset at some time of the year.
+/// with the rows near each city that keeps that offset at some time of the year widened to take
+/// it in, with a margin.
 std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year);
 
 /// The field name the items layout asks the host for: the anchor object, the city's object, its
