@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +38,12 @@
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnRayIntersection.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnBindCode.h"
+#include "Shader/VyrnFragmentShader.h"
+#include "Shader/VyrnShaderAppearance.h"
+#include "Shader/VyrnShaderProgram.h"
+#include "Shader/VyrnShaderUniforms.h"
+#include "Shader/VyrnVertexShader.h"
 #include "support/CountingPorting.h"
 
 // A sanitizer that stops the process can say what it was doing first.
@@ -101,6 +108,21 @@ const VyrnImageBase::e_component_type kFormats[] = {
     VyrnImageBase::kAlpha,    VyrnImageBase::kLuminance, VyrnImageBase::kLuminanceAlpha,
     VyrnImageBase::kRGB,      VyrnImageBase::kRGBA,      VyrnImageBase::kRGB565,
     VyrnImageBase::kRGBA5551, VyrnImageBase::kRGBA4444};
+
+// The last of each kind does not compile, and the textured fragment shader links only with the
+// textured vertex shader.
+const char* const kVertexSources[] = {
+    "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+    "void main() { gl_Position = u_modelViewProjection * a_position; }\n",
+    "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\nattribute vec2 a_texcoord;\n"
+    "varying vec2 v_texcoord;\n"
+    "void main() { v_texcoord = a_texcoord; gl_Position = u_modelViewProjection * a_position; }\n",
+    "attribute vec4 a_position;\nvoid main() { gl_Position = a_nothing; }\n"};
+const char* const kFragmentSources[] = {
+    "precision mediump float;\nuniform vec4 u_color;\nvoid main() { gl_FragColor = u_color; }\n",
+    "precision mediump float;\nuniform sampler2D u_texture;\nvarying vec2 v_texcoord;\n"
+    "void main() { gl_FragColor = texture2D(u_texture, v_texcoord); }\n",
+    "void main() { gl_FragColor = nothing; }\n"};
 
 const char* const kAttributeNames[] = {"a_position", "a_normal", "a_extra", "a_weights"};
 const char* const kClipFiles[] = {"x.clp", "turn.clp", "other.clp", "missing.clp"};
@@ -189,6 +211,8 @@ private:
     Entry* pickNode();
     Entry* pickGroup();
     Entry* pickMesh();
+    /// Mostly one that has positions.
+    VyrnVertexBuffer* pickBuffer();
     /// A vertex array that nothing owns.
     Entry* pickFreeArray();
     template <typename T>
@@ -200,6 +224,9 @@ private:
     VyrnVertexArray* maybeArray(uint32_t components = 0, uint32_t size = 0);
 
     // Who may go.
+    /// The textures and the bound objects of a uniform set, all borrowed.
+    template <typename Visit>
+    static void forEachUniformReference(const VyrnShaderUniforms* uniforms, Visit visit);
     /// Calls `visit(target, blocking)` for every object that the entry refers to; a blocking
     /// reference is one whose target does not unlink itself when destroyed.
     template <typename Visit>
@@ -208,8 +235,8 @@ private:
     bool mayDelete(const Entry& entry, const std::map<const void*, int>& blocking);
     void destroy(Entry& entry);
     void dropLostArrays();
-    /// Breaks a ring of references by letting go of what a node aligns to; false when there is
-    /// none.
+    /// Breaks a ring of references by letting go of what a node aligns to or a uniform follows;
+    /// false when there is none.
     bool unlinkOne();
     bool deleteAll();
 
@@ -233,6 +260,13 @@ private:
     bool makeController();
     bool makeTrack();
     bool makeSprite();
+    /// Adds the shader to the pool and says so.
+    VyrnObject3D* newShader(bool vertex);
+    bool makeShader();
+    bool makeProgram();
+    bool makeUniforms();
+    bool makeShaderAppearance();
+    bool changeShaders();
     bool deleteOne();
     bool addChild();
     bool removeChild();
@@ -308,6 +342,11 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
     {"makeController", 2, &ObjectOps::makeController, true},
     {"makeTrack", 3, &ObjectOps::makeTrack, true},
     {"makeSprite", 1, &ObjectOps::makeSprite, true},
+    {"makeShader", 2, &ObjectOps::makeShader, true},
+    {"makeProgram", 2, &ObjectOps::makeProgram, true},
+    {"makeUniforms", 2, &ObjectOps::makeUniforms, true},
+    {"makeShaderAppearance", 3, &ObjectOps::makeShaderAppearance, true},
+    {"changeShaders", 2, &ObjectOps::changeShaders, false},
     {"delete", 14, &ObjectOps::deleteOne, false},
     {"addChild", 10, &ObjectOps::addChild, false},
     {"removeChild", 3, &ObjectOps::removeChild, false},
@@ -557,6 +596,20 @@ Entry* ObjectOps::pickMesh() {
     });
 }
 
+VyrnVertexBuffer* ObjectOps::pickBuffer() {
+    Entry* entry = nullptr;
+    if (mRandom.chance(80)) {
+        entry = pick([](const Entry& candidate) {
+            return candidate.object && candidate.object->getType() == Object3DType::kVertexBuffer &&
+                   static_cast<VyrnVertexBuffer*>(candidate.object)->getPositions();
+        });
+    }
+    if (!entry) {
+        entry = pickType(Object3DType::kVertexBuffer);
+    }
+    return entry ? static_cast<VyrnVertexBuffer*>(entry->object) : nullptr;
+}
+
 Entry* ObjectOps::pickFreeArray() {
     return pick([](const Entry& entry) {
         return entry.object && entry.object->getType() == Object3DType::kVertexArray &&
@@ -587,6 +640,25 @@ VyrnVertexArray* ObjectOps::maybeArray(uint32_t components, uint32_t size) {
 }
 
 // Who may go
+
+template <typename Visit>
+void ObjectOps::forEachUniformReference(const VyrnShaderUniforms* uniforms, Visit visit) {
+    for (int32_t i = 0; i < static_cast<int32_t>(uniforms->getUniforms().size()); ++i) {
+        visit(uniforms->getUniformTexture(i), true);
+        VyrnObject3D* sources[4] = {};
+        if (uniforms->getUniformBinding(i, sources, 4) != 0) {
+            for (VyrnObject3D* source : sources) {
+                visit(source, true);
+            }
+        }
+        VyrnNode* from = nullptr;
+        VyrnNode* to = nullptr;
+        if (uniforms->getTransformBinding(i, &from, &to) > 0) {
+            visit(from, true);
+            visit(to, true);
+        }
+    }
+}
 
 template <typename Visit>
 void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
@@ -634,6 +706,27 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
         case Object3DType::kTexture2D:
             visit(static_cast<VyrnTexture2D*>(object)->getImage(), true);
             return;
+        case Object3DType::kShaderProgram: {
+            auto* program = static_cast<VyrnShaderProgram*>(object);
+            visit(program->getVertexShader(), true);
+            visit(program->getFragmentShader(), true);
+            return;
+        }
+        case Object3DType::kShaderUniforms:
+            forEachUniformReference(static_cast<VyrnShaderUniforms*>(object), visit);
+            return;
+        case Object3DType::kShaderAppearance: {
+            auto* appearance = static_cast<VyrnShaderAppearance*>(object);
+            visit(appearance->getShaderProgram(), true);
+            for (VyrnShaderUniforms* uniforms : appearance->getShaderUniforms()) {
+                visit(uniforms, true);
+                // The duplicates that a copy made of its source's sets are its own.
+                if (!find(uniforms)) {
+                    forEachUniformReference(uniforms, visit);
+                }
+            }
+            return;
+        }
         case Object3DType::kAnimationTrack: {
             auto* track = static_cast<VyrnAnimationTrack*>(object);
             visit(track->getKeyframeSequence(), true);
@@ -793,6 +886,32 @@ void ObjectOps::dropLostArrays() {
 }
 
 bool ObjectOps::unlinkOne() {
+    // A value set by hand ends a uniform's binding.
+    Entry* bound = pick([](const Entry& candidate) {
+        if (!candidate.object || candidate.object->getType() != Object3DType::kShaderUniforms) {
+            return false;
+        }
+        auto* uniforms = static_cast<VyrnShaderUniforms*>(candidate.object);
+        VyrnObject3D* sources[4] = {};
+        for (int32_t i = 0; i < static_cast<int32_t>(uniforms->getUniforms().size()); ++i) {
+            if (uniforms->getUniformBinding(i, sources, 4) != 0) {
+                return true;
+            }
+        }
+        return false;
+    });
+    if (bound) {
+        auto* uniforms = static_cast<VyrnShaderUniforms*>(bound->object);
+        const VyrnTransform identity;
+        VyrnObject3D* sources[4] = {};
+        for (int32_t i = 0; i < static_cast<int32_t>(uniforms->getUniforms().size()); ++i) {
+            if (uniforms->getUniformBinding(i, sources, 4) != 0) {
+                uniforms->setUniformValue(i, &identity);
+            }
+        }
+        step("set the bound uniforms of " + name(*bound) + " by hand");
+        return true;
+    }
     Entry* entry = pick([](const Entry& candidate) {
         VyrnNode* node = candidate.object ? candidate.object->getNodeObject() : nullptr;
         return node && (node->getAlignmentReference(VyrnNode::kZAxis) ||
@@ -843,8 +962,7 @@ bool ObjectOps::makeGroup() {
 }
 
 bool ObjectOps::makeMesh() {
-    auto* buffer =
-        mRandom.chance(80) ? pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer) : nullptr;
+    auto* buffer = mRandom.chance(80) ? pickBuffer() : nullptr;
     auto* strips =
         mRandom.chance(80) ? pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray) : nullptr;
     auto* appearance =
@@ -857,7 +975,11 @@ bool ObjectOps::makeMesh() {
         text = " init(" + name(buffer) + ", " + name(strips) + ", " + name(appearance) + ")";
     } else {
         mesh->init(submeshes, submeshes + mRandom.below(2));
-        text = " init(" + std::to_string(submeshes) + " submeshes)";
+        mesh->setVertexBuffer(buffer);
+        mesh->setIndexBuffer(0, strips);
+        mesh->setAppearance(0, appearance);
+        text = " init(" + std::to_string(submeshes) + " submeshes) " + name(buffer) + " " +
+               name(strips) + " " + name(appearance);
     }
     step("makeMesh #" + std::to_string(addObject(mesh)) + text);
     return true;
@@ -872,19 +994,21 @@ bool ObjectOps::makeSkinnedMesh() {
     auto* skeleton = entry ? static_cast<VyrnGroup*>(entry->object) : nullptr;
     auto* mesh = new VyrnSkinnedMesh;
     const bool made = mesh->init(1 + mRandom.below(2), 1 + mRandom.below(2), skeleton);
+    VyrnVertexBuffer* buffer = pickBuffer();
+    mesh->setVertexBuffer(buffer);
     const std::string skeletonName = name(skeleton);
     step("makeSkinnedMesh #" + std::to_string(addObject(mesh)) + " skeleton " + skeletonName +
-         (made ? "" : " refused"));
+         (made ? "" : " refused") + " buffer " + name(buffer));
     return true;
 }
 
 bool ObjectOps::makeMorphingMesh() {
-    auto* base = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+    auto* base = pickBuffer();
     VyrnVertexBuffer* targets[3] = {};
     const uint32_t count = mRandom.below(4);
     std::string text = " base " + name(base) + " targets";
     for (uint32_t i = 0; i < count; ++i) {
-        targets[i] = pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer);
+        targets[i] = pickBuffer();
         text += " " + name(targets[i]);
     }
     auto* strips = pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray);
@@ -956,9 +1080,28 @@ bool ObjectOps::makeArray() {
 }
 
 bool ObjectOps::makeBuffer() {
+    // Mostly with arrays from the start, so that meshes have something to draw and deform.
     auto* buffer = new VyrnVertexBuffer;
-    const uint32_t id = addObject(buffer);
-    step("makeBuffer #" + std::to_string(id));
+    std::string text;
+    if (VyrnVertexArray* positions = mRandom.chance(75) ? maybeArray(3) : nullptr) {
+        const bool done =
+            buffer->setPositions(positions, mRandom.chance(70) ? 1 : mRandom.unit(), nullptr, true);
+        text += " positions " + name(positions) + (done ? "" : " refused");
+    }
+    if (VyrnVertexArray* normals = mRandom.chance(40) ? maybeArray(3) : nullptr) {
+        const bool done = buffer->setNormals(normals);
+        text += " normals " + name(normals) + (done ? "" : " refused");
+    }
+    if (VyrnVertexArray* colors =
+            mRandom.chance(30) ? maybeArray(4, VyrnVertexArray::kByte) : nullptr) {
+        const bool done = buffer->setColors(colors);
+        text += " colors " + name(colors) + (done ? "" : " refused");
+    }
+    if (VyrnVertexArray* texCoords = mRandom.chance(40) ? maybeArray(2) : nullptr) {
+        const bool done = buffer->setTexCoords(0, texCoords, 1, nullptr);
+        text += " texCoords " + name(texCoords) + (done ? "" : " refused");
+    }
+    step("makeBuffer #" + std::to_string(addObject(buffer)) + text);
     return true;
 }
 
@@ -1078,6 +1221,112 @@ bool ObjectOps::makeSprite() {
     return true;
 }
 
+VyrnObject3D* ObjectOps::newShader(bool vertex) {
+    // Mostly one that compiles.
+    const uint32_t which = mRandom.chance(80) ? mRandom.below(2) : 2;
+    const char* source = vertex ? kVertexSources[which] : kFragmentSources[which];
+    const auto length = static_cast<int32_t>(std::strlen(source) + 1);
+    VyrnObject3D* shader = nullptr;
+    if (vertex) {
+        shader = new VyrnVertexShader(source, nullptr, length, 0);
+    } else {
+        shader = new VyrnFragmentShader(source, nullptr, length, 0);
+    }
+    step(std::string(vertex ? "makeVertexShader #" : "makeFragmentShader #") +
+         std::to_string(addObject(shader)) + " source " + std::to_string(which));
+    return shader;
+}
+
+bool ObjectOps::makeShader() {
+    newShader(mRandom.chance(50));
+    return true;
+}
+
+bool ObjectOps::makeProgram() {
+    // Mostly of shaders of its own, since those of the pool come and go.
+    auto* vertex = mRandom.chance(60) ? static_cast<VyrnVertexShader*>(newShader(true))
+                                      : pickAs<VyrnVertexShader>(Object3DType::kVertexShader);
+    auto* fragment = mRandom.chance(60) ? static_cast<VyrnFragmentShader*>(newShader(false))
+                                        : pickAs<VyrnFragmentShader>(Object3DType::kFragmentShader);
+    auto* program = new VyrnShaderProgram(vertex, fragment);
+    const std::string text = " " + name(vertex) + " " + name(fragment);
+    const bool linked = program->getProgramID() > 0;
+    step("makeProgram #" + std::to_string(addObject(program)) + text +
+         (linked ? "" : " not linked"));
+    return true;
+}
+
+bool ObjectOps::makeUniforms() {
+    auto* uniforms = new VyrnShaderUniforms;
+    const int32_t color = uniforms->addUniform("u_color", VyrnShaderVariable::kVec4, 0);
+    uniforms->setUniformValue(color, mRandom.unit(), mRandom.unit(), mRandom.unit(), 1.0f);
+    std::string text;
+    if (mRandom.chance(80)) {
+        // What the matrix follows must outlive the binding.
+        Entry* source = pickNode();
+        const int32_t matrix =
+            uniforms->addUniform("u_modelViewProjection", VyrnShaderVariable::kMat4, 0);
+        if (source) {
+            uniforms->bindUniformValue(matrix, source->object, kBindModelViewProjection);
+        }
+        text += " matrix of " + (source ? name(*source) : "null");
+    }
+    if (mRandom.chance(60)) {
+        auto* texture = pickAs<VyrnTexture2D>(Object3DType::kTexture2D);
+        const int32_t sampler =
+            uniforms->addUniform("u_texture", VyrnShaderVariable::kSampler2D, 0);
+        uniforms->setUniformValue(sampler, texture);
+        text += " texture " + name(texture);
+    }
+    step("makeUniforms #" + std::to_string(addObject(uniforms)) + text);
+    return true;
+}
+
+bool ObjectOps::makeShaderAppearance() {
+    auto* program =
+        mRandom.chance(90) ? pickAs<VyrnShaderProgram>(Object3DType::kShaderProgram) : nullptr;
+    auto* appearance = new VyrnShaderAppearance;
+    appearance->setShaderProgram(program);
+    std::string text = " program " + name(program) + " uniforms";
+    for (uint32_t i = mRandom.below(3); i > 0; --i) {
+        auto* uniforms = pickAs<VyrnShaderUniforms>(Object3DType::kShaderUniforms);
+        appearance->addShaderUniforms(uniforms);
+        text += " " + name(uniforms);
+    }
+    appearance->setLayer(mRandom.between(-1, 2));
+    step("makeShaderAppearance #" + std::to_string(addObject(appearance)) + text);
+    return true;
+}
+
+bool ObjectOps::changeShaders() {
+    if (mRandom.chance(50)) {
+        auto* program = pickAs<VyrnShaderProgram>(Object3DType::kShaderProgram);
+        if (!program) {
+            return false;
+        }
+        auto* vertex = pickAs<VyrnVertexShader>(Object3DType::kVertexShader);
+        auto* fragment = pickAs<VyrnFragmentShader>(Object3DType::kFragmentShader);
+        program->setShaders(vertex, fragment);
+        program->linkProgram();
+        step("setShaders " + name(program) + " " + name(vertex) + " " + name(fragment) +
+             ", linkProgram" + (program->getProgramID() > 0 ? "" : " not linked"));
+        return true;
+    }
+    auto* appearance = pickAs<VyrnShaderAppearance>(Object3DType::kShaderAppearance);
+    if (!appearance) {
+        return false;
+    }
+    if (mRandom.chance(50)) {
+        auto* program = pickAs<VyrnShaderProgram>(Object3DType::kShaderProgram);
+        appearance->setShaderProgram(program);
+        step("setShaderProgram " + name(appearance) + " " + name(program));
+    } else {
+        appearance->removeShaderUniforms();
+        step("removeShaderUniforms " + name(appearance));
+    }
+    return true;
+}
+
 // Operations on the pool
 
 bool ObjectOps::deleteOne() {
@@ -1159,9 +1408,7 @@ bool ObjectOps::setMeshParts() {
     const std::string what = name(*entry);
     switch (mRandom.below(5)) {
         case 0: {
-            auto* buffer = mRandom.chance(85)
-                               ? pickAs<VyrnVertexBuffer>(Object3DType::kVertexBuffer)
-                               : nullptr;
+            auto* buffer = mRandom.chance(85) ? pickBuffer() : nullptr;
             mesh->setVertexBuffer(buffer);
             step("setVertexBuffer " + what + " " + name(buffer));
             break;
@@ -1176,10 +1423,20 @@ bool ObjectOps::setMeshParts() {
             break;
         }
         case 2: {
-            auto* appearance =
-                mRandom.chance(85) ? pickAs<VyrnAppearance>(Object3DType::kAppearance) : nullptr;
+            Entry* chosen = mRandom.chance(85) ? pick([](const Entry& candidate) {
+                return candidate.object &&
+                       (candidate.object->getType() == Object3DType::kAppearance ||
+                        candidate.object->getType() == Object3DType::kShaderAppearance);
+            })
+                                               : nullptr;
+            auto* appearance = chosen ? static_cast<VyrnAppearanceBase*>(chosen->object) : nullptr;
             const uint32_t slot = mRandom.below(3);
-            mesh->setAppearance(slot, appearance);
+            if (appearance && appearance->getType() == Object3DType::kShaderAppearance &&
+                mRandom.chance(50)) {
+                mesh->setShaderAppearance(slot, static_cast<VyrnShaderAppearance*>(appearance));
+            } else {
+                mesh->setAppearance(slot, appearance);
+            }
             step("setAppearance " + what + " " + std::to_string(slot) + " " + name(appearance));
             break;
         }
@@ -1336,7 +1593,7 @@ bool ObjectOps::adoptArray() {
 }
 
 bool ObjectOps::setBoneInfluences() {
-    VyrnVertexArray* indices = maybeArray(4, VyrnVertexArray::kByte);
+    VyrnVertexArray* indices = maybeArray(4, VyrnVertexArray::kFloat);
     VyrnVertexArray* weights = maybeArray(4, VyrnVertexArray::kFloat);
     const uint32_t slot = mRandom.below(VyrnVertexBuffer::kBoneSlots + 1);
     const bool last = mRandom.chance(50);
@@ -1406,7 +1663,12 @@ bool ObjectOps::setMorphWeights() {
 
 bool ObjectOps::addClusterNode() {
     Entry* cluster = pickType(Object3DType::kCluster);
-    Entry* mesh = pickMesh();
+    Entry* mesh = mRandom.chance(80) ? pick([](const Entry& candidate) {
+        VyrnNode* node = candidate.object ? candidate.object->getNodeObject() : nullptr;
+        return node && node->getMeshObject() && node->getMeshObject()->getDeformedVertexBuffer();
+    })
+                                     : nullptr;
+    mesh = mesh ? mesh : pickMesh();
     VyrnVertexArray* weights = maybeArray(1, VyrnVertexArray::kShort);
     VyrnVertexArray* indices = maybeArray(1, VyrnVertexArray::kShort);
     if (!cluster || !mesh) {

@@ -10,7 +10,7 @@
 namespace {
 
 /// Operations of each seed.
-constexpr int32_t kSteps = 300;
+constexpr int32_t kSteps = 400;
 /// Every test run covers seeds 1 to 480, in blocks that run side by side.
 constexpr uint64_t kBlockSeeds = 60;
 constexpr uint64_t kBlocks = 8;
