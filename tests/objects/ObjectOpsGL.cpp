@@ -1909,10 +1909,18 @@ bool ObjectOps::moveNode() {
         return false;
     }
     VyrnNode* node = entry->object->getNodeObject();
-    switch (mRandom.below(5)) {
+    switch (mRandom.below(6)) {
         case 0:
             node->setTranslation(mRandom.around(2), mRandom.around(2), mRandom.around(2));
             break;
+        case 5: {
+            // Leaders and followers unlink each other when either goes.
+            Entry* leader = mRandom.chance(80) ? pickNode() : nullptr;
+            VyrnNode* follows = leader ? leader->object->getNodeObject() : nullptr;
+            node->setParentTransform(follows);
+            step("setParentTransform " + name(*entry) + " " + name(follows));
+            return true;
+        }
         case 1:
             node->postRotate(mRandom.around(180), mRandom.around(1), mRandom.around(1),
                              mRandom.around(1));
