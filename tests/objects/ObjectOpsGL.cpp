@@ -20,6 +20,7 @@
 #include "Effects/VyrnSprite2D.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnCluster.h"
+#include "Geometry/VyrnJointCluster.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnMorphingMesh.h"
 #include "Geometry/VyrnSkinnedMesh.h"
@@ -36,6 +37,7 @@
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnCamera.h"
+#include "Scene/VyrnLight.h"
 #include "Scene/VyrnRayIntersection.h"
 #include "Scene/VyrnWorld.h"
 #include "Shader/VyrnBindCode.h"
@@ -249,6 +251,10 @@ private:
     bool makeCamera();
     bool makeBillboard();
     bool makeCluster();
+    bool makeJointCluster();
+    bool makeLight();
+    bool makeBackground();
+    bool addJointNode();
     bool makeArray();
     bool makeBuffer();
     bool makeStrips();
@@ -331,6 +337,10 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
     {"makeCamera", 2, &ObjectOps::makeCamera, true},
     {"makeBillboard", 2, &ObjectOps::makeBillboard, true},
     {"makeCluster", 1, &ObjectOps::makeCluster, true},
+    {"makeJointCluster", 1, &ObjectOps::makeJointCluster, true},
+    {"makeLight", 1, &ObjectOps::makeLight, true},
+    {"makeBackground", 1, &ObjectOps::makeBackground, true},
+    {"addJointNode", 1, &ObjectOps::addJointNode, false},
     {"makeArray", 8, &ObjectOps::makeArray, true},
     {"makeBuffer", 5, &ObjectOps::makeBuffer, true},
     {"makeStrips", 4, &ObjectOps::makeStrips, true},
@@ -706,6 +716,9 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
         case Object3DType::kTexture2D:
             visit(static_cast<VyrnTexture2D*>(object)->getImage(), true);
             return;
+        case Object3DType::kBackground:
+            visit(static_cast<VyrnBackground*>(object)->getImage(), true);
+            return;
         case Object3DType::kShaderProgram: {
             auto* program = static_cast<VyrnShaderProgram*>(object);
             visit(program->getVertexShader(), true);
@@ -1048,6 +1061,66 @@ bool ObjectOps::makeCluster() {
     return true;
 }
 
+bool ObjectOps::makeJointCluster() {
+    step("makeJointCluster #" + std::to_string(addObject(new VyrnJointCluster)));
+    return true;
+}
+
+bool ObjectOps::makeLight() {
+    auto* light = new VyrnLight;
+    VyrnLight::Parameters parameters;
+    parameters.mode = mRandom.between(VyrnLight::kAmbient - 1, VyrnLight::kSpot + 1);
+    parameters.color = static_cast<uint32_t>(mRandom.next());
+    parameters.intensity = mRandom.around(2);
+    parameters.spotAngle = mRandom.unit() * 90;
+    light->setParameters(parameters);
+    step("makeLight #" + std::to_string(addObject(light)) + " mode " +
+         std::to_string(parameters.mode));
+    return true;
+}
+
+bool ObjectOps::makeBackground() {
+    auto* image = mRandom.chance(60) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+    auto* background = new VyrnBackground;
+    background->setColor(static_cast<uint32_t>(mRandom.next()));
+    background->setImage(image);
+    background->setImageMode(
+        mRandom.chance(50) ? VyrnBackground::kBorder : VyrnBackground::kRepeat,
+        mRandom.chance(50) ? VyrnBackground::kBorder : VyrnBackground::kRepeat);
+    background->setCrop(mRandom.between(-2, 4), mRandom.between(-2, 4), mRandom.below(9),
+                        mRandom.below(9));
+    const std::string imageName = name(image);
+    step("makeBackground #" + std::to_string(addObject(background)) + " image " + imageName);
+    return true;
+}
+
+bool ObjectOps::addJointNode() {
+    Entry* joint = pickType(Object3DType::kJointCluster);
+    Entry* mesh = pickMesh();
+    if (!joint || !mesh) {
+        return false;
+    }
+    auto* cluster = static_cast<VyrnJointCluster*>(joint->object);
+    if (mRandom.chance(25)) {
+        Entry* node = pickNode();
+        cluster->initJointCluster(node ? node->object->getNodeObject() : nullptr);
+        step("initJointCluster " + name(*joint) + " " + (node ? name(*node) : "null"));
+        return true;
+    }
+    VyrnMesh* target = mesh->object->getNodeObject()->getMeshObject();
+    VyrnVertexArray* weights = maybeArray(1, VyrnVertexArray::kShort);
+    VyrnVertexArray* joints = mRandom.chance(50) ? maybeArray(1, VyrnVertexArray::kShort) : nullptr;
+    VyrnVertexArray* indices = maybeArray(1, VyrnVertexArray::kShort);
+    VyrnVertexArray* counts = maybeArray(1, VyrnVertexArray::kByte);
+    const bool done = cluster->addNode(target, weights, joints, indices, counts);
+    if (done) {
+        joint->borrowed.insert(joint->borrowed.end(), {target, weights, joints, indices, counts});
+    }
+    step("addNode " + name(*joint) + " " + name(*mesh) + " " + name(weights) + " " + name(joints) +
+         " " + name(indices) + " " + name(counts) + (done ? "" : " refused"));
+    return true;
+}
+
 bool ObjectOps::makeArray() {
     const uint32_t sizes[] = {VyrnVertexArray::kByte, VyrnVertexArray::kShort,
                               VyrnVertexArray::kFloat};
@@ -1068,8 +1141,9 @@ bool ObjectOps::makeArray() {
     for (uint32_t v = 0; v < vertices; ++v) {
         float values[4];
         for (float& value : values) {
-            value = size == VyrnVertexArray::kFloat ? mRandom.around(2)
-                                                    : static_cast<float>(mRandom.between(0, 7));
+            value = size == VyrnVertexArray::kFloat
+                        ? mRandom.around(2)
+                        : static_cast<float>(mRandom.between(0, components == 1 ? 3 : 7));
         }
         array->setValue(v, values);
     }
@@ -1896,6 +1970,13 @@ bool ObjectOps::setCamera() {
     auto* world = pickAs<VyrnWorld>(Object3DType::kWorld);
     if (!world) {
         return false;
+    }
+    if (mRandom.chance(25)) {
+        auto* background =
+            mRandom.chance(80) ? pickAs<VyrnBackground>(Object3DType::kBackground) : nullptr;
+        world->setBackground(background);
+        step("setBackground " + name(world) + " " + name(background));
+        return true;
     }
     auto* camera = mRandom.chance(85) ? pickAs<VyrnCamera>(Object3DType::kCamera) : nullptr;
     world->setActiveCamera(camera);
