@@ -54,13 +54,32 @@ VyrnScope::VyrnScope(int32_t mask) : mMask(mask), mContext(VyrnGraphics3D::Insta
 }
 
 VyrnScope::~VyrnScope() {
-    for (VyrnSortedNode* entry : mAllOpaque) {
-        entry->mNode->setInRenderList(false);
-        delete entry;
+    for (Entries* entries : {&mAllOpaque, &mAllTransparent}) {
+        for (VyrnSortedNode* entry : *entries) {
+            if (entry) {
+                entry->mNode->setInRenderList(false);
+                delete entry;
+            }
+        }
     }
-    for (VyrnSortedNode* entry : mAllTransparent) {
-        entry->mNode->setInRenderList(false);
+}
+
+void VyrnScope::addEntry(Kind kind, VyrnNode* node, const VyrnTransform* transform) {
+    VyrnSortedNode* entry = new VyrnSortedNode(node, transform);
+    if (!entry) {
+        return;
+    }
+    Entries& entries = all(kind);
+    VyrnNodeIndex::Place* place = mIndex.insert(node);
+    if (!place || !entries.push_back(entry)) {
         delete entry;
+        if (place && place->count[kOpaque] + place->count[kTransparent] == 0) {
+            mIndex.erase(node);
+        }
+        return;
+    }
+    if (place->count[kind]++ == 0) {
+        place->first[kind] = entries.size() - 1;
     }
 }
 
@@ -68,18 +87,27 @@ void VyrnScope::addRenderObject(VyrnNode* node, const VyrnTransform* transform) 
     if (!node || !node->isRenderable()) {
         return;
     }
-    const auto add = [&](Entries& entries, bool& changed) {
-        VyrnSortedNode* entry = new VyrnSortedNode(node, transform);
-        if (entry && !entries.push_back(entry)) {
-            delete entry;
-        }
-        changed = true;
-    };
     if (node->isTransparent()) {
-        add(mAllTransparent, mTransparentChanged);
+        addEntry(kTransparent, node, transform);
+        mTransparentChanged = true;
     }
     if (node->isOpaque()) {
-        add(mAllOpaque, mOpaqueChanged);
+        addEntry(kOpaque, node, transform);
+        mOpaqueChanged = true;
+    }
+}
+
+template <typename Visit>
+void VyrnScope::forEachEntry(Kind kind, const VyrnNodeIndex::Place& place, Visit visit) {
+    Entries& entries = all(kind);
+    const VyrnNode* node = place.node;
+    // Entries filed twice are rare: only then does this look past the first.
+    uint32_t left = place.count[kind];
+    for (uint32_t i = place.first[kind]; left > 0 && i < entries.size(); ++i) {
+        if (entries[i] && entries[i]->mNode == node) {
+            --left;
+            visit(i);
+        }
     }
 }
 
@@ -87,33 +115,64 @@ void VyrnScope::updateRenderObject(VyrnNode* node, const VyrnTransform* transfor
     if (!node || !node->isRenderable()) {
         return;
     }
-    const bool transparent = node->isTransparent();
-    for (VyrnSortedNode* entry : transparent ? mAllTransparent : mAllOpaque) {
-        if (entry->mNode == node) {
-            entry->mTransform = transform;
-        }
+    const Kind kind = node->isTransparent() ? kTransparent : kOpaque;
+    if (const VyrnNodeIndex::Place* place = mIndex.find(node)) {
+        Entries& entries = all(kind);
+        forEachEntry(kind, *place, [&](uint32_t i) { entries[i]->mTransform = transform; });
     }
-    (transparent ? mTransparentChanged : mOpaqueChanged) = true;
+    (kind == kTransparent ? mTransparentChanged : mOpaqueChanged) = true;
 }
 
-bool VyrnScope::removeEntries(Entries& entries, VyrnNode* node) {
-    bool removed = false;
-    for (uint32_t i = entries.size(); i-- > 0;) {
-        if (entries[i]->mNode == node) {
-            delete entries[i];
-            entries.removeAt(i);
-            removed = true;
-        }
+bool VyrnScope::removeEntries(Kind kind, VyrnNode* node) {
+    const VyrnNodeIndex::Place* place = mIndex.find(node);
+    if (!place || place->count[kind] == 0) {
+        return false;
     }
-    return removed;
+    Entries& entries = all(kind);
+    forEachEntry(kind, *place, [&](uint32_t i) {
+        delete entries[i];
+        entries[i] = nullptr;
+        ++mGaps[kind];
+    });
+    return true;
+}
+
+void VyrnScope::compact(Kind kind) {
+    if (mGaps[kind] == 0) {
+        return;
+    }
+    Entries& entries = all(kind);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        VyrnSortedNode* entry = entries[i];
+        if (!entry) {
+            continue;
+        }
+        if (i != kept) {
+            entries[kept] = entry;
+            VyrnNodeIndex::Place* place = mIndex.find(entry->mNode);
+            if (place && place->first[kind] == i) {
+                place->first[kind] = kept;
+            }
+        }
+        ++kept;
+    }
+    (void)entries.resize(kept);
+    mGaps[kind] = 0;
 }
 
 bool VyrnScope::removeRenderObject(VyrnNode* node) {
     // The visible arrays only borrow entries; they are rebuilt at the next pass.
     mVisibleOpaque.clear();
     mVisibleTransparent.clear();
-    const bool transparent = removeEntries(mAllTransparent, node);
-    const bool opaque = removeEntries(mAllOpaque, node);
+    const bool transparent = removeEntries(kTransparent, node);
+    const bool opaque = removeEntries(kOpaque, node);
+    mIndex.erase(node);
+    for (const Kind kind : {kOpaque, kTransparent}) {
+        if (2 * mGaps[kind] > all(kind).size()) {
+            compact(kind);
+        }
+    }
     mTransparentChanged = mTransparentChanged || transparent;
     mOpaqueChanged = mOpaqueChanged || opaque;
     // Culling must run again, for the visible arrays are now empty.
@@ -182,6 +241,7 @@ void VyrnScope::cullSortOpaque(bool changed, int32_t layer) {
     if (!changed && !mOpaqueChanged) {
         return;
     }
+    compact(kOpaque);
     mVisibleOpaque.clear();
     for (VyrnSortedNode* entry : mAllOpaque) {
         if (cullNode(*entry)) {
@@ -206,6 +266,7 @@ void VyrnScope::cullSortTransparent(bool changed) {
     if (!changed && !mTransparentChanged) {
         return;
     }
+    compact(kTransparent);
     mVisibleTransparent.clear();
     for (VyrnSortedNode* entry : mAllTransparent) {
         if (cullNode(*entry)) {

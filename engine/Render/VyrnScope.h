@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/VyrnStl_Vector.h"
+#include "Render/VyrnNodeIndex.h"
 #include "Render/VyrnRenderTypes.h"
 
 class VyrnGraphics3D;
@@ -27,7 +28,9 @@ public:
 };
 
 /// The nodes of one layer that share a scope mask. It culls, sorts and draws them: every opaque
-/// entry before every transparent one.
+/// entry before every transparent one. An index finds a node's entries, so that filing, updating
+/// and removing a node cost the same however many the scope holds; a removed entry leaves a gap
+/// in its array until the array is next culled, or until gaps make up half of it.
 class VyrnScope : public VyrnAllocated {
 public:
     using Entries = VyrnStl_Vector<VyrnSortedNode*>;
@@ -59,9 +62,19 @@ public:
     static void swapPointers(VyrnSortedNode** a, VyrnSortedNode** b);
 
 private:
+    /// Which of the node index's positions and counts an array's are.
+    enum Kind : uint32_t { kOpaque = 0, kTransparent = 1 };
+
     template <typename Before>
     static void quicksort(Entries& entries, int32_t first, int32_t last, Before before);
-    static bool removeEntries(Entries& entries, VyrnNode* node);
+    void addEntry(Kind kind, VyrnNode* node, const VyrnTransform* transform);
+    /// Visits the node's entries of one array, in order, with their positions.
+    template <typename Visit>
+    void forEachEntry(Kind kind, const VyrnNodeIndex::Place& place, Visit visit);
+    bool removeEntries(Kind kind, VyrnNode* node);
+    /// Closes the gaps, keeping the order of the rest.
+    void compact(Kind kind);
+    Entries& all(Kind kind) { return kind == kOpaque ? mAllOpaque : mAllTransparent; }
     bool drawEntries(const Entries& entries, int32_t layer, eRenderFilter pass);
 
     Entries mVisibleTransparent;
@@ -72,6 +85,9 @@ private:
     bool mOpaqueChanged = false;
     int32_t mMask;
     VyrnGraphics3D* mContext;
+    VyrnNodeIndex mIndex;
+    /// The removed entries' slots, null, of each array.
+    uint32_t mGaps[2] = {};
 };
 
 /// Compares two records by the float in their third word, larger first; for sorts of cities.
