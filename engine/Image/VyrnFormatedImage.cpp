@@ -19,6 +19,7 @@ bool VyrnFormatedImage::decodeFile(const char* path) {
 bool VyrnFormatedImage::decodeFileInto(TextureData& record, const char* path) {
     // While the record is set aside, the decoder fills pixels of the image's own.
     TextureData* held = exchangeRecord(nullptr);
+    EnginePixelsScope enginePixels;
     const bool decoded = decodeFile(path) && getWidth() == record.width &&
                          getHeight() == record.height && getFormat() == record.format &&
                          getByteSize() <= record.dataSize;

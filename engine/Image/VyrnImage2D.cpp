@@ -521,11 +521,14 @@ uint64_t VyrnImage2D::bytesUploaded() const {
 
 uint8_t* VyrnImage2D::allocatePixels(e_component_type format, int32_t width, int32_t height) {
     mPixels.reset();
-    if (!setLayout(format, width, height) || getByteSize() == 0 ||
-        !mPixels.allocate(getByteSize())) {
+    if (!setLayout(format, width, height) || getByteSize() == 0) {
         return nullptr;
     }
-    return mPixels.data();
+    if (sEnginePixels > 0) {
+        EngineUnitScope engineUnit;
+        return mPixels.allocate(getByteSize()) ? mPixels.data() : nullptr;
+    }
+    return mPixels.allocate(getByteSize()) ? mPixels.data() : nullptr;
 }
 
 void VyrnImage2D::discardPixels() {
@@ -534,7 +537,12 @@ void VyrnImage2D::discardPixels() {
 }
 
 void VyrnImage2D::movePixelsTo(TextureData& record) {
-    if (record.source == TextureData::Source::kMemory) {
+    VyrnMemoryUnit* engine = nullptr;
+    {
+        EngineUnitScope engineUnit;
+        engine = currentMemoryUnit();
+    }
+    if (record.source == TextureData::Source::kMemory || mPixels.unit() == engine) {
         record.pixels = std::move(mPixels);
     } else {
         // Pixels of a file may serve several scenes, so they must outlive the current one.

@@ -104,6 +104,17 @@ public:
     bool load(VyrnLoader* loader) override;
     VyrnObject3D* createDuplicate() override;
 
+    /// While one lives, the pixels that images allocate for themselves come from the engine's own
+    /// unit, whatever unit is current: for pixels that a file's texture record takes over, which
+    /// outlives the scene, so that they are handed over rather than copied.
+    class EnginePixelsScope {
+    public:
+        EnginePixelsScope() { ++sEnginePixels; }
+        ~EnginePixelsScope() { --sEnginePixels; }
+        EnginePixelsScope(const EnginePixelsScope&) = delete;
+        EnginePixelsScope& operator=(const EnginePixelsScope&) = delete;
+    };
+
 protected:
     /// Gives the image a layout and pixels of its own that are not initialised; null on failure.
     /// A record, if any, is left alone.
@@ -134,6 +145,8 @@ private:
     bool choosePotSize(int32_t& width, int32_t& height) const;
     const VyrnPixelBuffer& pixelBuffer() const { return mRecord ? mRecord->pixels : mPixels; }
     VyrnPixelBuffer& pixelBuffer() { return mRecord ? mRecord->pixels : mPixels; }
+
+    static inline uint32_t sEnginePixels = 0;
 
     TextureData* mRecord = nullptr;
     VyrnPixelBuffer mPixels;

@@ -25,6 +25,8 @@ public:
 
     uint8_t* data() const { return mData; }
     uint32_t size() const { return mSize; }
+    /// The unit that the bytes came from, which frees them.
+    VyrnMemoryUnit* unit() const { return mUnit; }
 
 private:
     void swap(VyrnPixelBuffer& other) noexcept;

@@ -170,8 +170,12 @@ TextureData* VyrnTextureLoader::LoadTexture(const char* path, VyrnFormatedImage*
         EngineUnitScope engineUnit;
         record = new TextureData;
     }
-    if (!record || !copyText(record->fileName, path) || !image->loadImageFile(path) ||
-        !image->hasPixels()) {
+    bool loaded = false;
+    if (record && copyText(record->fileName, path)) {
+        VyrnImage2D::EnginePixelsScope enginePixels;
+        loaded = image->loadImageFile(path);
+    }
+    if (!loaded || !image->hasPixels()) {
         image->discardPixels();
         EngineUnitScope engineUnit;
         delete record;
