@@ -8,8 +8,8 @@ set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L /usr/arm-linux-gnueabihf)
 
-# Devices with 16 KB pages can only map segments aligned to that.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,-z,max-page-size=16384")
+# Devices with 16 KB pages can only map segments aligned to that; the shared library is aligned so
+# in every preset (cmake/Settings.cmake), the test programs here too.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-z,max-page-size=16384")
 
 # GCC 12 for this target warns of a use after free where a shared pointer's count reaches zero in

@@ -13,6 +13,9 @@ endif()
 
 # Fused multiply-adds would make results differ between processors.
 add_compile_options(-Wall -Wextra -ffp-contract=off -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# Android maps a 64-bit device's libraries in pages of up to 16 KB, so every segment of a shared
+# object must be aligned to that.
+add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:LINKER:-z,max-page-size=16384>)
 if(GLOBE_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()
