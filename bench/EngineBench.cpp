@@ -345,10 +345,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({
         {"a frame of 1,000 meshes, no-op GL", "frameOfMeshes/1000", "frameOfMeshes/100",
-         "100 meshes", 12},
+         "100 meshes", 11},
         {"loading a packed model", "loadPackedModel", "inflatePackedModel", "zlib alone", 1.5},
         {"loading a 2048 x 1024 PNG", "loadPng", "libpngAlone", "libpng alone", 1.15},
-        {"loading a 2048 x 1024 JPEG", "loadJpeg", "libjpegAlone", "libjpeg alone", 1.15},
+        {"loading a 2048 x 1024 JPEG", "loadJpeg", "libjpegAlone", "libjpeg alone", 1.08},
         {"VyrnMalloc and VyrnFree on a trace", "engineHeap", "systemHeap", "malloc and free", 1.5},
     });
     benchmark::Shutdown();
