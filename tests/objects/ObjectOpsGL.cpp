@@ -323,7 +323,8 @@ private:
     std::vector<Entry> mEntries;
     /// Positions bound by setPositionsPTR, which the buffer does not observe.
     std::set<std::pair<const VyrnVertexBuffer*, const VyrnVertexArray*>> mUnobserved;
-    bool mFixedFunction = false;
+    /// Set from a loss of the context until the renderer is set up again, while that fault is open.
+    bool mLostContext = false;
     uint32_t mNextId = 1;
     int32_t mTime = 0;
 };
@@ -403,8 +404,7 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
 
 bool ObjectOps::install() {
     mPorting = std::make_unique<CountingPorting>();
-    mFixedFunction = mRandom.chance(50);
-    const int32_t fixedFunction = mFixedFunction ? 1 : 0;
+    const int32_t fixedFunction = mRandom.chance(50) ? 1 : 0;
     const int32_t options[] = {kVyrnOptionObjectPoolBytes,
                                102400,
                                kVyrnOptionImagePoolBytes,
@@ -447,6 +447,7 @@ void ObjectOps::uninstall() {
 }
 
 void ObjectOps::setUpRenderer() {
+    mLostContext = false;
     VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
     graphics->refreshRenderImplementation();
     graphics->setDeviceDimensions(kSide, kSide);
@@ -455,9 +456,15 @@ void ObjectOps::setUpRenderer() {
 
 void ObjectOps::checkGL(const char* where) {
     const uint32_t error = pGL_impl->glGetError();
-    if (error != GL_NO_ERROR) {
-        fault(std::string("GL error ") + std::to_string(error) + " after " + where);
+    if (error == GL_NO_ERROR) {
+        return;
     }
+    if (mLostContext) {
+        mReport.steps.back() +=
+            ", GL error " + std::to_string(error) + " (open fault after a loss)";
+        return;
+    }
+    fault(std::string("GL error ") + std::to_string(error) + " after " + where);
 }
 
 void ObjectOps::run(int32_t count) {
@@ -2180,9 +2187,7 @@ bool ObjectOps::setUpAgain() {
 }
 
 bool ObjectOps::loseContext() {
-    if (isOpen(kOpenEmulationAfterLoss) && mFixedFunction) {
-        return false;
-    }
+    mLostContext = isOpen(kOpenEmulationAfterLoss);
     mContext.destroy();
     if (!mContext.create(kSide, kSide)) {
         fault("no new GL context: " + mContext.error());

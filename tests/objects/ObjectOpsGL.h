@@ -38,8 +38,10 @@ struct OpsReport {
 /// sets it off, so that a run can look for others.
 enum OpsOpenFault : uint32_t {
     kOpenNone = 0,
-    /// Losing the context under the fixed-function emulation: after the refresh no program is in
-    /// use, and GL refuses the emulation's uniforms.
+    /// After a context loss and refreshContext the emulation's record of the program in use is
+    /// wrong: none is in use under the emulation, or the record names a program of the lost
+    /// context. GL refuses the uniforms that the emulation then writes. While open, GL errors are
+    /// noted and not counted from a loss until the renderer is set up again.
     kOpenEmulationAfterLoss = 1 << 0,
 };
 
