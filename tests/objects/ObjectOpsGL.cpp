@@ -2202,6 +2202,7 @@ bool ObjectOps::loseContext() {
 bool ObjectOps::tearDown() {
     step("tear down");
     deleteAll();
+    checkGL("deleting every object");
     uninstall();
     return install();
 }
