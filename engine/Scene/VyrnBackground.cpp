@@ -30,6 +30,11 @@ int32_t wrapped(int32_t origin, int32_t size) {
     return origin > size ? (origin - 1) % size + 1 : origin;
 }
 
+uint32_t currentContextGeneration() {
+    const VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    return graphics ? graphics->getContextGeneration() : 0;
+}
+
 } // namespace
 
 VyrnBackground::~VyrnBackground() {
@@ -43,12 +48,20 @@ void VyrnBackground::draw(VyrnVisitor* visitor) {
     visitor->drawBackground(this);
 }
 
+int32_t VyrnBackground::getTextureNumber() const {
+    return mTextureGeneration == currentContextGeneration() ? mTextureNumber : kNoTexture;
+}
+
+void VyrnBackground::setTextureNumber(int32_t number) {
+    mTextureNumber = number;
+    mTextureGeneration = currentContextGeneration();
+}
+
 void VyrnBackground::releaseGLTexture() {
-    if (mTextureNumber == kNoTexture) {
-        return;
-    }
-    if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
-        visitor->deleteTexture(mTextureNumber);
+    if (getTextureNumber() != kNoTexture) {
+        if (VyrnVisitor* visitor = vyrnActiveVisitor()) {
+            visitor->deleteTexture(mTextureNumber);
+        }
     }
     mTextureNumber = kNoTexture;
 }
@@ -98,13 +111,12 @@ void VyrnBackground::setImage(VyrnImage2D* image) {
     mImage = image;
     if (image) {
         VyrnVisitor* visitor = vyrnActiveVisitor();
-        if (mTextureNumber == kNoTexture && visitor) {
+        if (getTextureNumber() == kNoTexture && visitor) {
             // Before the renderer is set up there are no names yet: the first frame makes one.
             const int32_t name = visitor->addTexture();
-            mTextureNumber = name > 0 ? name : kNoTexture;
-        } else {
-            mUploaded = false;
+            setTextureNumber(name > 0 ? name : kNoTexture);
         }
+        mUploaded = false;
         setCrop(0, 0, image->getWidth(), image->getHeight());
         makePotImage();
     } else {

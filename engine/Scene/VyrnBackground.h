@@ -67,9 +67,12 @@ public:
     float getScaleX() const { return mScaleX; }
     float getScaleY() const { return mScaleY; }
 
-    /// The background's own GL texture, or -1, and whether the drawn image is in it.
-    int32_t getTextureNumber() const { return mTextureNumber; }
-    void setTextureNumber(int32_t number) { mTextureNumber = number; }
+    /// The background's own GL texture, or -1, and whether the drawn image is in it. A name made
+    /// in a context since lost reads as -1, so that the renderer makes one anew; it is never
+    /// deleted, since the new context may have given it to another object.
+    int32_t getTextureNumber() const;
+    /// The name belongs to the graphics context's current generation.
+    void setTextureNumber(int32_t number);
     bool isUploaded() const { return mUploaded; }
     void setUploaded(bool uploaded) { mUploaded = uploaded; }
 
@@ -104,6 +107,7 @@ private:
     bool mColorClear = true;
     bool mDepthClear = true;
     int32_t mTextureNumber = -1;
+    uint32_t mTextureGeneration = 0;
     float mScaleX = 1;
     float mScaleY = 1;
     int32_t mStencil = 0;

@@ -1,6 +1,8 @@
 #include <GLES2/gl2.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "RenderGL.h"
 
@@ -8,6 +10,7 @@
 #include "IO/VyrnMyLoader.h"
 #include "Image/VyrnImage2D.h"
 #include "Render/VyrnGraphics3D.h"
+#include "Scene/VyrnBackground.h"
 #include "Scene/VyrnWorld.h"
 #include "support/LiveGLObjects.h"
 
@@ -23,6 +26,8 @@ constexpr char kVertex[] =
 
 class ContextLossGLTest : public RenderGLTest {
 protected:
+    using RenderGLTest::RenderGLTest;
+
     VyrnWorld* loadScene() {
         std::ofstream(mFolder.path() + "/texels.raw", std::ios::binary)
             .write(reinterpret_cast<const char*>(kTexels), sizeof kTexels);
@@ -171,5 +176,123 @@ TEST_F(ContextLossGLTest, ARefreshInANewContextDeletesNoneOfItsObjects) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
     EXPECT_EQ(frame(), before);
 }
+
+/// Where a world's background image comes from, and when.
+enum class BackgroundImage { kSetBeforeTheRenderer, kSetAfterTheRenderer, kOfADuplicate };
+
+class BackgroundLossGLTest : public ContextLossGLTest,
+                             public testing::WithParamInterface<BackgroundImage> {
+protected:
+    // A background image is drawn through the fixed-function emulation.
+    BackgroundLossGLTest() : ContextLossGLTest({kVyrnOptionFixedFunction, 1}) {}
+
+    /// Blocks of 2 x 2 texels: red and green in the first two rows, blue and white below them.
+    static constexpr uint8_t kBlocks[4][4][3] = {
+        {{255, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}},
+        {{255, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}},
+        {{0, 0, 255}, {0, 0, 255}, {255, 255, 255}, {255, 255, 255}},
+        {{0, 0, 255}, {0, 0, 255}, {255, 255, 255}, {255, 255, 255}}};
+    /// Far more textures than the scene has, so that the host's hold every name the engine had.
+    static constexpr GLsizei kHostTextures = 16;
+
+    /// The image fills the frame, its first row at the top; the squares leave these pixels to it.
+    static void expectBackground() {
+        EXPECT_TRUE(isNear(pixelAt(4, 60), {255, 0, 0, 255}));
+        EXPECT_TRUE(isNear(pixelAt(48, 48), {0, 255, 0, 255}));
+        EXPECT_TRUE(isNear(pixelAt(4, 4), {0, 0, 255, 255}));
+        EXPECT_TRUE(isNear(pixelAt(60, 4), {255, 255, 255, 255}));
+    }
+
+    /// Textures of one magenta texel, as the host of a new context may make before the engine's.
+    static std::vector<GLuint> makeHostTextures() {
+        std::vector<GLuint> textures(kHostTextures);
+        glGenTextures(kHostTextures, textures.data());
+        const uint8_t magenta[4] = {255, 0, 255, 255};
+        for (const GLuint texture : textures) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return textures;
+    }
+};
+
+// The background's own texture is made anew in a new context, whatever way it came by its image,
+// and the name it had in the lost one, now the host's, is never deleted.
+TEST_P(BackgroundLossGLTest, ItsImageIsDrawnTheSameInANewContext) {
+    VyrnWorld* world = loadScene();
+    ASSERT_NE(world, nullptr);
+    VyrnBackground* loaded = world->getBackground();
+    ASSERT_NE(loaded, nullptr);
+    VyrnImage2D image(VyrnImageBase::kRGB, 4, 4, kBlocks[0][0]);
+    const BackgroundImage made = GetParam();
+    if (made == BackgroundImage::kSetBeforeTheRenderer) {
+        loaded->setImage(&image);
+        EXPECT_EQ(loaded->getTextureNumber(), -1);
+    }
+    setUpRenderer();
+    if (made != BackgroundImage::kSetBeforeTheRenderer) {
+        loaded->setImage(&image);
+    }
+    VyrnBackground* duplicate = nullptr;
+    if (made == BackgroundImage::kOfADuplicate) {
+        duplicate = static_cast<VyrnBackground*>(loaded->duplicate());
+        ASSERT_NE(duplicate, nullptr);
+        world->setBackground(duplicate);
+    }
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectScene();
+    expectBackground();
+    const std::vector<uint8_t> before = frame();
+    for (const VyrnBackground* background : {loaded, duplicate}) {
+        if (background) {
+            ASSERT_GT(background->getTextureNumber(), 0);
+            ASSERT_LE(background->getTextureNumber(), kHostTextures);
+        }
+    }
+    // In the context that is still current it keeps its texture.
+    const LiveGLObjects built = LiveGLObjects::now();
+    VyrnGraphics3D::Instance()->refreshContext();
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(LiveGLObjects::now(), built);
+    EXPECT_EQ(frame(), before);
+
+    loseContext();
+    const std::vector<GLuint> host = makeHostTextures();
+    VyrnGraphics3D::Instance()->refreshContext();
+    VyrnGraphics3D::Instance()->render(world);
+    saveFrame("background-after-loss");
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectBackground();
+    EXPECT_EQ(frame(), before);
+    if (duplicate) {
+        // The background it was made from lost its texture too.
+        world->setBackground(loaded);
+        VyrnGraphics3D::Instance()->render(world);
+        EXPECT_EQ(frame(), before);
+        delete duplicate;
+    }
+    loaded->setImage(nullptr);
+    for (const GLuint texture : host) {
+        EXPECT_TRUE(glIsTexture(texture)) << texture;
+    }
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
+std::string backgroundImageName(const testing::TestParamInfo<BackgroundImage>& info) {
+    constexpr const char* kNames[] = {"SetBeforeTheRenderer", "SetAfterTheRenderer",
+                                      "OfADuplicate"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(, BackgroundLossGLTest,
+                         testing::Values(BackgroundImage::kSetBeforeTheRenderer,
+                                         BackgroundImage::kSetAfterTheRenderer,
+                                         BackgroundImage::kOfADuplicate),
+                         backgroundImageName);
 
 } // namespace
