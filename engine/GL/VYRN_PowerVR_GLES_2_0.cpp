@@ -206,6 +206,10 @@ void VYRN_PowerVR_GLES_2_0::setRenderingMode(VyrnRenderingMode mode) {
     }
 }
 
+void VYRN_PowerVR_GLES_2_0::resetContext() {
+    takeUpProgramInUse();
+}
+
 VYRN_gl_implementation* VYRN_InitGLAPI() {
     return new VYRN_PowerVR_GLES_2_0;
 }

@@ -14,7 +14,8 @@ public:
 
     /// The fixed-function mode makes the emulation's program current.
     void setRenderingMode(VyrnRenderingMode mode) override;
-    void resetContext() override {}
+    /// The emulation takes the program in use from GL; nothing in GL changes.
+    void resetContext() override;
 };
 
 /// A new back end in the current memory unit, or null.

@@ -779,6 +779,15 @@ void useFFXShaders(int32_t mode) {
     }
 }
 
+void takeUpProgramInUse() {
+    // A new context starts with no program in use, whatever the lost one had, and the programs
+    // relinked there may be given the very name that was last in use: trusted, the record would
+    // send state to no program, or to another one.
+    GLint inUse = 0;
+    pGL_impl->glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
+    currentShaderProgram = inUse > 0 ? static_cast<GLuint>(inUse) : 0;
+}
+
 void cleanFFXShaders() {
     EngineUnitScope engineUnit;
     delete FFXProgram;

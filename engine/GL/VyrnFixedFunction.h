@@ -21,6 +21,8 @@ inline bool isBuiltInProgramCurrent() {
 void InitFFXShader(int hasCompiler);
 /// Mode 0 makes the built-in program current.
 void useFFXShaders(int32_t mode);
+/// Takes the program in use from GL into the record, which a new context does not share.
+void takeUpProgramInUse();
 /// Deletes the built-in program and forgets the state that was meant for it.
 void cleanFFXShaders();
 void setActiveTextureUnit(GLenum unit);
