@@ -323,8 +323,6 @@ private:
     std::vector<Entry> mEntries;
     /// Positions bound by setPositionsPTR, which the buffer does not observe.
     std::set<std::pair<const VyrnVertexBuffer*, const VyrnVertexArray*>> mUnobserved;
-    /// Set from a loss of the context until the renderer is set up again, while that fault is open.
-    bool mLostContext = false;
     uint32_t mNextId = 1;
     int32_t mTime = 0;
 };
@@ -447,7 +445,6 @@ void ObjectOps::uninstall() {
 }
 
 void ObjectOps::setUpRenderer() {
-    mLostContext = false;
     VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
     graphics->refreshRenderImplementation();
     graphics->setDeviceDimensions(kSide, kSide);
@@ -456,15 +453,9 @@ void ObjectOps::setUpRenderer() {
 
 void ObjectOps::checkGL(const char* where) {
     const uint32_t error = pGL_impl->glGetError();
-    if (error == GL_NO_ERROR) {
-        return;
+    if (error != GL_NO_ERROR) {
+        fault(std::string("GL error ") + std::to_string(error) + " after " + where);
     }
-    if (mLostContext) {
-        mReport.steps.back() +=
-            ", GL error " + std::to_string(error) + " (open fault after a loss)";
-        return;
-    }
-    fault(std::string("GL error ") + std::to_string(error) + " after " + where);
 }
 
 void ObjectOps::run(int32_t count) {
@@ -2187,7 +2178,6 @@ bool ObjectOps::setUpAgain() {
 }
 
 bool ObjectOps::loseContext() {
-    mLostContext = isOpen(kOpenEmulationAfterLoss);
     mContext.destroy();
     if (!mContext.create(kSide, kSide)) {
         fault("no new GL context: " + mContext.error());

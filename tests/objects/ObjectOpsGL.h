@@ -38,11 +38,6 @@ struct OpsReport {
 /// sets it off, so that a run can look for others.
 enum OpsOpenFault : uint32_t {
     kOpenNone = 0,
-    /// After a context loss and refreshContext the emulation's record of the program in use is
-    /// wrong: none is in use under the emulation, or the record names a program of the lost
-    /// context. GL refuses the uniforms that the emulation then writes. While open, GL errors are
-    /// noted and not counted from a loss until the renderer is set up again.
-    kOpenEmulationAfterLoss = 1 << 0,
 };
 
 /// Runs `count` seeded random operations on a pool of engine objects, through the engine's public

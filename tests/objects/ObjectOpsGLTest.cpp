@@ -17,7 +17,7 @@ constexpr uint64_t kBlocks = 8;
 
 /// Known open faults, which the seeds step around until they are mended; each comes off this
 /// list with its mend.
-constexpr uint32_t kOpenFaults = kOpenEmulationAfterLoss;
+constexpr uint32_t kOpenFaults = kOpenNone;
 
 uint64_t environmentNumber(const char* name, uint64_t otherwise) {
     const char* text = std::getenv(name);
