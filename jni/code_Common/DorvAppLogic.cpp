@@ -154,6 +154,10 @@ dorv_Result AppLogic::Preload(const char* scene, const char* modelDir) {
 
 dorv_Result AppLogic::Init(const char* scene, const char* modelDir, const char* soundDir,
                            vexo_uint32 width, vexo_uint32 height, bool keepState) {
+    // What is still queued was meant for the scene this one replaces, whose shadow the new scene
+    // does not share: it starts from its own clock time once it has named its nodes.
+    mEvents.clear();
+    mLastShadowTime = 0;
     mTickCountdown = kCountdownTicks;
     QueueEvent(kAfterInit);
     if (!keepState) {
@@ -279,9 +283,10 @@ void AppLogic::OnTick() {
         }
     }
     const vexo_time_t now = vexo_get_gmtime_sec();
-    // Signed: a clock set back is not a long wait.
+    // Signed: a clock set back is not a long wait. Until the scene has had its shadow set from the
+    // time of day there is nothing to move on from.
     const int64_t sinceShadow = static_cast<int64_t>(now - mLastShadowTime);
-    if (sinceShadow >= static_cast<int64_t>(kShadowPeriodSec)) {
+    if (mLastShadowTime != 0 && sinceShadow >= static_cast<int64_t>(kShadowPeriodSec)) {
         RotateShadow(now);
     }
     const auto idle = [this] { return DORV_GetActivityState(mPlayer) == kActivityIdle; };

@@ -22,6 +22,7 @@
 #include "support/ProviderRecord.h"
 #include "support/SteppedClock.h"
 #include "support/TempDir.h"
+#include "vexo_OS.h"
 
 namespace {
 
@@ -193,6 +194,79 @@ TEST_F(AppSceneGLTest, PutsTheDaySideUnderTheSunAtAnyHour) {
         const double longitude = std::remainder(azimuth - kPrimeMeridianAzimuth, 360);
         EXPECT_LE(std::abs(std::remainder(longitude - subsolarLongitude(seconds), 360)), 5)
             << seconds << ": " << longitude << " against " << subsolarLongitude(seconds);
+        App_LogicUnload();
+        App_LogicDestroy();
+    }
+}
+
+/// Degrees between the sun of the picture and the sun at the clock's time, on an unturned globe.
+double sunError() {
+    float m[16] = {};
+    EXPECT_EQ(DORV_GetObjectWorldTransform(gpAppLogic->GetPlayer(), kSunPivotId, m), dorv_OK);
+    const double azimuth = std::atan2(m[2], m[10]) * 180 / M_PI;
+    const double longitude = std::remainder(azimuth - kPrimeMeridianAzimuth, 360);
+    return std::abs(std::remainder(longitude - subsolarLongitude(vexo_get_gmtime_sec()), 360));
+}
+
+// Each scene that a render-init loads has its shadow set from the time of day, and then moved on
+// as the clock goes: nothing from before the load may move it further.
+TEST_F(AppSceneGLTest, TheSunStaysWithTheClockWhateverCameBeforeTheRenderInit) {
+    const std::string scene = mFolder.path("scene.xml");
+    const std::string folder = mFolder.path();
+    // The same scene, but with a clip set in its load triggers: it names its nodes a tick late.
+    std::string text;
+    std::getline(std::ifstream(scene), text, '\0');
+    const std::string finished = "<action type=\"send_event\" name=\"ONLOAD_finished\"/>";
+    const size_t at = text.find(finished);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "<action type=\"set_animation\" name=\"zone.my\" position=\"0\"/>");
+    const std::string late = mFolder.path("late.xml");
+    std::ofstream(late) << text;
+
+    const auto renderInit = [&](const std::string& file, bool keepState) {
+        ASSERT_EQ(
+            App_LogicInit(file.c_str(), folder.c_str(), folder.c_str(), kWidth, kHeight, keepState),
+            0x80001);
+    };
+    const auto renderInits = [&](auto... keepStates) {
+        ASSERT_EQ(App_LogicPreload(scene.c_str(), folder.c_str()), 0x80001);
+        (renderInit(scene, keepStates), ...);
+    };
+    struct {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"two render-inits", [&] { renderInits(false, false); }},
+        {"two render-inits keeping the state", [&] { renderInits(true, true); }},
+        {"three render-inits, the last keeping the state",
+         [&] { renderInits(false, false, true); }},
+        {"a frame before the render-init",
+         [&] {
+             ASSERT_EQ(App_LogicPreload(scene.c_str(), folder.c_str()), 0x80001);
+             App_SetDesplaySize(kWidth, kHeight);
+             frames(1);
+             renderInit(scene, false);
+         }},
+        {"nodes named a tick late", [&] { renderInit(late, false); }},
+        {"nodes named a tick late, two hours after an unload",
+         [&] {
+             renderInit(late, false);
+             frames(60);
+             App_LogicUnload();
+             SteppedClock::advance(2 * 3600 * 1000);
+             renderInit(late, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        // 20 March 2020 at 07:30 universal time.
+        SteppedClock::setCalendarTime(1584689400);
+        c.run();
+        frames(60);
+        EXPECT_LE(sunError(), 5) << c.name;
+        // Past the shadow's period, the sun moves on with the clock.
+        SteppedClock::advance(5400 * 1000);
+        frames(60);
+        EXPECT_LE(sunError(), 5) << c.name << ", an hour and a half later";
         App_LogicUnload();
         App_LogicDestroy();
     }
