@@ -180,6 +180,11 @@ dorv_Result AppLogic::Init(const char* scene, const char* modelDir, const char* 
         DORV_RefreshGLContext();
     }
     SetDisplaySize(width, height);
+    // A render-init without an unload first would leave the earlier scene loaded beneath the new
+    // one, never shown again: released, it is taken back by the load instead of a second copy.
+    if (DORV_GetActivityState(mPlayer) != kActivityNoScene) {
+        DORV_ReleaseResources(mPlayer);
+    }
     const dorv_Result loaded = DORV_LoadScene(mPlayer, scene, modelDir, soundDir);
     if (mWireGlobe == nullptr) {
         BuildWireGlobe();

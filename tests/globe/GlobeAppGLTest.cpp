@@ -203,6 +203,24 @@ TEST_F(GlobeAppGLTest, RefreshesOfALiveContextLeaveNoGLObjectsBehind) {
     EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A render-init without an unload, as when a surface is made anew, shows the scene in place of
+// the one before, not on top of it: what the first left alive stays as much, in every context.
+TEST_F(GlobeAppGLTest, RenderInitsWithoutAnUnloadKeepAsManyGLObjectsAlive) {
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    const LiveGLObjects first = LiveGLObjects::now();
+    for (const bool newContext : {false, true, false, true}) {
+        if (newContext) {
+            ASSERT_TRUE(mContext.create(kDisplaySize, kDisplaySize)) << mContext.error();
+        }
+        ASSERT_EQ(init(true), static_cast<int>(dorv_OK)) << lastError();
+        frame(10);
+        EXPECT_EQ(LiveGLObjects::now(), first) << (newContext ? "new context" : "same context");
+        EXPECT_EQ(pixel(kDisplaySize / 2 + 5, kDisplaySize / 2 + 7)[2], 255);
+    }
+    EXPECT_EQ(pGL_impl->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlobeAppGLTest, ARenderInitOnANewContextKeepsTheSpinAndDrawsTheGrid) {
     App_SetRotateCb(onRotate, nullptr);
     ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
