@@ -280,46 +280,73 @@ void VyrnScope::cullSortTransparent(bool changed) {
     mTransparentChanged = false;
 }
 
-template <typename Before>
-void VyrnScope::quicksort(Entries& entries, int32_t first, int32_t last, Before before) {
+template <typename Before, typename Same>
+void VyrnScope::quicksort(Entries& entries, int32_t first, int32_t last, Before before, Same same) {
     while (first < last) {
         swapPointers(&entries[first], &entries[(first + last) / 2]);
         const VyrnSortedNode* pivot = entries[first];
         int32_t divide = first;
+        bool allSame = true;
         for (int32_t i = first + 1; i <= last; ++i) {
+            allSame = allSame && same(*entries[i], *pivot);
             if (before(*entries[i], *pivot)) {
                 ++divide;
                 swapPointers(&entries[divide], &entries[i]);
             }
         }
+        if (allSame) {
+            // Each further pass would only move the middle entry to the front and scan the rest
+            // in vain, which makes a long run of equal keys cost its square; the moves alone
+            // give the same order.
+            for (int32_t front = first + 1; front < last; ++front) {
+                swapPointers(&entries[front], &entries[(front + last) / 2]);
+            }
+            return;
+        }
         swapPointers(&entries[first], &entries[divide]);
-        quicksort(entries, first, divide - 1, before);
+        quicksort(entries, first, divide - 1, before, same);
         first = divide + 1;
     }
 }
 
+namespace {
+
+bool sameDistance(const VyrnSortedNode& a, const VyrnSortedNode& b) {
+    return a.mDistance == b.mDistance;
+}
+
+} // namespace
+
 void VyrnScope::quicksortOpaqueByDistance(int32_t first, int32_t last) {
-    quicksort(mVisibleOpaque, first, last, [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
-        return a.mDistance < b.mDistance;
-    });
+    quicksort(
+        mVisibleOpaque, first, last,
+        [](const VyrnSortedNode& a, const VyrnSortedNode& b) { return a.mDistance < b.mDistance; },
+        sameDistance);
 }
 
 void VyrnScope::quicksortOpaqueByDistanceBackToFront(int32_t first, int32_t last) {
-    quicksort(mVisibleOpaque, first, last, [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
-        return a.mDistance > b.mDistance;
-    });
+    quicksort(
+        mVisibleOpaque, first, last,
+        [](const VyrnSortedNode& a, const VyrnSortedNode& b) { return a.mDistance > b.mDistance; },
+        sameDistance);
 }
 
 void VyrnScope::quicksortOpaqueByTex(int32_t first, int32_t last) {
-    quicksort(mVisibleOpaque, first, last, [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
-        return a.mTextureKey < b.mTextureKey;
-    });
+    quicksort(
+        mVisibleOpaque, first, last,
+        [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
+            return a.mTextureKey < b.mTextureKey;
+        },
+        [](const VyrnSortedNode& a, const VyrnSortedNode& b) {
+            return a.mTextureKey == b.mTextureKey;
+        });
 }
 
 void VyrnScope::quicksortTransparent(int32_t first, int32_t last) {
     quicksort(
         mVisibleTransparent, first, last,
-        [](const VyrnSortedNode& a, const VyrnSortedNode& b) { return a.mDistance > b.mDistance; });
+        [](const VyrnSortedNode& a, const VyrnSortedNode& b) { return a.mDistance > b.mDistance; },
+        sameDistance);
 }
 
 void VyrnScope::swapPointers(VyrnSortedNode** a, VyrnSortedNode** b) {

@@ -65,8 +65,9 @@ private:
     /// Which of the node index's positions and counts an array's are.
     enum Kind : uint32_t { kOpaque = 0, kTransparent = 1 };
 
-    template <typename Before>
-    static void quicksort(Entries& entries, int32_t first, int32_t last, Before before);
+    /// `same` tells keys of one value apart from keys that only neither go before the other.
+    template <typename Before, typename Same>
+    static void quicksort(Entries& entries, int32_t first, int32_t last, Before before, Same same);
     void addEntry(Kind kind, VyrnNode* node, const VyrnTransform* transform);
     /// Visits the node's entries of one array, in order, with their positions.
     template <typename Visit>
