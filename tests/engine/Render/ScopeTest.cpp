@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <utility>
@@ -112,6 +113,60 @@ TEST_F(ScopeTest, FilesUpdatesAndRemovesAsAListWouldWithTwiceFiledNodes) {
             std::sort(transparent.begin(), transparent.end());
             std::sort(expected.begin(), expected.end());
             ASSERT_EQ(transparent, expected) << "step " << step;
+        }
+    }
+}
+
+/// The sort of the visible entries, step by step as its rules give it.
+void referenceSort(std::vector<VyrnSortedNode*>& entries, int32_t first, int32_t last, bool byKey) {
+    const auto before = [byKey](const VyrnSortedNode* a, const VyrnSortedNode* b) {
+        return byKey ? a->mTextureKey < b->mTextureKey : a->mDistance < b->mDistance;
+    };
+    while (first < last) {
+        std::swap(entries[first], entries[(first + last) / 2]);
+        const VyrnSortedNode* pivot = entries[first];
+        int32_t divide = first;
+        for (int32_t i = first + 1; i <= last; ++i) {
+            if (before(entries[i], pivot)) {
+                std::swap(entries[++divide], entries[i]);
+            }
+        }
+        std::swap(entries[first], entries[divide]);
+        referenceSort(entries, first, divide - 1, byKey);
+        first = divide + 1;
+    }
+}
+
+TEST_F(ScopeTest, SortsRunsOfEqualKeysInTheOrderOfTheRules) {
+    std::vector<std::unique_ptr<FiledNode>> nodes;
+    VyrnGraphics3D::Instance()->setSortOpaqueHuristic(static_cast<SORT_OPAQUE_HURISTICS>(0));
+    VyrnScope scope(-1);
+    for (int i = 0; i < 300; ++i) {
+        nodes.emplace_back(new FiledNode(true, false));
+        scope.addRenderObject(nodes.back().get(), nullptr);
+    }
+    ASSERT_TRUE(scope.render(true, 0));
+    const VyrnScope::Entries& visible = scope.getVisibleOpaque();
+    ASSERT_EQ(visible.size(), 300u);
+    std::mt19937 random(1802);
+    // All equal, a few values in long runs, and keys that differ, by distance and by texture;
+    // NaN distances are equal to nothing.
+    for (const uint32_t values : {1u, 2u, 3u, 7u, 300u, 0u}) {
+        for (const bool byKey : {false, true}) {
+            for (VyrnSortedNode* entry : visible) {
+                const uint32_t value = values == 0 ? random() % 3 : random() % values;
+                entry->mTextureKey = static_cast<int32_t>(value);
+                entry->mDistance = values == 0 && value == 0 ? std::nanf("") : value * 0.5f;
+            }
+            std::vector<VyrnSortedNode*> expected(visible.begin(), visible.end());
+            referenceSort(expected, 0, 299, byKey);
+            if (byKey) {
+                scope.quicksortOpaqueByTex(0, 299);
+            } else {
+                scope.quicksortOpaqueByDistance(0, 299);
+            }
+            EXPECT_EQ(std::vector<VyrnSortedNode*>(visible.begin(), visible.end()), expected)
+                << values << " values, by " << (byKey ? "texture" : "distance");
         }
     }
 }
