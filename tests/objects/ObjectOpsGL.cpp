@@ -10,6 +10,7 @@
 
 #include "Animation/VyrnAnimInfo.h"
 #include "Animation/VyrnAnimationController.h"
+#include "Animation/VyrnAnimationPlayer.h"
 #include "Animation/VyrnAnimationTrack.h"
 #include "Animation/VyrnKeyframeSequence.h"
 #include "Animation/VyrnModelInfo.h"
@@ -80,7 +81,7 @@ const char* gOperation = "";
 }
 
 /// What the pool holds. Nodes and other engine objects are told apart by their class number.
-enum class Kind { kObject, kSprite, kModel, kClip };
+enum class Kind { kObject, kSprite, kModel, kClip, kPlayer };
 
 struct Entry {
     uint32_t id;
@@ -89,6 +90,7 @@ struct Entry {
     VyrnSprite2D* sprite = nullptr;
     VyrnModelInfo* model = nullptr;
     VyrnAnimInfo* clip = nullptr;
+    VyrnAnimationPlayer* player = nullptr;
     /// An array that a vertex buffer adopted, and the role that owns it: 0 positions, 1 colours,
     /// 2 normals, 3 and 4 the texture units.
     VyrnVertexBuffer* owner = nullptr;
@@ -313,6 +315,8 @@ private:
     bool connectClip();
     bool disconnectClip();
     bool animateModel();
+    bool makePlayer();
+    bool usePlayer();
 
     OpsRandom mRandom;
     std::string mFolder;
@@ -396,6 +400,8 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
     {"connectClip", 3, &ObjectOps::connectClip, false},
     {"disconnectClip", 2, &ObjectOps::disconnectClip, false},
     {"animateModel", 2, &ObjectOps::animateModel, false},
+    {"makePlayer", 1, &ObjectOps::makePlayer, true},
+    {"usePlayer", 4, &ObjectOps::usePlayer, false},
 };
 
 // Set-up and checks
@@ -555,7 +561,7 @@ Entry* ObjectOps::find(const void* object) {
     }
     for (Entry& entry : mEntries) {
         if (entry.object == object || entry.sprite == object || entry.model == object ||
-            entry.clip == object) {
+            entry.clip == object || entry.player == object) {
             return &entry;
         }
     }
@@ -820,7 +826,8 @@ bool ObjectOps::mayDelete(const Entry& entry, const std::map<const void*, int>& 
     const void* self = entry.object   ? static_cast<const void*>(entry.object)
                        : entry.sprite ? static_cast<const void*>(entry.sprite)
                        : entry.model  ? static_cast<const void*>(entry.model)
-                                      : static_cast<const void*>(entry.clip);
+                       : entry.clip   ? static_cast<const void*>(entry.clip)
+                                      : static_cast<const void*>(entry.player);
     if (blocking.count(self)) {
         return false;
     }
@@ -841,7 +848,8 @@ bool ObjectOps::mayDelete(const Entry& entry, const std::map<const void*, int>& 
     for (const Entry& other : mEntries) {
         // A duplicate of a model or clip draws on its source; a connected clip must be taken off
         // the models that still exist before it goes.
-        if (other.source == entry.id && (other.kind == Kind::kModel || other.kind == Kind::kClip)) {
+        // A clip player's model must outlive it.
+        if (other.source == entry.id && other.kind != Kind::kObject) {
             return false;
         }
         if (entry.kind == Kind::kClip && entry.connectedTo.count(other.id)) {
@@ -858,6 +866,11 @@ void ObjectOps::destroy(Entry& entry) {
         case Kind::kSprite: delete entry.sprite; break;
         case Kind::kModel: delete entry.model; break;
         case Kind::kClip: delete entry.clip; break;
+        case Kind::kPlayer:
+            // Its clips are taken off the model first, as they must be before they are freed.
+            entry.player->freeAnimations();
+            delete entry.player;
+            break;
     }
     const void* gone = entry.object;
     mEntries.erase(mEntries.begin() + (&entry - mEntries.data()));
@@ -897,31 +910,37 @@ void ObjectOps::dropLostArrays() {
 }
 
 bool ObjectOps::unlinkOne() {
-    // A value set by hand ends a uniform's binding.
-    Entry* bound = pick([](const Entry& candidate) {
-        if (!candidate.object || candidate.object->getType() != Object3DType::kShaderUniforms) {
-            return false;
-        }
-        auto* uniforms = static_cast<VyrnShaderUniforms*>(candidate.object);
+    // A value set by hand ends a uniform's binding. The sets are those of the pool and those
+    // that shader appearances made as copies and own.
+    const auto isBound = [](const VyrnShaderUniforms* uniforms, int32_t index) {
         VyrnObject3D* sources[4] = {};
-        for (int32_t i = 0; i < static_cast<int32_t>(uniforms->getUniforms().size()); ++i) {
-            if (uniforms->getUniformBinding(i, sources, 4) != 0) {
-                return true;
+        return uniforms->getUniformBinding(index, sources, 4) != 0;
+    };
+    for (const Entry& entry : mEntries) {
+        std::vector<VyrnShaderUniforms*> sets;
+        const Object3DType type = entry.object ? entry.object->getType() : Object3DType::kObject3D;
+        if (type == Object3DType::kShaderUniforms) {
+            sets.push_back(static_cast<VyrnShaderUniforms*>(entry.object));
+        } else if (type == Object3DType::kShaderAppearance) {
+            for (VyrnShaderUniforms* uniforms :
+                 static_cast<VyrnShaderAppearance*>(entry.object)->getShaderUniforms()) {
+                sets.push_back(uniforms);
             }
         }
-        return false;
-    });
-    if (bound) {
-        auto* uniforms = static_cast<VyrnShaderUniforms*>(bound->object);
-        const VyrnTransform identity;
-        VyrnObject3D* sources[4] = {};
-        for (int32_t i = 0; i < static_cast<int32_t>(uniforms->getUniforms().size()); ++i) {
-            if (uniforms->getUniformBinding(i, sources, 4) != 0) {
-                uniforms->setUniformValue(i, &identity);
+        bool unbound = false;
+        for (VyrnShaderUniforms* uniforms : sets) {
+            const VyrnTransform identity;
+            for (int32_t i = 0; i < static_cast<int32_t>(uniforms->getUniforms().size()); ++i) {
+                if (isBound(uniforms, i)) {
+                    uniforms->setUniformValue(i, &identity);
+                    unbound = true;
+                }
             }
         }
-        step("set the bound uniforms of " + name(*bound) + " by hand");
-        return true;
+        if (unbound) {
+            step("set the bound uniforms of " + name(entry) + " by hand");
+            return true;
+        }
     }
     Entry* entry = pick([](const Entry& candidate) {
         VyrnNode* node = candidate.object ? candidate.object->getNodeObject() : nullptr;
@@ -2320,6 +2339,65 @@ bool ObjectOps::animateModel() {
     VyrnGraphics3D::Instance()->render(root, &transform);
     step("render " + name(*model) + " root");
     checkGL("rendering a model");
+    return true;
+}
+
+bool ObjectOps::makePlayer() {
+    Entry* model = pick([](const Entry& entry) { return entry.kind == Kind::kModel; });
+    if (!model) {
+        return false;
+    }
+    auto* player = new VyrnAnimationPlayer;
+    const bool set = player->setModel(model->model);
+    const uint32_t modelId = model->id;
+    Entry& entry = add(Kind::kPlayer);
+    entry.player = player;
+    entry.source = modelId;
+    step("makePlayer #" + std::to_string(entry.id) + " for #" + std::to_string(modelId) +
+         (set ? "" : " refused"));
+    return true;
+}
+
+bool ObjectOps::usePlayer() {
+    Entry* entry = pick([](const Entry& candidate) { return candidate.kind == Kind::kPlayer; });
+    if (!entry) {
+        return false;
+    }
+    VyrnAnimationPlayer* player = entry->player;
+    const char* clip = kClipFiles[mRandom.below(std::size(kClipFiles))];
+    const std::string what = name(*entry) + " " + clip;
+    switch (mRandom.below(6)) {
+        case 0:
+        case 1: {
+            const int32_t blend = mRandom.chance(30) ? mRandom.between(0, 300) : 0;
+            const bool played = player->playAnimation(mTime, clip, mRandom.chance(30),
+                                                      mRandom.chance(50), mRandom.chance(20), blend,
+                                                      0.5f + mRandom.unit(), mRandom.chance(50));
+            step("playAnimation " + what + (played ? "" : " refused"));
+            break;
+        }
+        case 2:
+            player->stopAnimation();
+            step("stopAnimation " + name(*entry));
+            break;
+        case 3:
+            player->freeAnimation(clip);
+            step("freeAnimation " + what);
+            break;
+        case 4:
+            if (mRandom.chance(50)) {
+                player->pauseCurrentAnimation(mTime);
+                step("pauseCurrentAnimation " + name(*entry));
+            } else {
+                player->resumeCurrentAnimation(mTime);
+                step("resumeCurrentAnimation " + name(*entry));
+            }
+            break;
+        default:
+            player->playClip(mTime, mRandom.between(0, 600), mRandom.between(0, 600));
+            step("playClip " + name(*entry));
+            break;
+    }
     return true;
 }
 
