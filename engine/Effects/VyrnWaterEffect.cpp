@@ -170,6 +170,11 @@ VyrnVisitor* visitor() {
     return graphics ? graphics->getVisitor() : nullptr;
 }
 
+uint32_t currentContextGeneration() {
+    const VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    return graphics ? graphics->getContextGeneration() : 0;
+}
+
 /// What a pass must not inherit from the frame: culling, blending and the depth test.
 void isolatePass() {
     renderState().disableState(VyrnRenderState::CULL_FACE);
@@ -270,7 +275,13 @@ int32_t VyrnWaterEffect::makeTexture(int32_t width, int32_t height, uint32_t for
 }
 
 void VyrnWaterEffect::InitEffectFBO(int32_t halfWidth, int32_t halfHeight) {
+    makePrimaryTarget(halfWidth, halfHeight);
+    InitWaterShaders(halfWidth, halfHeight);
+}
+
+void VyrnWaterEffect::makePrimaryTarget(int32_t halfWidth, int32_t halfHeight) {
     mPrimary = {};
+    mTargetGeneration = currentContextGeneration();
     pGL_impl->glGenFramebuffers(1, &mPrimary.frameBuffer);
     pGL_impl->glGenRenderbuffers(1, &mPrimary.depthBuffer);
     pGL_impl->glBindRenderbuffer(GL_RENDERBUFFER, mPrimary.depthBuffer);
@@ -278,7 +289,6 @@ void VyrnWaterEffect::InitEffectFBO(int32_t halfWidth, int32_t halfHeight) {
                                     2 * halfHeight);
     pGL_impl->glActiveTexture(GL_TEXTURE0);
     mPrimary.texture = makeTexture(2 * halfWidth, 2 * halfHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
-    InitWaterShaders(halfWidth, halfHeight);
 }
 
 VyrnWaterEffect::Target VyrnWaterEffect::makeTarget(int32_t width, int32_t height, bool withDepth) {
@@ -296,6 +306,11 @@ VyrnWaterEffect::Target VyrnWaterEffect::makeTarget(int32_t width, int32_t heigh
 }
 
 bool VyrnWaterEffect::InitWaterShaders(int32_t halfWidth, int32_t halfHeight) {
+    makeWaterTargets(halfWidth, halfHeight);
+    return mShaders.initShaders();
+}
+
+void VyrnWaterEffect::makeWaterTargets(int32_t halfWidth, int32_t halfHeight) {
     mQuarterWidth = halfWidth / 2;
     mQuarterHeight = halfHeight / 2;
     renderState().setClearColor(kRestColor);
@@ -307,7 +322,6 @@ bool VyrnWaterEffect::InitWaterShaders(int32_t halfWidth, int32_t halfHeight) {
         map = makeTarget(mQuarterWidth, mQuarterHeight, false);
     }
     pGL_impl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return mShaders.initShaders();
 }
 
 void VyrnWaterEffect::bindTarget(const Target& target) {
@@ -335,13 +349,31 @@ void VyrnWaterEffect::deleteTarget(Target& target) {
 }
 
 void VyrnWaterEffect::DeleteEffectFBO() {
-    deleteTarget(mPrimary);
-    for (Target& field : mHeightFields) {
-        deleteTarget(field);
+    const bool current = holdsCurrentTargets();
+    for (Target* target :
+         {&mPrimary, &mHeightFields[0], &mHeightFields[1], &mNormalMaps[0], &mNormalMaps[1]}) {
+        if (current) {
+            deleteTarget(*target);
+        } else {
+            *target = {};
+        }
     }
-    for (Target& map : mNormalMaps) {
-        deleteTarget(map);
+}
+
+bool VyrnWaterEffect::holdsCurrentTargets() const {
+    // Once the engine has shut down nothing tells a lost context, and the names are deleted as
+    // they always were.
+    const VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    return !graphics || graphics->getContextGeneration() == mTargetGeneration;
+}
+
+void VyrnWaterEffect::remakeLostTargets() {
+    if (!isReady() || holdsCurrentTargets()) {
+        return;
     }
+    DeleteEffectFBO();
+    makePrimaryTarget(mHalfWidth, mHalfHeight);
+    makeWaterTargets(mHalfWidth, mHalfHeight);
 }
 
 bool VyrnWaterEffect::checkFBOStatus() {
@@ -373,6 +405,7 @@ void VyrnWaterEffect::simulate(const VyrnOwnedProgram& program, const Target& ta
 }
 
 void VyrnWaterEffect::preRender(int32_t) {
+    remakeLostTargets();
     if (!isReady()) {
         return;
     }
@@ -454,7 +487,7 @@ void VyrnWaterEffect::BindPrimaryFBO() {
 }
 
 void VyrnWaterEffect::postRender(int32_t) {
-    if (!isReady()) {
+    if (!isReady() || !holdsCurrentTargets()) {
         return;
     }
     pGL_impl->ViewportImpl(0, 0, 2 * mHalfWidth, 2 * mHalfHeight);

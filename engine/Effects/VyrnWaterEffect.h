@@ -45,7 +45,14 @@ private:
     bool setupEffectGraphics(int32_t width, int32_t height);
     void InitEffectFBO(int32_t halfWidth, int32_t halfHeight);
     bool InitWaterShaders(int32_t halfWidth, int32_t halfHeight);
+    void makePrimaryTarget(int32_t halfWidth, int32_t halfHeight);
+    void makeWaterTargets(int32_t halfWidth, int32_t halfHeight);
+    /// Targets of a context since lost are forgotten, never deleted: the new context may have
+    /// given their names to other objects.
     void DeleteEffectFBO();
+    /// After a real context loss, makes the targets anew, at rest, at the size that `init` was
+    /// given. The graphics context's refresh has linked the programs anew already.
+    void remakeLostTargets();
     void BindPrimaryFBO();
     static bool checkFBOStatus();
     /// A texture of that size and format, clamped and filtered linearly, bound to the active unit.
@@ -56,6 +63,8 @@ private:
     static void deleteTarget(Target& target);
 
     bool isReady() const { return mPrimary.frameBuffer != 0 && mPrimary.depthBuffer != 0; }
+    /// Whether the targets' names belong to the graphics context's current generation.
+    bool holdsCurrentTargets() const;
     /// Draws the centre triangles into a quarter-size target through a program that reads the
     /// height field of this frame.
     void simulate(const VyrnOwnedProgram& program, const Target& target);
@@ -68,6 +77,8 @@ private:
     Target mPrimary;
     Target mHeightFields[2];
     Target mNormalMaps[2];
+    /// The graphics context's generation in which the targets were made.
+    uint32_t mTargetGeneration = 0;
     ShaderParams mShaders;
     float mTouchX = kNoTouch;
     float mTouchY = kNoTouch;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Animation/VyrnModelInfo.h"
 #include "Effects/VyrnEffectManager.h"
@@ -63,6 +64,12 @@ protected:
             count += isNear(pixelAt(x, kHeight / 2), still, 2) ? 0 : 1;
         }
         return count;
+    }
+
+    static std::vector<uint8_t> frame() {
+        std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+        pGL_impl->glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
 
     /// The names below 4096 that GL knows as frame buffers, renderbuffers and textures. The
@@ -198,5 +205,75 @@ TEST_F(WaterGLTest, TheWorldIsDrawnUnderTheWater) {
     world.removeChild(model.getRoot());
     world.removeChild(&camera);
 }
+
+// After a real loss the new context may have given the effect's old names to the host's own
+// objects. Whether the effect is set up again for the display or not, it draws the same still water
+// with names of its own, and never deletes one of the host's.
+class WaterLossGLTest : public WaterGLTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WaterLossGLTest, ANewContextGetsTargetsOfItsOwnAndKeepsTheHostsObjects) {
+    const bool setUpAgain = GetParam();
+    ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    VyrnEffectManager::Instance()->addEffect(mWater);
+    renderFrame();
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    const std::vector<uint8_t> before = frame();
+    EXPECT_TRUE(isNear(pixelAt(240, 400), stillWater(), 3));
+
+    mContext.destroy();
+    ASSERT_TRUE(mContext.create(kWidth, kHeight)) << mContext.error();
+    // Far more of each kind than the effect has, so that the host's hold every old name.
+    constexpr GLsizei kHostObjects = 32;
+    std::vector<GLuint> textures(kHostObjects);
+    std::vector<GLuint> frameBuffers(kHostObjects);
+    std::vector<GLuint> renderBuffers(kHostObjects);
+    glGenTextures(kHostObjects, textures.data());
+    glGenFramebuffers(kHostObjects, frameBuffers.data());
+    glGenRenderbuffers(kHostObjects, renderBuffers.data());
+    const uint8_t magenta[4] = {255, 0, 255, 255};
+    for (GLsizei i = 0; i < kHostObjects; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderBuffers[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    VyrnGraphics3D::Instance()->refreshContext();
+    VyrnGraphics3D::Instance()->setDeviceDimensions(kWidth, kHeight);
+    if (setUpAgain) {
+        ASSERT_TRUE(mWater->init(kWidth, kHeight));
+    }
+    renderFrame();
+    saveFrame(setUpAgain ? "water_set_up_after_loss" : "water_after_loss");
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(240, 400), stillWater(), 3));
+    EXPECT_TRUE(frame() == before) << "not the frame before the loss";
+
+    VyrnEffectManager::Instance()->removeEffect(mWater);
+    mWater->destroy();
+    for (GLsizei i = 0; i < kHostObjects; ++i) {
+        EXPECT_TRUE(glIsTexture(textures[i])) << textures[i];
+        EXPECT_TRUE(glIsFramebuffer(frameBuffers[i])) << frameBuffers[i];
+        EXPECT_TRUE(glIsRenderbuffer(renderBuffers[i])) << renderBuffers[i];
+    }
+    // Each of the host's frame buffers still shows its own texture.
+    for (GLsizei i = 0; i < kHostObjects; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, frameBuffers[i]);
+        GLint attached = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+        EXPECT_EQ(static_cast<GLuint>(attached), textures[i]) << frameBuffers[i];
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WaterLossGLTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SetUpAgain" : "RefreshedOnly";
+                         });
 
 } // namespace
