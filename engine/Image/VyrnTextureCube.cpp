@@ -2,13 +2,33 @@
 
 #include "Image/VyrnActiveVisitor.h"
 #include "Image/VyrnImage2D.h"
+#include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnVisitor.h"
+
+namespace {
+
+uint32_t currentContextGeneration() {
+    const VyrnGraphics3D* graphics = VyrnGraphics3D::existing();
+    return graphics ? graphics->getContextGeneration() : 0;
+}
+
+} // namespace
 
 VyrnTextureCube::~VyrnTextureCube() {
     VyrnVisitor* visitor = vyrnActiveVisitor();
-    if (visitor && mTextureNumber != TextureData::kNoTexture) {
+    if (visitor && getTextureNumber() != TextureData::kNoTexture) {
         visitor->deleteTexture(mTextureNumber);
     }
+}
+
+int32_t VyrnTextureCube::getTextureNumber() const {
+    return mTextureGeneration == currentContextGeneration() ? mTextureNumber
+                                                            : TextureData::kNoTexture;
+}
+
+void VyrnTextureCube::setTextureNumber(int32_t number) {
+    mTextureNumber = number;
+    mTextureGeneration = currentContextGeneration();
 }
 
 bool VyrnTextureCube::setFaces(const Faces& faces) {

@@ -20,9 +20,12 @@ public:
     const Faces& getFaces() const { return mFaces; }
     bool hasImages() const { return mFaces[0] != nullptr; }
 
-    /// -1 while there is no GL texture.
-    int32_t getTextureNumber() const { return mTextureNumber; }
-    void setTextureNumber(int32_t number) { mTextureNumber = number; }
+    /// -1 while there is no GL texture. A name made in a context since lost reads as -1, so that
+    /// the renderer makes one anew; it is never deleted, since the new context may have given it
+    /// to another object.
+    int32_t getTextureNumber() const;
+    /// The name belongs to the graphics context's current generation.
+    void setTextureNumber(int32_t number);
     bool isUploaded() const { return mUploaded; }
     void setUploaded(bool uploaded) { mUploaded = uploaded; }
 
@@ -31,5 +34,6 @@ public:
 private:
     Faces mFaces = {};
     int32_t mTextureNumber = -1;
+    uint32_t mTextureGeneration = 0;
     bool mUploaded = false;
 };

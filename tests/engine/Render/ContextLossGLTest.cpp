@@ -9,9 +9,11 @@
 #include "GL/VYRN_gl_implementation.h"
 #include "IO/VyrnMyLoader.h"
 #include "Image/VyrnImage2D.h"
+#include "Image/VyrnTextureCube.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnShaderUniforms.h"
 #include "support/LiveGLObjects.h"
 
 namespace {
@@ -58,6 +60,23 @@ protected:
         }
         EXPECT_TRUE(isNear(pixelAt(48, 16), {255, 255, 0, 255}));
         EXPECT_TRUE(isNear(pixelAt(16, 16), {0, 255, 255, 255}));
+    }
+
+    /// Far more textures than the scene has, so that the host's hold every name the engine had.
+    static constexpr GLsizei kHostTextures = 16;
+
+    /// Textures of one magenta texel, as the host of a new context may make before the engine's.
+    static std::vector<GLuint> makeHostTextures() {
+        std::vector<GLuint> textures(kHostTextures);
+        glGenTextures(kHostTextures, textures.data());
+        const uint8_t magenta[4] = {255, 0, 255, 255};
+        for (const GLuint texture : textures) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return textures;
     }
 };
 
@@ -192,8 +211,6 @@ protected:
         {{255, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}},
         {{0, 0, 255}, {0, 0, 255}, {255, 255, 255}, {255, 255, 255}},
         {{0, 0, 255}, {0, 0, 255}, {255, 255, 255}, {255, 255, 255}}};
-    /// Far more textures than the scene has, so that the host's hold every name the engine had.
-    static constexpr GLsizei kHostTextures = 16;
 
     /// The image fills the frame, its first row at the top; the squares leave these pixels to it.
     static void expectBackground() {
@@ -201,20 +218,6 @@ protected:
         EXPECT_TRUE(isNear(pixelAt(48, 48), {0, 255, 0, 255}));
         EXPECT_TRUE(isNear(pixelAt(4, 4), {0, 0, 255, 255}));
         EXPECT_TRUE(isNear(pixelAt(60, 4), {255, 255, 255, 255}));
-    }
-
-    /// Textures of one magenta texel, as the host of a new context may make before the engine's.
-    static std::vector<GLuint> makeHostTextures() {
-        std::vector<GLuint> textures(kHostTextures);
-        glGenTextures(kHostTextures, textures.data());
-        const uint8_t magenta[4] = {255, 0, 255, 255};
-        for (const GLuint texture : textures) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        }
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return textures;
     }
 };
 
@@ -294,5 +297,85 @@ INSTANTIATE_TEST_SUITE_P(, BackgroundLossGLTest,
                                          BackgroundImage::kSetAfterTheRenderer,
                                          BackgroundImage::kOfADuplicate),
                          backgroundImageName);
+
+/// A cube of one colour a face, sampled along +x and -z by the two halves of a square.
+class CubeLossGLTest : public ContextLossGLTest {
+protected:
+    static constexpr uint8_t kFaces[6][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                             {255, 255, 0}, {0, 255, 255}, {255, 255, 255}};
+
+    /// The square at (1, 1) covers pixels 40 to 55 each way: +x on its left, -z on its right.
+    static void expectCube() {
+        EXPECT_TRUE(isNear(pixelAt(44, 48), {255, 0, 0, 255}));
+        EXPECT_TRUE(isNear(pixelAt(52, 48), {255, 255, 255, 255}));
+    }
+};
+
+// The cube's own texture is made anew in a new context, and the name it had in the lost one, now
+// the host's, is never deleted.
+TEST_F(CubeLossGLTest, ItIsDrawnTheSameInANewContext) {
+    ModelFile model;
+    const RecordIndex appearance = model.add(addShaders(
+        model, kVertex,
+        "precision mediump float;\nuniform samplerCube u_cube;\n"
+        "void main() {\n"
+        "    vec3 along = gl_FragCoord.x < 48.0 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 0.0, -1.0);\n"
+        "    gl_FragColor = textureCube(u_cube, along);\n"
+        "}\n",
+        {}));
+    VyrnWorld* world = load(writeModel(model, {addQuad(model, 1, 1, 1, 0, appearance)}));
+    ASSERT_NE(world, nullptr);
+    VyrnShaderUniforms* uniforms = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kShaderUniforms) {
+            uniforms = static_cast<VyrnShaderUniforms*>(object);
+        }
+    }
+    ASSERT_NE(uniforms, nullptr);
+    std::vector<VyrnImage2D*> faces;
+    VyrnTextureCube::Faces cubeFaces;
+    for (size_t i = 0; i < cubeFaces.size(); ++i) {
+        faces.push_back(new VyrnImage2D(VyrnImageBase::kRGB, 1, 1, kFaces[i]));
+        cubeFaces[i] = faces.back();
+    }
+    auto* cube = new VyrnTextureCube;
+    ASSERT_TRUE(cube->setFaces(cubeFaces));
+    const int32_t sampler = uniforms->addUniform("u_cube", VyrnShaderVariable::kSamplerCube, 0);
+    ASSERT_GE(sampler, 0);
+    uniforms->setUniformValue(sampler, cube);
+    setUpRenderer();
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectCube();
+    const std::vector<uint8_t> before = frame();
+    ASSERT_GT(cube->getTextureNumber(), 0);
+    ASSERT_LE(cube->getTextureNumber(), kHostTextures);
+    // In the context that is still current it keeps its texture.
+    const int32_t name = cube->getTextureNumber();
+    VyrnGraphics3D::Instance()->refreshContext();
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(cube->getTextureNumber(), name);
+    EXPECT_EQ(frame(), before);
+
+    loseContext();
+    const std::vector<GLuint> host = makeHostTextures();
+    VyrnGraphics3D::Instance()->refreshContext();
+    VyrnGraphics3D::Instance()->render(world);
+    saveFrame("cube-after-loss");
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    expectCube();
+    EXPECT_EQ(frame(), before);
+    uniforms->setUniformValue(sampler, static_cast<VyrnTexture*>(nullptr));
+    delete cube;
+    for (const GLuint texture : host) {
+        EXPECT_TRUE(glIsTexture(texture)) << texture;
+    }
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    for (VyrnImage2D* face : faces) {
+        delete face;
+    }
+}
 
 } // namespace
