@@ -178,6 +178,8 @@ private:
     void detachAttributes(const VyrnVertexArray* array);
     void copyAttributes(const VyrnVertexBuffer& source);
     VyrnVertexArray* arrayForAttribute(const Attribute& attribute) const;
+    /// This buffer's copy of an array that `source` owns in a role, or the array itself.
+    VyrnVertexArray* copyOfRoleArray(const VyrnVertexBuffer& source, VyrnVertexArray* array) const;
     void normalizeBoneWeights();
 
     bool readArrays(VyrnRecordReader& reader, Format format);

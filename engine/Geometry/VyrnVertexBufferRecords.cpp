@@ -1,6 +1,7 @@
 // Named attributes, bone influences, single vertices, copies and the two records of a vertex
 // buffer.
 #include <algorithm>
+#include <utility>
 
 #include "Core/VyrnLog.h"
 #include "Geometry/VyrnVertexArray.h"
@@ -146,6 +147,33 @@ VyrnVertexArray* VyrnVertexBuffer::arrayForAttribute(const Attribute& attribute)
     return attribute.array;
 }
 
+VyrnVertexArray* VyrnVertexBuffer::copyOfRoleArray(const VyrnVertexBuffer& source,
+                                                   VyrnVertexArray* array) const {
+    const std::pair<const Binding*, const Binding*> roles[] = {
+        {&source.mPositions, &mPositions},
+        {&source.mNormals, &mNormals},
+        {&source.mColors, &mColors},
+        {&source.mTexCoords[0], &mTexCoords[0]},
+        {&source.mTexCoords[1], &mTexCoords[1]}};
+    const auto owns = [array](const Binding& binding) {
+        return binding.owned && binding.array == array;
+    };
+    for (const auto& [original, copied] : roles) {
+        if (owns(*original) && copied->array) {
+            return copied->array;
+        }
+    }
+    for (uint32_t slot = 0; slot < kBoneSlots; ++slot) {
+        if (owns(source.mBoneIndices[slot]) && mBoneIndices[slot].array) {
+            return mBoneIndices[slot].array;
+        }
+        if (owns(source.mBoneWeights[slot]) && mBoneWeights[slot].array) {
+            return mBoneWeights[slot].array;
+        }
+    }
+    return array;
+}
+
 void VyrnVertexBuffer::copyAttributes(const VyrnVertexBuffer& source) {
     for (const Attribute& attribute : source.mAttributes) {
         vyrnCheck(getLocation(attribute.name) < 0, "VyrnVertexBuffer", __LINE__,
@@ -155,6 +183,11 @@ void VyrnVertexBuffer::copyAttributes(const VyrnVertexBuffer& source) {
             return;
         }
         copy->array = arrayForAttribute(attribute);
+        // Another name keeps the source's array, unless the source owns it and may delete it:
+        // then the attribute takes this buffer's copy of it.
+        if (copy->array && copy->array == attribute.array) {
+            copy->array = copyOfRoleArray(source, attribute.array);
+        }
         copy->word0 = attribute.word0;
         copy->normalised = attribute.normalised;
         std::copy(attribute.defaults, attribute.defaults + 4, copy->defaults);

@@ -4,6 +4,7 @@
 #include "Appearance/VyrnAppearance.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnTriangleStripArray.h"
+#include "Geometry/VyrnVertexArray.h"
 #include "Geometry/VyrnVertexBuffer.h"
 #include "support/EngineTest.h"
 
@@ -26,6 +27,24 @@ TEST_F(ObjectFaultsTest, AMeshThatSharesItsOwnGeometryKeepsIt) {
     EXPECT_EQ(mesh.getVertexBuffer(), &vertices);
     EXPECT_EQ(mesh.getIndexBuffer(0), &strips);
     EXPECT_EQ(mesh.getAppearance(0), &appearance);
+}
+
+TEST_F(ObjectFaultsTest, ACopiedBufferKeepsItsAttributeWhenItsSourceDeletesTheArray) {
+    // The copy's attribute named the array that its source owned, not the copy of it.
+    VyrnVertexArray* colors = VyrnVertexArray::create(4, 4, VyrnVertexArray::kByte);
+    ASSERT_NE(colors, nullptr);
+    VyrnVertexBuffer source;
+    ASSERT_TRUE(source.setColors(colors));
+    ASSERT_TRUE(source.adopt(colors));
+    ASSERT_TRUE(source.setAttribute("a_extra", colors, 0, 0));
+    auto* copy = static_cast<VyrnVertexBuffer*>(source.duplicate());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(source.setColors(nullptr));
+    const VyrnVertexArray* extra = copy->getAttribute("a_extra", nullptr, nullptr);
+    EXPECT_EQ(extra, copy->getColors());
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->getVertexCount(), 4u);
+    delete copy;
 }
 
 } // namespace
