@@ -23,6 +23,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "GLTypeSize.h"
+
 namespace {
 
 constexpr const char* kFolderVariable = "GL_CALL_LOG";
@@ -199,23 +201,13 @@ GLuint gArrayBuffer = 0;
 GLuint gElementBuffer = 0;
 int gUnpackAlignment = 4;
 
-size_t bytesOfType(GLenum type) {
-    switch (type) {
-        case GL_BYTE:
-        case GL_UNSIGNED_BYTE: return 1;
-        case GL_SHORT:
-        case GL_UNSIGNED_SHORT: return 2;
-        default: return 4;
-    }
-}
-
 void addArrays(Line& line, size_t vertices) {
     for (size_t location = 0; location < std::size(gArrays); ++location) {
         const Array& array = gArrays[location];
         if (!array.enabled || !array.client || vertices == 0) {
             continue;
         }
-        const size_t element = static_cast<size_t>(array.size) * bytesOfType(array.type);
+        const size_t element = static_cast<size_t>(array.size) * bytesOfGLType(array.type);
         const size_t stride = array.stride != 0 ? static_cast<size_t>(array.stride) : element;
         line.add(static_cast<uint64_t>(location));
         line.data(array.pointer, (vertices - 1) * stride + element);
@@ -359,7 +351,7 @@ GLC_FUNCTION(void, glDrawArrays, (GLenum, GLint, GLsizei),
 GLC_FUNCTION(
     void, glDrawElements, (GLenum, GLsizei, GLenum, const void*), {
         if (gElementBuffer == 0 && a4 && a2 > 0) {
-            const size_t size = bytesOfType(a3);
+            const size_t size = bytesOfGLType(a3);
             line.data(a4, size * static_cast<size_t>(a2));
             size_t highest = 0;
             for (GLsizei i = 0; i < a2; ++i) {

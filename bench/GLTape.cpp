@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "GL/VYRN_gl_implementation.h"
+#include "GLTypeSize.h"
 
 namespace gl_tape {
 namespace {
@@ -61,16 +62,6 @@ T argument(const Call& call, size_t index) {
         }
     }
     return unpack<T>(call.words[index]);
-}
-
-uint32_t bytesOfType(uint64_t type) {
-    switch (type) {
-        case GL_BYTE:
-        case GL_UNSIGNED_BYTE: return 1;
-        case GL_SHORT:
-        case GL_UNSIGNED_SHORT: return 2;
-        default: return 4;
-    }
 }
 
 uint32_t bytesPerPixel(uint64_t format, uint64_t type) {
@@ -152,7 +143,7 @@ struct Recorder {
             if (pointer.keptArgument < 0) {
                 continue;
             }
-            const uint64_t element = pointer.words[1] * bytesOfType(pointer.words[2]);
+            const uint64_t element = pointer.words[1] * bytesOfGLType(pointer.words[2]);
             const uint64_t stride = pointer.words[4] != 0 ? pointer.words[4] : element;
             const uint64_t bytes = (vertices - 1) * stride + element;
             if (pointer.data.size() < bytes) {
@@ -232,7 +223,7 @@ struct Recorder {
                     fail(tape, "glDrawElements from a buffer");
                     return;
                 }
-                keep(call, 3, unpack<void*>(w[3]), w[1] * bytesOfType(w[2]));
+                keep(call, 3, unpack<void*>(w[3]), w[1] * bytesOfGLType(w[2]));
                 keepArrays(tape, w[1] == 0 ? 0 : highestIndex(call) + 1);
                 return;
             case k_glTexImage2D:
