@@ -5,6 +5,7 @@
 
 #include "Appearance/VyrnAppearance.h"
 #include "Core/VyrnError.h"
+#include "Core/VyrnPrefetch.h"
 #include "Geometry/VyrnBoundingSphere.h"
 #include "Geometry/VyrnMesh.h"
 #include "Image/VyrnTexture2D.h"
@@ -355,12 +356,22 @@ void VyrnScope::swapPointers(VyrnSortedNode** a, VyrnSortedNode** b) {
     *b = kept;
 }
 
+void VyrnScope::prefetchAhead(const Entries& entries, uint32_t drawing) {
+    if (drawing + 2 * kPrefetchDistance < entries.size()) {
+        vyrnPrefetch(entries[drawing + 2 * kPrefetchDistance]);
+    }
+    if (drawing + kPrefetchDistance < entries.size()) {
+        entries[drawing + kPrefetchDistance]->mNode->prefetchForDrawing();
+    }
+}
+
 bool VyrnScope::drawEntries(const Entries& entries, int32_t layer, eRenderFilter pass) {
     VyrnRenderingOrder& order = mContext->getRenderingOrder();
     VyrnVisitor* visitor = mContext->getVisitor();
     const uint32_t resets = order.getResetCount();
     // Entries are copied out, since a callback may take the node out of this very scope.
     for (uint32_t i = 0; i < entries.size(); ++i) {
+        prefetchAhead(entries, i);
         VyrnNode* node = entries[i]->mNode;
         const VyrnTransform* transform = entries[i]->mTransform;
         node->raiseEvent(kEventBeforeDraw);

@@ -77,6 +77,12 @@ private:
     void compact(Kind kind);
     Entries& all(Kind kind) { return kind == kOpaque ? mAllOpaque : mAllTransparent; }
     bool drawEntries(const Entries& entries, int32_t layer, eRenderFilter pass);
+    /// Drawing takes the entries in sorted order, far apart in memory, and its first read of a
+    /// node would wait for the entry that names it. While the entry at `drawing` is drawn, this
+    /// asks for an entry further on and for the node of a nearer one, so that the loads overlap.
+    static void prefetchAhead(const Entries& entries, uint32_t drawing);
+    /// In entries: enough drawing in between for a load from main memory to arrive.
+    static constexpr uint32_t kPrefetchDistance = 4;
 
     Entries mVisibleTransparent;
     Entries mVisibleOpaque;

@@ -5,6 +5,7 @@
 
 #include "Animation/VyrnAnimatedProperty.h"
 #include "Core/VyrnLog.h"
+#include "Core/VyrnPrefetch.h"
 #include "Effects/VyrnBillboard.h"
 #include "Effects/VyrnBillboardController.h"
 #include "Geometry/VyrnBoundingSphere.h"
@@ -399,6 +400,14 @@ void VyrnNode::draw(VyrnVisitor* visitor, const VyrnTransform* transform) {
         setFrameRendering(context->getFrameNumber());
     }
     updateBillboardsPosition(mWorldTransform.elements(), visitor, transform);
+}
+
+void VyrnNode::prefetchForDrawing() const {
+    vyrnPrefetch(this);
+    const auto* transform = reinterpret_cast<const uint8_t*>(&mWorldTransform);
+    vyrnPrefetch(transform);
+    vyrnPrefetch(transform + sizeof mWorldTransform - 1);
+    vyrnPrefetch(&mLastRenderedFrame);
 }
 
 void VyrnNode::setFrameRendering(int32_t frame) {

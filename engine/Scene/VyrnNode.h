@@ -50,6 +50,9 @@ public:
 
     /// As of the last `updateWorldTransform`, which expects the parent's to be current.
     const VyrnTransform& getWorldTransform() const { return mWorldTransform; }
+    /// Asks the processor ahead of drawing for the parts of the node that drawing reads first:
+    /// its class and events, its world transform and its frame number. Changes nothing.
+    void prefetchForDrawing() const;
     virtual void updateWorldTransform();
     /// Whether the last update computed the world transform anew.
     bool isWorldChanged() const { return mWorldChanged; }
