@@ -160,6 +160,12 @@ dorv_Result AppLogic::Init(const char* scene, const char* modelDir, const char* 
     mLastShadowTime = 0;
     mTickCountdown = kCountdownTicks;
     QueueEvent(kAfterInit);
+    if (keepState) {
+        // The scene replaced may not have finished the zoom that it was restoring, and the new
+        // one starts from level 0 again: the kept zoom is the one that zoom was taken from.
+        DorvAppState::Instance()->AddZoomAnimFrames(mZoomFramesToRestore);
+    }
+    mZoomFramesToRestore = 0.0f;
     if (!keepState) {
         DorvAppState* state = DorvAppState::Instance();
         state->SetLatitudeAngle(0.0f);
@@ -232,10 +238,11 @@ void AppLogic::ZeroState(bool keepState) {
     }
     if (!keepState) {
         // The globe goes back to its first pose, and a later render-init keeping the state must
-        // not bring back the turn from before.
+        // not bring back the turn from before, nor a zoom still being restored.
         DorvAppState* state = DorvAppState::Instance();
         state->SetLatitudeAngle(0.0f);
         state->SetLongitudeAngle(0.0f);
+        mZoomFramesToRestore = 0.0f;
         QueueEvent(kReset);
     }
     QueueEvent(kRestorePosition);
@@ -406,6 +413,7 @@ void AppLogic::RestoreZoom() {
     DorvAppState* state = DorvAppState::Instance();
     const float frames = state->GetZoomAnimFrames();
     state->SetZoomAnimFrames(0.0f);
+    mZoomFramesToRestore = frames;
     if (frames != 0.0f) {
         SetZoomLevel(ZoomLevelForFrames(frames), false);
     }
@@ -732,6 +740,7 @@ void AppLogic::OnFlowEvent(void*, dorv_ActionEvent code, void* record) {
                 DorvAppState::Instance()->AddZoomAnimFrames(static_cast<float>(clip->distance) *
                                                             kClipFramesPerSecond /
                                                             kMillisecondsPerSecond);
+                app->mZoomFramesToRestore = 0.0f;
             }
             app->mGlobeMoving = false;
             break;

@@ -214,6 +214,9 @@ private:
     vexo_int32 mCurrentZoom = 0;
     vexo_int32 mRequestedZoom = -1;
     vexo_int32 mCityZoom = -1;
+    /// The zoom-animation frames that RestoreZoom took from the kept state and that the scene has
+    /// not yet given back by finishing the zoom to them.
+    float mZoomFramesToRestore = 0.0f;
     vexo_int32 mTiltPosition = 0;
     vexo_String mSceneShortName;
     bool mRotatingByTouch = false;

@@ -451,26 +451,46 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
              App_OnTouchUp(kWidth / 2 + 30, kHeight / 2 + 10);
          }},
     };
-    for (const auto& move : moves) {
-        ASSERT_EQ(init(false), 0x80001);
-        frames(40);
-        move.move();
-        frames(60);
-        const std::vector<uint8_t> kept = framePixels(kWidth, kHeight);
+    // The frames drawn between the lost contexts, each lost context followed by a render-init
+    // keeping the state. Three frames are too few for the scene to have finished restoring the
+    // kept zoom.
+    struct {
+        const char* name;
+        std::vector<int> between;
+    } losses[] = {
+        {"once", {}},
+        {"twice with no frame between", {0}},
+        {"twice with three frames between", {3}},
+    };
+    const auto loseTheContext = [&] {
         mContext.destroy();
         ASSERT_TRUE(mContext.create(kWidth, kHeight));
         ASSERT_EQ(init(true), 0x80001);
-        frames(40);
-        const std::vector<uint8_t> restored = framePixels(kWidth, kHeight);
-        // Only a turn given back as two angles may round a pixel or two differently.
-        int differing = 0;
-        for (size_t i = 0; i < kept.size(); i += 4) {
-            const int distance = std::abs(kept[i] - restored[i]) +
-                                 std::abs(kept[i + 1] - restored[i + 1]) +
-                                 std::abs(kept[i + 2] - restored[i + 2]);
-            differing += distance > 30;
+    };
+    for (const auto& move : moves) {
+        for (const auto& loss : losses) {
+            ASSERT_EQ(init(false), 0x80001);
+            frames(40);
+            move.move();
+            frames(60);
+            const std::vector<uint8_t> kept = framePixels(kWidth, kHeight);
+            loseTheContext();
+            for (int count : loss.between) {
+                frames(count);
+                loseTheContext();
+            }
+            frames(40);
+            const std::vector<uint8_t> restored = framePixels(kWidth, kHeight);
+            // Only a turn given back as two angles may round a pixel or two differently.
+            int differing = 0;
+            for (size_t i = 0; i < kept.size(); i += 4) {
+                const int distance = std::abs(kept[i] - restored[i]) +
+                                     std::abs(kept[i + 1] - restored[i + 1]) +
+                                     std::abs(kept[i + 2] - restored[i + 2]);
+                differing += distance > 30;
+            }
+            EXPECT_LE(differing, kWidth * kHeight / 1000) << move.name << ", lost " << loss.name;
         }
-        EXPECT_LE(differing, kWidth * kHeight / 1000) << move.name;
     }
     App_LogicRemoveProvider();
 }
