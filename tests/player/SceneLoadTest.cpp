@@ -127,6 +127,21 @@ TEST_F(SceneLoadTest, ReleasedScenesComeBackWithoutReadingTheirFileAgain) {
     EXPECT_FLOAT_EQ(worldPosition(kPanelId)[0], 1);
 }
 
+TEST_F(SceneLoadTest, InputLeftForAReleasedSceneDoesNotReachItWhenItComesBack) {
+    SceneFile scene = loadingScene("s");
+    scene.onGesture("CLICK", sendEvent("clicked"));
+    ASSERT_EQ(load(scene), dorv_OK);
+    send(kGestureClick);
+    EXPECT_EQ(DORV_ReleaseResources(mPlayer), dorv_OK);
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    takeCalls();
+    tick(2);
+    EXPECT_TRUE(takeCalls().empty());
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"clicked"});
+}
+
 TEST_F(SceneLoadTest, APreloadedSceneIsTakenByItsPath) {
     mFolder.write("scene.xml", loadingScene("early").xml());
     ASSERT_EQ(preload("scene.xml"), dorv_OK);

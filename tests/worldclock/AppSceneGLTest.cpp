@@ -232,6 +232,14 @@ TEST_F(AppSceneGLTest, TheSunStaysWithTheClockWhateverCameBeforeTheRenderInit) {
         ASSERT_EQ(App_LogicPreload(scene.c_str(), folder.c_str()), 0x80001);
         (renderInit(scene, keepStates), ...);
     };
+    // The first scene has taken only some of its events when the second replaces it.
+    const auto framesBetween = [&](int count, bool keepState) {
+        return [&, count, keepState] {
+            renderInits(keepState);
+            frames(count);
+            renderInit(scene, keepState);
+        };
+    };
     struct {
         const char* name;
         std::function<void()> run;
@@ -240,6 +248,10 @@ TEST_F(AppSceneGLTest, TheSunStaysWithTheClockWhateverCameBeforeTheRenderInit) {
         {"two render-inits keeping the state", [&] { renderInits(true, true); }},
         {"three render-inits, the last keeping the state",
          [&] { renderInits(false, false, true); }},
+        {"a frame between two render-inits", framesBetween(1, false)},
+        {"two frames between two render-inits", framesBetween(2, false)},
+        {"a frame between two render-inits keeping the state", framesBetween(1, true)},
+        {"two frames between two render-inits keeping the state", framesBetween(2, true)},
         {"a frame before the render-init",
          [&] {
              ASSERT_EQ(App_LogicPreload(scene.c_str(), folder.c_str()), 0x80001);
@@ -452,14 +464,15 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
          }},
     };
     // The frames drawn between the lost contexts, each lost context followed by a render-init
-    // keeping the state. Three frames are too few for the scene to have finished restoring the
-    // kept zoom.
+    // keeping the state. One or three frames are too few for the scene to have finished restoring
+    // the kept zoom.
     struct {
         const char* name;
         std::vector<int> between;
     } losses[] = {
         {"once", {}},
         {"twice with no frame between", {0}},
+        {"twice with a frame between", {1}},
         {"twice with three frames between", {3}},
     };
     const auto loseTheContext = [&] {

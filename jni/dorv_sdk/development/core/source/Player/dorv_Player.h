@@ -46,6 +46,8 @@ public:
     dorv_Result DropScene(const vexo_String& name);
     /// Unloads the oldest scene of that name and hands it to the caller; null when there is none.
     dorv_Scene* RemoveScene(const vexo_String& name);
+    /// Every loaded scene gives up its GL objects and goes back to the preloaded list, once no
+    /// call of the player is under way; the input queued for them is dropped.
     dorv_Result ReleaseResources();
     dorv_Result SetProgressMatrix(const long* positions, unsigned long count);
     dorv_Result SetTheme(const vexo_String& name);

@@ -1,3 +1,4 @@
+#include "Player/dorv_Controller.h"
 #include "Player/dorv_Errors.h"
 #include "Player/dorv_Log.h"
 #include "Player/dorv_Player.h"
@@ -165,6 +166,11 @@ void dorv_Player::FinishDeferredWork() {
 }
 
 void dorv_Player::ReleaseLoadedScenes() {
+    // The input still queued was meant for the scenes released here, and the scene loaded next
+    // would take it as its own. What the host posts while hearing of the releases is kept.
+    if (mController != nullptr) {
+        mController->ClearQueue();
+    }
     // From the bottom of the stack, so that no scene is resumed. The host hears of each, and what
     // it loads in reply is not released.
     for (vexo_uint32 left = mLoadedScenes.size(); left > 0 && !mLoadedScenes.empty(); --left) {
