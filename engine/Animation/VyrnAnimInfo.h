@@ -17,8 +17,8 @@ struct VyrnClipInfo {
 /// Owns everything that VyrnMyLoader::loadClip read from one file.
 ///
 /// Connecting lends each track to the model object with the track's user id, so that animating the
-/// model plays the clip. The clip must be disconnected before it is freed, unless the model goes
-/// first.
+/// model plays the clip. The clip must be disconnected before it is freed, and must no longer be
+/// the model's current clip (a clip player's stop clears that), unless the model goes first.
 class VyrnAnimInfo : public VyrnAllocated {
 public:
     /// A new record, the caller's, loaded from the loader's base directory. Null alone reports a

@@ -39,7 +39,8 @@ public:
     /// The former root is deleted if the record owns it.
     void setRoot(VyrnGroup* root, bool owned);
 
-    /// The clip last connected, or null.
+    /// The clip last connected, or null. Taking the clip off the model leaves it recorded; a clip
+    /// player's stop clears it.
     VyrnAnimInfo* getCurrentClip() const { return mCurrentClip; }
     void setCurrentClip(VyrnAnimInfo* clip) { mCurrentClip = clip; }
 

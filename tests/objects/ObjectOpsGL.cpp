@@ -855,6 +855,11 @@ bool ObjectOps::mayDelete(const Entry& entry, const std::map<const void*, int>& 
         if (entry.kind == Kind::kClip && entry.connectedTo.count(other.id)) {
             return false;
         }
+        // A model goes on naming the clip it last played after the clip is taken off it.
+        if (entry.kind == Kind::kClip && other.kind == Kind::kModel &&
+            other.model->getCurrentClip() == entry.clip) {
+            return false;
+        }
     }
     return true;
 }
