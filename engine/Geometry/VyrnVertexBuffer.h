@@ -34,8 +34,9 @@ public:
     };
 
     VyrnVertexBuffer();
-    /// Owns copies of the source's arrays, but does not observe them. What there is no memory for
-    /// is left out.
+    /// Owns copies of the source's arrays, but does not observe them, except that an attribute not
+    /// named after a role shares the source's array when the source does not own it: that array
+    /// must outlive the copy. What there is no memory for is left out.
     VyrnVertexBuffer(const VyrnVertexBuffer& source);
     ~VyrnVertexBuffer() override;
 
@@ -52,7 +53,9 @@ public:
     bool setTexCoords(uint32_t unit, VyrnVertexArray* array, float scale, const float* bias);
     void setDefaultColor(uint32_t argb);
 
-    /// Makes the buffer the owner of an array that is bound to it. False when it is not bound.
+    /// Makes the buffer the owner of an array that is bound to it, which it deletes once no role
+    /// holds it: nothing that does not observe the array, such as the attributes of a copy made
+    /// of this buffer, may still use it then. False when it is not bound.
     bool adopt(VyrnVertexArray* array);
     /// Unbinds an array that is being destroyed.
     void forget(const VyrnVertexArray* array);

@@ -231,6 +231,9 @@ private:
     /// The textures and the bound objects of a uniform set, all borrowed.
     template <typename Visit>
     static void forEachUniformReference(const VyrnShaderUniforms* uniforms, Visit visit);
+    /// The arrays that a buffer a mesh copied for itself shares with the buffer it copied.
+    template <typename Visit>
+    static void visitSharedAttributes(const VyrnVertexBuffer* copy, Visit visit);
     /// Calls `visit(target, blocking)` for every object that the entry refers to; a blocking
     /// reference is one whose target does not unlink itself when destroyed.
     template <typename Visit>
@@ -675,6 +678,13 @@ void ObjectOps::forEachUniformReference(const VyrnShaderUniforms* uniforms, Visi
 }
 
 template <typename Visit>
+void ObjectOps::visitSharedAttributes(const VyrnVertexBuffer* copy, Visit visit) {
+    for (uint32_t i = 0; copy && i < copy->getAttributes().size(); ++i) {
+        visit(copy->getAttributes()[i].array, true);
+    }
+}
+
+template <typename Visit>
 void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
     if (entry.kind == Kind::kSprite) {
         visit(entry.sprite->getImage(), true);
@@ -804,7 +814,9 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
         for (uint32_t i = 0; i < morphing->getMorphTargetCount(); ++i) {
             visit(morphing->getMorphTarget(i), true);
         }
+        visitSharedAttributes(morphing->getMorphedVertexBuffer(), visit);
     }
+    visitSharedAttributes(mesh->getDeformedVertexBuffer(), visit);
 }
 
 std::map<const void*, int> ObjectOps::blockingReferences() {
