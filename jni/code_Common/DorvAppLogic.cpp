@@ -346,6 +346,15 @@ void AppLogic::SendEventTodorv(dorv_Event event) {
             event.gesture += mRequestedZoom;
             DORV_HandleEvent(mPlayer, event);
             return;
+        case kReset: {
+            // A turn that the scene finished while the reset waited has been kept since; the
+            // scene puts the globe back to its first pose without telling of a turn.
+            DorvAppState* state = DorvAppState::Instance();
+            state->SetLatitudeAngle(0.0f);
+            state->SetLongitudeAngle(0.0f);
+            DORV_HandleEvent(mPlayer, event);
+            return;
+        }
         case kRestorePosition: OnRotateChange(); return;
         case kRotateAtOnce: {
             DORV_RotateObject3D(mPlayer, mRotationNode, event.angle, event.pivotX, event.pivotY,

@@ -452,6 +452,12 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
              frames(40);
              App_SetZoomLevel(2, false);
          }},
+        {"a reset while Tokyo turns to the front",
+         [&] {
+             App_BringCityToFront(indices.at("Asia/Tokyo"), false, true, false);
+             frames(20);
+             App_ZeroState(false);
+         }},
         {"a drag",
          [&] {
              App_OnTouchDown(kWidth / 2, kHeight / 2);
