@@ -144,6 +144,11 @@ void DorvTouchHandler::OnMotionTilt(float value) {
 }
 
 void DorvTouchHandler::OnMotionPanning(Point delta, EPoint pointer) {
+    // Like a drag, a panning turns nothing while the scene moves the globe: a turn on top of the
+    // scene's own would leave the north axis off upright, which no kept angle gives back.
+    if (mFrozen) {
+        return;
+    }
     Gesture& panning = Extend(kMotionPanning, pointer == kFirstPoint, pointer == kSecondPoint,
                               mLast[pointer].point);
     panning.dx = delta.x;

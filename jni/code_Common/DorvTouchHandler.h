@@ -62,6 +62,7 @@ public:
     void OnTouchUp(Point point, Point last);
     void OnMultiTouchMove(Point first, Point second);
     void OnMotionTilt(float value);
+    /// Queues nothing while frozen, as the touch moves.
     void OnMotionPanning(Point delta, EPoint pointer);
 
     /// A gesture of kind kNoGesture when there is none.

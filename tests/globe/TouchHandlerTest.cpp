@@ -145,6 +145,7 @@ TEST(TouchHandler, WhileFrozenPointersAreFollowedButNothingIsQueued) {
     handler.OnTouchDown({0, 0}, DorvTouchHandler::kFirstPoint);
     handler.OnTouchMove({50, 0}, DorvTouchHandler::kFirstPoint);
     handler.OnTouchUp({50, 0}, DorvTouchHandler::kFirstPoint);
+    handler.OnMotionPanning({3, 4}, DorvTouchHandler::kFirstPoint);
     EXPECT_EQ(handler.PopGesture().kind, DorvTouchHandler::kNoGesture);
 
     handler.OnTouchDown({0, 0}, DorvTouchHandler::kFirstPoint);

@@ -458,6 +458,12 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
              frames(20);
              App_ZeroState(false);
          }},
+        {"a panning while Tokyo turns to the front with a zoom",
+         [&] {
+             App_BringCityToFront(indices.at("Asia/Tokyo"), true, true, false);
+             frames(4);
+             App_OnMotionPanning(6, -13);
+         }},
         {"a drag",
          [&] {
              App_OnTouchDown(kWidth / 2, kHeight / 2);
