@@ -309,7 +309,9 @@ void AppLogic::OnTick() {
         }
     }
     HandleGestures();
-    if (mBringRequest.pending && idle()) {
+    // The turn is worked out from the pose of now, so it waits for what is queued before it: a
+    // reset still to be sent would put the globe elsewhere before the turn starts.
+    if (mBringRequest.pending && mEvents.empty() && idle()) {
         mBringRequest.pending = false;
         BringCityToFront();
     }

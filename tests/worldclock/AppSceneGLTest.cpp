@@ -464,6 +464,14 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
              frames(4);
              App_OnMotionPanning(6, -13);
          }},
+        {"a reset asked for while a turn to the front waits for another",
+         [&] {
+             App_BringCityToFront(indices.at("Asia/Tokyo"), false, true, false);
+             frames(17);
+             App_ZeroState(false);
+             App_BringCityToFront(indices.at("Asia/Kathmandu"), false, true, false);
+             frames(40);
+         }},
         {"a drag",
          [&] {
              App_OnTouchDown(kWidth / 2, kHeight / 2);
