@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +160,21 @@ protected:
             SteppedClock::advance(kFrameMs);
             App_OnTick();
         }
+    }
+
+    /// Runs frames until the scene is idle and the application takes touches again; false when it
+    /// does not come to rest.
+    bool settle() {
+        for (int i = 0, resting = 0; i < 60; ++i) {
+            frames(10);
+            const bool rests = DORV_GetActivityState(gpAppLogic->GetPlayer()) == kActivityIdle &&
+                               !gpAppLogic->IsTouchFrozen();
+            resting = rests ? resting + 1 : 0;
+            if (resting == 2) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static int brightness(int x, int y) {
@@ -416,6 +433,28 @@ TEST_F(AppSceneGLTest, KeepsEachLabelJustAboveItsDotAtEveryZoom) {
     App_LogicRemoveProvider();
 }
 
+/// Pixels of frame `a` whose colour lies more than a little apart from that of every pixel of
+/// frame `b` within `reach` pixels of the same place.
+int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int reach = 0) {
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = &a[(static_cast<size_t>(y) * kWidth + x) * 4];
+            bool near = false;
+            for (int v = std::max(0, y - reach); v <= std::min(kHeight - 1, y + reach); ++v) {
+                for (int u = std::max(0, x - reach); u <= std::min(kWidth - 1, x + reach); ++u) {
+                    const uint8_t* q = &b[(static_cast<size_t>(v) * kWidth + u) * 4];
+                    near =
+                        near ||
+                        std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) <= 30;
+                }
+            }
+            differing += !near;
+        }
+    }
+    return differing;
+}
+
 TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
     std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
     CityProvider::indices = &indices;
@@ -515,15 +554,155 @@ TEST_F(AppSceneGLTest, ARenderInitKeepingTheStateDrawsTheFrameThatWasKept) {
             frames(40);
             const std::vector<uint8_t> restored = framePixels(kWidth, kHeight);
             // Only a turn given back as two angles may round a pixel or two differently.
-            int differing = 0;
-            for (size_t i = 0; i < kept.size(); i += 4) {
-                const int distance = std::abs(kept[i] - restored[i]) +
-                                     std::abs(kept[i + 1] - restored[i + 1]) +
-                                     std::abs(kept[i + 2] - restored[i + 2]);
-                differing += distance > 30;
-            }
-            EXPECT_LE(differing, kWidth * kHeight / 1000) << move.name << ", lost " << loss.name;
+            // A thin line of the globe's wires may come out a pixel aside from the two angles.
+            EXPECT_LE(differingPixels(kept, restored, 1) + differingPixels(restored, kept, 1),
+                      kWidth * kHeight / 1000)
+                << move.name << ", lost " << loss.name;
         }
+    }
+    App_LogicRemoveProvider();
+}
+
+uint64_t environmentNumber(const char* name, uint64_t otherwise) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : otherwise;
+}
+
+// Seeds of host calls, each followed by a lost context and a render-init keeping the state, which
+// must draw the frame that the globe rested at before. The calls are those whose outcome the
+// application keeps: turns (drags, flicks, panning, bring-to-front) and zoom levels, with resets,
+// resizes to the same size, lost contexts and render-inits of either kind between them. Left out,
+// since a render-init does not keep them: the time zone (no offset callback is set, so a tap on a
+// city only reports it), the tilt and two-finger zoom (they leave the zoom clip between levels),
+// and the viewport animation. A test run takes one seed, for its time under the sanitizers;
+// KEPT_STATE_SEEDS=n runs n seeds from KEPT_STATE_FIRST_SEED (1) on, and KEPT_STATE_SEED=n
+// replays one and prints its calls.
+TEST_F(AppSceneGLTest, SeededHostCallsAreKeptByARenderInitKeepingTheState) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    CityProvider::indices = &indices;
+    std::vector<int> cities;
+    for (const auto& [zone, index] : indices) {
+        cities.push_back(index);
+    }
+    ASSERT_FALSE(cities.empty());
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    ASSERT_EQ(App_LogicPreload(mFolder.path("scene.xml").c_str(), mFolder.path().c_str()), 0x80001);
+
+    const bool replay = std::getenv("KEPT_STATE_SEED") != nullptr;
+    const uint64_t first =
+        environmentNumber(replay ? "KEPT_STATE_SEED" : "KEPT_STATE_FIRST_SEED", 1);
+    const uint64_t count = replay ? 1 : environmentNumber("KEPT_STATE_SEEDS", 1);
+    for (uint64_t seed = first; seed < first + count; ++seed) {
+        std::mt19937_64 random(seed);
+        const auto below = [&](int n) { return static_cast<int>(random() % n); };
+        std::string steps;
+        const auto step = [&](const std::string& text) {
+            steps += "  " + text + "\n";
+            if (replay) {
+                std::printf("%s\n", text.c_str());
+            }
+        };
+        const auto loseTheContext = [&] {
+            mContext.destroy();
+            ASSERT_TRUE(mContext.create(kWidth, kHeight));
+        };
+        const auto touch = [&](int x, int y, int dx, int dy, int moves, int stepMs) {
+            step("drag from " + std::to_string(x) + ", " + std::to_string(y) + " by " +
+                 std::to_string(dx) + ", " + std::to_string(dy) + " in " + std::to_string(moves) +
+                 " moves of " + std::to_string(stepMs) + " ms");
+            App_OnTouchDown(x, y);
+            for (int i = 1; i <= moves; ++i) {
+                SteppedClock::advance(stepMs);
+                App_OnTouchMove(x + dx * i / moves, y + dy * i / moves, -1, -1);
+                App_OnTick();
+            }
+            App_OnTouchUp(x + dx, y + dy);
+        };
+        ASSERT_EQ(init(false), 0x80001);
+        frames(40);
+        const int calls = 3 + below(6);
+        for (int call = 0; call < calls; ++call) {
+            const int city = cities[below(static_cast<int>(cities.size()))];
+            switch (below(10)) {
+                case 0:
+                    touch(20 + below(56), 40 + below(80), below(161) - 80, below(161) - 80,
+                          1 + below(10), 20 + 20 * below(2));
+                    break;
+                case 1: {
+                    vexo_Rect dot{};
+                    DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(), kMarkerId + city, &dot);
+                    const int x = dot.x + dot.width / 2;
+                    const int y = kHeight - (dot.y + dot.height / 2);
+                    step("tap on city " + std::to_string(city) + " at " + std::to_string(x) + ", " +
+                         std::to_string(y));
+                    App_OnTouchDown(x, y);
+                    frames(1);
+                    App_OnTouchUp(x, y);
+                    break;
+                }
+                case 2: {
+                    const int level = below(kZoomLevels);
+                    const bool animate = below(2);
+                    step("zoom " + std::to_string(level) + (animate ? " animated" : " at once"));
+                    App_SetZoomLevel(level, animate);
+                    break;
+                }
+                case 3: {
+                    const bool zoom = below(2), animate = below(2), animateZoom = below(2);
+                    step("city " + std::to_string(city) + " to the front, zoom " +
+                         std::to_string(zoom) + ", animate " + std::to_string(animate) +
+                         ", animate zoom " + std::to_string(animateZoom));
+                    App_BringCityToFront(city, zoom, animate, animateZoom);
+                    break;
+                }
+                case 4: {
+                    const int dx = below(41) - 20, dy = below(41) - 20;
+                    step("panning by " + std::to_string(dx) + ", " + std::to_string(dy));
+                    App_OnMotionPanning(dx, dy);
+                    break;
+                }
+                case 5:
+                    step("reset");
+                    App_ZeroState(false);
+                    break;
+                case 6:
+                    step("the same size again");
+                    App_SetDesplaySize(kWidth, kHeight);
+                    break;
+                case 7:
+                    step("lost context, refreshed");
+                    loseTheContext();
+                    App_RefreshGLContext();
+                    break;
+                case 8: {
+                    const bool lost = below(2), keepState = below(2);
+                    step(std::string(lost ? "lost context, " : "") + "render-init" +
+                         (keepState ? " keeping the state" : ""));
+                    if (lost) {
+                        loseTheContext();
+                    }
+                    ASSERT_EQ(init(keepState), 0x80001);
+                    break;
+                }
+                default: break;
+            }
+            const int between = below(2) ? below(6) : below(60);
+            step(std::to_string(between) + " frames");
+            frames(between);
+        }
+        ASSERT_TRUE(settle()) << "seed " << seed << ":\n" << steps;
+        const std::vector<uint8_t> kept = framePixels(kWidth, kHeight);
+        loseTheContext();
+        ASSERT_EQ(init(true), 0x80001);
+        ASSERT_TRUE(settle()) << "seed " << seed << ", after the render-init:\n" << steps;
+        const std::vector<uint8_t> restored = framePixels(kWidth, kHeight);
+        // A pose given back as two angles may put a thin line a pixel aside, and shade a few
+        // pixels of the map's finer detail a little apart.
+        EXPECT_LE(differingPixels(kept, restored, 1) + differingPixels(restored, kept, 1),
+                  kWidth * kHeight / 250)
+            << "seed " << seed << ", zoom " << gpAppLogic->GetCurrentZoomLevel() << ":\n"
+            << steps;
     }
     App_LogicRemoveProvider();
 }
