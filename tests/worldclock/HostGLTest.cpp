@@ -487,12 +487,15 @@ TEST(WorldClockHostGLTest, PutsTheMiddleOfTheLitSideWhereTheSunStands) {
 }
 
 TEST(WorldClockHostGLTest, FillsTheShorterSideOfAnyWindowWithTheGlobe) {
-    // At zoom level 0 the globe spans 93 percent of the shorter side, upright or lying.
+    // At zoom level 0 the globe spans 93 percent of the shorter side, upright or lying. The lit
+    // pixels show how far it reaches only while the side that faces the viewer has daylight, as
+    // on this morning, whatever the time of the run.
+    const char kDaylitFront[] = "2020-03-20 09:00:00";
     TempDir folder;
     for (const auto& [width, height] : {std::pair{360, 600}, {700, 500}, {1001, 333}}) {
         const std::string file = folder.path("fill.png");
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        const HostRun run = runHost("--snapshot '" + file + "' --size " + size);
+        const HostRun run = runHost("--snapshot '" + file + "' --size " + size, "", kDaylitFront);
         ASSERT_EQ(run.status, 0) << run.output;
         int w = 0;
         int h = 0;
