@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/PlayerTest.h"
@@ -308,6 +310,55 @@ TEST_F(LastingActionTest, ExtremeValuesNeitherCrashNorHang) {
     tick(5);
     tickUntilIdle();
     EXPECT_EQ(activity(), kActivityIdle);
+}
+
+} // namespace
+
+namespace {
+
+// The host hears the end of every run that an unload cuts short, each once and before it hears
+// that the scene is gone, and nothing of the scene after that, whether it unloads between ticks
+// or from inside a callback of the run itself.
+TEST_F(LastingActionTest, AnUnloadEndsEveryRunBeforeTheSceneIsGoneAndNothingFollows) {
+    for (const Lasting& lasting : kLasting) {
+        for (const bool fromCallback : {false, true}) {
+            SCOPED_TRACE(std::string(lasting.name) + (fromCallback ? ", from a callback" : ""));
+            loadWith(lasting, "continue");
+            bool unloaded = false;
+            const auto unload = [this, &unloaded]() {
+                if (!std::exchange(unloaded, true)) {
+                    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+                }
+            };
+            if (fromCallback) {
+                mOnCall = [&unload](const std::string& call) {
+                    if (call.rfind("flow", 0) == 0) {
+                        unload();
+                    }
+                };
+            }
+            send(kGo);
+            tick(3);
+            unload();
+            mOnCall = nullptr;
+            tick(3);
+            const auto removed = std::find(mCalls.begin(), mCalls.end(), "flow 19");
+            ASSERT_NE(removed, mCalls.end());
+            // Only that no scene is active.
+            const std::vector<std::string> after(removed + 1, mCalls.end());
+            EXPECT_EQ(after, std::vector<std::string>(after.size(), "flow 18"));
+            EXPECT_GE(after.size(), 3u);
+            const size_t heard = mCalls.size();
+            deletePlayer();
+            EXPECT_EQ(mCalls.size(), heard);
+            if (lasting.balanced) {
+                expectBalancedFlows();
+            }
+            createPlayer();
+            mFlows.clear();
+            mCalls.clear();
+        }
+    }
 }
 
 } // namespace

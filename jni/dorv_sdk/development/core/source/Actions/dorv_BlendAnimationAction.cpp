@@ -63,9 +63,6 @@ dorv_Result dorv_BlendAnimationAction::Start() {
     if (!mMesh) {
         return dorv_NULL_ARGUMENT;
     }
-    dorv_BlendEventData record = MakeRecord();
-    SendPreEvent(kFlowBlendStarted, &record);
-
     mRun.savedColor =
         dorv_VYRN_Utils::GetMaterialColor(mMesh, dorv_VYRN_Utils::kDiffuse, kAppearance);
     if (VyrnTexture2D* texture = textureOf(mMesh)) {
@@ -74,7 +71,11 @@ dorv_Result dorv_BlendAnimationAction::Start() {
     }
     mRun.elapsed = 0;
     RegisterForTick();
-    return Tick(0, 0);
+    // Running already, so that a host that unloads the scene on hearing of the start hears of the
+    // end too; the run is then over.
+    dorv_BlendEventData record = MakeRecord();
+    SendPreEvent(kFlowBlendStarted, &record);
+    return IsFinished() ? dorv_OK : Tick(0, 0);
 }
 
 dorv_Result dorv_BlendAnimationAction::Tick(vexo_time_t, vexo_time_t delta) {

@@ -184,6 +184,7 @@ void dorv_Player::ReleaseLoadedScenes() {
 }
 
 void dorv_Player::Unlink(dorv_Scene& scene) {
+    scene.CutOffFromHost();
     mLoadedScenes.remove(&scene);
     const vexo_String name = scene.GetSceneName();
     if (&scene == mActiveScene) {

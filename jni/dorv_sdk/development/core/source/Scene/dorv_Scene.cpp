@@ -58,6 +58,7 @@ dorv_Result dorv_Scene::Init(const vexo_String& xmlFullPath, const vexo_String& 
     mBranch.Register(dorv_DATA_ACTIVE_SCENE_ID, this, kScopeScene);
     mBranch.Register(dorv_DATA_SCENE_FOLDERS_ID, &mFolders, kScopeScene);
     mBranch.Register(dorv_DATA_ITEM_CONTAINER, mItems, kScopeScene);
+    ReconnectToHost();
 
     mInitializing = true;
     result = InitContents();
@@ -154,6 +155,28 @@ void dorv_Scene::ReleaseActions() {
         }
         list.geometry.Clear();
     }
+}
+
+void dorv_Scene::CutOffFromHost() {
+    {
+        const MemoryUnitScope unit(mMemoryUnit);
+        ReleaseActions();
+    }
+    mBranch.Register(dorv_DATA_FLOW_EVENT_CALLBACK_ID, &mSilence.flow, kScopeScene);
+    mBranch.Register(dorv_DATA_USER_EVENT_CALLBACK_ID, &mSilence.user, kScopeScene);
+    mBranch.Register(dorv_DATA_COMMON_EVENT_CALLBACK_ID, &mSilence.common, kScopeScene);
+}
+
+void dorv_Scene::ReconnectToHost() {
+    // Only a stand-in of the scene's own is taken away, never the host's callback above it.
+    const auto restore = [this](const auto& id, const auto* silence) {
+        if (mBranch.Get(id) == silence) {
+            mBranch.Unregister(id);
+        }
+    };
+    restore(dorv_DATA_FLOW_EVENT_CALLBACK_ID, &mSilence.flow);
+    restore(dorv_DATA_USER_EVENT_CALLBACK_ID, &mSilence.user);
+    restore(dorv_DATA_COMMON_EVENT_CALLBACK_ID, &mSilence.common);
 }
 
 void dorv_Scene::ReleaseResources() {

@@ -4,6 +4,7 @@
 #include "Player/dorv_Branch.h"
 #include "Player/dorv_Event_s.h"
 #include "Player/dorv_GLContextNAObserver.h"
+#include "Player/dorv_HostCallback.h"
 #include "Player/dorv_ISerializable.h"
 #include "Player/dorv_MathVector3D.h"
 #include "Scene/dorv_SceneFoldersData.h"
@@ -60,6 +61,11 @@ public:
     /// Ends every action and gives up the model; what was read from XML stays, for the next Init.
     void ReleaseResources();
     void Destroy();
+    /// Ends every run of the scene's actions, whose ends the host still hears, and then keeps all
+    /// that the scene's actions would tell the host from reaching it until the next Init. The
+    /// player calls it as it removes the scene, which may be in the middle of its own tick: the
+    /// host must not hear of a scene once it has been told that the scene is gone.
+    void CutOffFromHost();
 
     /// The scene file's name without its folder.
     const vexo_String& GetSceneName() const { return mFolders.GetRootXMLShortFileName(); }
@@ -147,6 +153,8 @@ private:
     void InitActions();
     void InitElements();
     void ReleaseActions();
+    /// Takes away what CutOffFromHost put in the branch.
+    void ReconnectToHost();
     void FillMeshes2GesturesMap();
 
     void DefineTickTime();
@@ -170,6 +178,13 @@ private:
     bool mInitialized = false;
     dorv_Branch mBranch{kScopeScene};
     dorv_GLContextNAObserver mGLContext;
+    /// Callbacks without a function, which stand in the scene's branch for the host's own while
+    /// the scene is cut off.
+    struct {
+        dorv_FlowEventCallback flow;
+        dorv_UserEventCallback user;
+        dorv_CommonEventCallback common;
+    } mSilence;
 
     vexo_time_t mTickTime = 0;
     vexo_time_t mTickDelta = 0;
