@@ -307,15 +307,30 @@ void VyrnVisitorGL2::setupShaderUniforms(VyrnShaderProgram* program,
     }
 }
 
+GLint VyrnVisitorGL2::takeSpareUnit(bool cube) {
+    GLint& spare = mSpareUnits[cube ? 1 : 0];
+    if (spare != kNoUnit) {
+        return spare;
+    }
+    const int32_t unit = mTextureUnitLimit - 1 - spareUnitCount();
+    // With more samplers than units no choice keeps the program drawable.
+    spare = unit < mNextTextureUnit ? mTextureUnitLimit - 1 : unit;
+    return spare;
+}
+
 void VyrnVisitorGL2::setSamplers(GLint location, bool cube, int32_t count, void* value) {
-    // A texture of the other kind is left out rather than taken for what it is not.
+    // A texture of the other kind is left out rather than taken for what it is not, and so is a
+    // cube without images, which binds nothing to the unit that it names.
     const auto setUp = [this, cube](VyrnTexture* texture) {
         const bool is2D = texture && texture->getType() == Object3DType::kTexture2D;
-        if (!texture || is2D == cube) {
+        if (!texture || is2D == cube || mNextTextureUnit >= mTextureUnitLimit - spareUnitCount()) {
             return kNoUnit;
         }
-        return cube ? setupTextureCube(static_cast<VyrnTextureCube*>(texture))
-                    : setupTexture2D(static_cast<VyrnTexture2D*>(texture));
+        if (cube) {
+            auto* textureCube = static_cast<VyrnTextureCube*>(texture);
+            return textureCube->hasImages() ? setupTextureCube(textureCube) : kNoUnit;
+        }
+        return setupTexture2D(static_cast<VyrnTexture2D*>(texture));
     };
     GLint units[kMaxSamplerUnits];
     const int32_t n = std::min(count, mTextureUnitLimit);
@@ -329,8 +344,9 @@ void VyrnVisitorGL2::setSamplers(GLint location, bool cube, int32_t count, void*
     }
     const int32_t written = count < 2 ? 1 : n;
     for (int32_t i = 0; i < written; ++i) {
-        // A sampler without a texture reads unit 0, which GL allows.
-        units[i] = units[i] < 0 ? 0 : units[i];
+        // OpenGL ES draws nothing while samplers of two types share a unit, so a sampler without
+        // a texture reads a unit that only samplers of its own type read.
+        units[i] = units[i] < 0 ? takeSpareUnit(cube) : units[i];
     }
     pGL_impl->glUniform1iv(location, written, units);
 }
@@ -483,6 +499,7 @@ void VyrnVisitorGL2::applyAppearance(VyrnAppearanceBase* appearance) {
         return;
     }
     mNextTextureUnit = 0;
+    mSpareUnits = {kNoUnit, kNoUnit};
     VyrnVisitorGL2::applyCompositingMode(compositingModeOf(appearance));
     VyrnVisitorGL2::applyPolygonMode(polygonModeOf(appearance));
     if (appearance->getType() == Object3DType::kShaderAppearance) {

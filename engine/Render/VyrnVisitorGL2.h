@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <utility>
 
 #include "GL/VYRN_Kwil.h"
@@ -144,6 +145,12 @@ private:
     };
 
     void setSamplers(GLint location, bool cube, int32_t count, void* value);
+    /// A unit for the samplers of one type that have no texture, counted down from the last, so
+    /// that no sampler of the other type and no texture of the appearance uses it.
+    GLint takeSpareUnit(bool cube);
+    int32_t spareUnitCount() const {
+        return (mSpareUnits[0] != kNoUnit ? 1 : 0) + (mSpareUnits[1] != kNoUnit ? 1 : 0);
+    }
     void uploadCubeFaces(VyrnTextureCube& cube);
 
     void useQuadProgram(const VyrnShaderProgram* program);
@@ -155,6 +162,8 @@ private:
     VyrnPolygonMode* mDefaultPolygonMode = nullptr;
     int32_t mNextTextureUnit = 0;
     int32_t mTextureUnitLimit = 8;
+    /// The units of the samplers without a texture, 2D and cube, since the last appearance.
+    std::array<GLint, 2> mSpareUnits = {kNoUnit, kNoUnit};
     float mMaxAnisotropy = 1.0f;
 
     VyrnShaderProgram* m2DProgram = nullptr;

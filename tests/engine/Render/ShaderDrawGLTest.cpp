@@ -3,8 +3,12 @@
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnVertexBuffer.h"
+#include "Image/VyrnImage2D.h"
+#include "Image/VyrnTexture2D.h"
+#include "Image/VyrnTextureCube.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnShaderUniforms.h"
 
 namespace {
 
@@ -84,6 +88,75 @@ TEST_F(ShaderDrawGLTest, AConstantAttributeReachesTheShader) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
     EXPECT_TRUE(isNear(pixelAt(32, 32), {51, 153, 255, 255}));
     EXPECT_TRUE(isNear(pixelAt(8, 8), kBackground));
+}
+
+// OpenGL ES refuses to draw while a sampler2D and a samplerCube read one unit. A cube sampler that
+// has nothing to read, whichever comes first, leaves the plain one its texture and the mesh drawn.
+TEST_F(ShaderDrawGLTest, ASamplerWithoutATextureLeavesTheOtherTypesUnitAlone) {
+    enum class CubeValue { kNone, kPlainTexture, kCubeWithoutImages };
+    const uint8_t green[3] = {0, 255, 0};
+    VyrnImage2D image(VyrnImageBase::kRGB, 1, 1, green);
+    VyrnTexture2D plain(&image);
+    VyrnTexture2D wrongKind(&image);
+    VyrnTextureCube empty;
+    for (const bool cubeFirst : {false, true}) {
+        for (const CubeValue value :
+             {CubeValue::kNone, CubeValue::kPlainTexture, CubeValue::kCubeWithoutImages}) {
+            SCOPED_TRACE(testing::Message()
+                         << "cube first " << cubeFirst << ", value " << static_cast<int>(value));
+            ModelFile model;
+            const RecordIndex appearance = model.add(addShaders(
+                model,
+                "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+                "void main() { gl_Position = u_modelViewProjection * a_position; }\n",
+                "precision mediump float;\nuniform sampler2D u_plain;\n"
+                "uniform samplerCube u_cube;\n"
+                "void main() {\n"
+                "    vec4 sky = textureCube(u_cube, vec3(1.0, 0.0, 0.0));\n"
+                "    gl_FragColor = vec4(texture2D(u_plain, vec2(0.5)).rgb + sky.rgb, 1.0);\n"
+                "}\n",
+                {}));
+            deleteObjects(mObjects);
+            VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
+            ASSERT_NE(world, nullptr);
+            VyrnShaderUniforms* uniforms = nullptr;
+            for (VyrnObject3D* object : mObjects) {
+                if (object->getType() == Object3DType::kShaderUniforms) {
+                    uniforms = static_cast<VyrnShaderUniforms*>(object);
+                }
+            }
+            ASSERT_NE(uniforms, nullptr);
+            const auto addCube = [&] {
+                const int32_t index =
+                    uniforms->addUniform("u_cube", VyrnShaderVariable::kSamplerCube, 0);
+                if (value == CubeValue::kPlainTexture) {
+                    uniforms->setUniformValue(index, &wrongKind);
+                } else if (value == CubeValue::kCubeWithoutImages) {
+                    uniforms->setUniformValue(index, &empty);
+                }
+            };
+            if (cubeFirst) {
+                addCube();
+            }
+            const int32_t index =
+                uniforms->addUniform("u_plain", VyrnShaderVariable::kSampler2D, 0);
+            uniforms->setUniformValue(index, &plain);
+            if (!cubeFirst) {
+                addCube();
+            }
+            setUpRenderer();
+
+            VyrnGraphics3D::Instance()->render(world);
+            EXPECT_EQ(glError(), GL_NO_ERROR);
+            EXPECT_TRUE(isNear(pixelAt(32, 32), {0, 255, 0, 255}));
+            EXPECT_TRUE(isNear(pixelAt(8, 8), kBackground));
+            // The uniforms name textures of this test, which go before the objects do.
+            uniforms->setUniformValue(uniforms->getUniformID("u_plain"),
+                                      static_cast<VyrnTexture*>(nullptr));
+            uniforms->setUniformValue(uniforms->getUniformID("u_cube"),
+                                      static_cast<VyrnTexture*>(nullptr));
+        }
+    }
 }
 
 } // namespace
