@@ -418,6 +418,30 @@ TEST_F(SceneLoadTest, ANarrowerViewportKeepsTheCamerasWidth) {
     DORV_SetDisplayDimensions(kDisplaySize, kDisplaySize);
 }
 
+TEST_F(SceneLoadTest, ANarrowerViewportKeepsAParallelCamerasWidth) {
+    // A parallel camera's field is the height of its view: 100 high at 1.5 is 150 wide, and a
+    // view of 0.6 that keeps those 150 across is 250 high.
+    CameraRecord camera;
+    camera.userId = 3;
+    camera.projection = CameraRecord::kParallel;
+    camera.aspectRatio = 1.5f;
+    camera.fieldOfView = 100;
+    mModel.add(camera);
+    addPanel(kPanelId);
+    saveModel("flat.my");
+    DORV_SetDisplayDimensions(480, 800);
+    SceneFile scene;
+    scene.model = "./flat.my";
+    ASSERT_EQ(load(scene), dorv_OK);
+    float height = 0;
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &height), dorv_OK);
+    EXPECT_NEAR(height, 250, 1e-3);
+    DORV_SetDisplayDimensions(800, 480);
+    ASSERT_EQ(DORV_GetCameraFOVY(mPlayer, &height), dorv_OK);
+    EXPECT_NEAR(height, 100, 1e-4);
+    DORV_SetDisplayDimensions(kDisplaySize, kDisplaySize);
+}
+
 TEST_F(SceneLoadTest, AStaleEngineErrorFailsNoLaterModel) {
     EXPECT_EQ(load(with(&SceneFile::model, "./white.8888"), "bad.xml"), dorv_SCENE_NOT_FOUND);
     ASSERT_EQ(load(loadingScene("good")), dorv_OK);

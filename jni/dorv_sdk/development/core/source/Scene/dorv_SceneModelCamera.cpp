@@ -50,8 +50,12 @@ void dorv_SceneModel::FitCamera(float aspect) {
     if (camera == nullptr) {
         return;
     }
+    // A view narrower than the camera's own keeps the camera's width in view. A parallel
+    // camera's field is a height, not an angle, so its width scales as it does.
     float fovy = mCameraFOVY;
-    if (mCameraAspect > aspect) {
+    if (mCameraAspect > aspect && camera->getProjectionKind() == VyrnCamera::kParallel) {
+        fovy = mCameraFOVY * mCameraAspect / aspect;
+    } else if (mCameraAspect > aspect) {
         const float halfWidth = mCameraAspect * FXTan(mCameraFOVY / 2.0f * kRadiansPerDegree);
         fovy = 2.0f * FXATan(halfWidth / aspect) / kRadiansPerDegree;
     }
