@@ -416,6 +416,10 @@ TEST_F(DocSamplesGLTest, TheMistakesOfTheTableFailTheLoadOrAreLoggedAndDropped) 
          "dorv_DATA_PROVIDER_NOT_FOUND: The data provider <albums> does not exist."},
         {"a layout without its mesh", "geometry_id=\"8\"", "", true, dorv_OK,
          "dorv_XML_ATT_NOT_FOUND: The XML attribute <geometry_id> in node <layout>"},
+        {"a layout naming no mesh", "geometry_id=\"8\"", "geometry_id=\"99\"", true, dorv_OK,
+         nullptr},
+        {"an element naming no mesh", "id_list=\"7\"", "id_list=\"99\"", false, dorv_OK,
+         "MeshID <99> not found"},
         {"no themes file", "themes.xml", "none.xml", false, dorv_OK, nullptr},
     };
     int index = 0;
@@ -455,6 +459,62 @@ TEST_F(DocSamplesGLTest, TheMistakesOfTheTableFailTheLoadOrAreLoggedAndDropped) 
             EXPECT_EQ(errors(), std::vector<std::string>{});
         }
     }
+}
+
+/// The mistakes of the table that no error line shows, and what does show them.
+TEST_F(DocSamplesGLTest, TheQuietMistakesOfTheTableShowWhereTheTableSays) {
+    runCommands("model-format.md");
+    static int noSceneReports = 0;
+    DORV_RegisterFlowEvent(
+        mPlayer,
+        [](void*, dorv_ActionEvent code, void*) { noSceneReports += code == kFlowNoActiveScene; },
+        nullptr);
+    // A provider that takes every request and never answers it.
+    mPhotos.mRecord.GetImageDataAsync = [](vexo_int32, vexo_int32, vexo_int32*, vexo_int32*,
+                                           dorv_ImageFormat, vexo_uint8* buffer,
+                                           dorv_ImageReadyFunction, void*, void*) {
+        return vexo_uint32{buffer != nullptr ? 7u : 0u};
+    };
+    addPhotos();
+    std::string scene = mFolder.read("scene.xml");
+    scene.replace(scene.find("ball_slide.clp"), 14, "none.clp");
+    mFolder.write("quiet.xml", scene);
+    ASSERT_EQ(loadSaved("quiet.xml"), dorv_OK);
+    tick(2);
+    for (int click = 0; click < 2; ++click) {
+        send(kGestureClick, kMiddle, kMiddle);
+        tickUntilIdle();
+    }
+    // The clip is named once, at the load; its later starts fail without a line.
+    EXPECT_EQ(mLog.count("dorv_VYRN_LOADING_CLIP_ERROR"), 1u);
+    EXPECT_EQ(errors().size(), 1u) << testing::PrintToString(errors());
+    EXPECT_EQ(DORV_GetActivityState(mPlayer), kActivityIdle);
+    expectNear(pixelAt(16, 48), {128, 128, 128, 255}, "the panel waiting for its image");
+    ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+
+    // A model image that cannot be read is told only below warning priority.
+    std::remove(mFolder.path("grey.8888").c_str());
+    mLog.clear();
+    ASSERT_EQ(loadSaved("scene.xml"), dorv_OK);
+    tick(2);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    bool toldBelowWarning = false;
+    for (const LogCapture::Line& line : mLog.lines()) {
+        toldBelowWarning |= line.text.find("grey.8888 couldn't be read") != std::string::npos &&
+                            line.priority < ANDROID_LOG_WARN;
+    }
+    EXPECT_TRUE(toldBelowWarning) << testing::PrintToString(mLog.texts());
+    ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    tick(1);
+
+    // With no scene, every tick reports flow event 18, and input is taken and dropped.
+    EXPECT_EQ(loadSaved("none.xml"), dorv_SCENE_NOT_FOUND);
+    noSceneReports = 0;
+    dorv_Event click;
+    click.gesture = kGestureClick;
+    EXPECT_EQ(DORV_HandleEvent(mPlayer, click), dorv_OK);
+    tick(3);
+    EXPECT_EQ(noSceneReports, 3);
 }
 
 } // namespace

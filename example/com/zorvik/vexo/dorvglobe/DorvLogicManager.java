@@ -5,9 +5,12 @@ package com.zorvik.vexo.dorvglobe;
  * each frame with the input calls in between, and a destroy when the view goes.
  *
  * The library calls back, on the same thread and during one of these calls, the methods that a
- * subclass declares: {@code void onRender3DStarted()} once the first frame is drawn after an init
- * or a reset, and {@code void onViewportAnimationFlow(int code)} with 0 when a viewport animation
- * starts and 1 when it ends.
+ * subclass declares: {@code void onRender3DStarted()} each time the globe takes touches again
+ * after ignoring them: after each render-init and zero state, once the first frame is drawn (the
+ * first four renders after them draw nothing), and after each zoom, clip or animated turn, once
+ * the scene is idle; not after a bring-to-front without animation that keeps the zoom level,
+ * which turns the globe at once. And {@code void onViewportAnimationFlow(int code)} with 0 when
+ * a viewport animation starts and 1 when it ends.
  */
 public class DorvLogicManager {
     public static final int TOUCH_DOWN = 5;
@@ -27,7 +30,11 @@ public class DorvLogicManager {
     static { System.loadLibrary("dorvglobe"); }
 
     public native void nativeInit();
-    /** Returns the player's result code: 0x80001 when the scene loaded. */
+    /**
+     * Returns the player's result code: 0x80001 when the scene loaded. With {@code keepState} the
+     * globe's turn and zoom level are kept; the marked zone and the tilt are not, and the shadow
+     * is worked out for the time of the call.
+     */
     public native int nativeRenderInit(String sceneFile, String modelFolder, String soundFolder,
         int width, int height, boolean keepState);
     public native void nativeResizeView(int width, int height);
@@ -35,7 +42,10 @@ public class DorvLogicManager {
     public native void nativeRefreshGLContext();
     public native void nativeZeroState(boolean keepState);
     public native void nativeDestroy();
-    /** A move gives both pointers; -1 leaves one where it is. */
+    /**
+     * Positions are pixels of the view from its top-left corner. A move gives both pointers, and
+     * -1 in a pointer's x or y leaves it where it is: -1 for a second pointer that is not down.
+     */
     public native void nativeOnTouch(int type, int x1, int y1, int x2, int y2);
     public native void nativeOnMotionGesture(int type, float tilt, int x, int y);
     public native void nativeOnKey(int key, boolean animate);
