@@ -89,8 +89,9 @@ void releaseMemoryUnit(VyrnMemoryUnit* unit) {
 
 void initVyrnMemoryManager(int32_t poolBytes, int32_t imagePoolBytes, int32_t slots,
                            bool engineHeap) {
-    gEngineHeap = engineHeap;
+    // What the engine unit holds must go back where it came from.
     if (!gEngineUnit) {
+        gEngineHeap = engineHeap;
         gEngineUnit = createMemoryUnit(poolBytes, imagePoolBytes, slots);
     }
     endMemoryUnit();

@@ -27,7 +27,8 @@ VyrnMemoryUnit* endMemoryUnit();
 
 VyrnMemoryUnit* currentMemoryUnit();
 
-/// Pool sizes are steps of growth, not limits. Null when memory runs out.
+/// Pool sizes are steps of growth, not limits; the slots are cut to
+/// VyrnMemoryUnit::kMaxInitialSlots. Null when memory runs out.
 VyrnMemoryUnit* createMemoryUnit(int32_t poolBytes, int32_t imagePoolBytes, int32_t slots);
 
 /// Drops the unit with all that is still in it, running no destructor, and makes the engine's own
@@ -35,7 +36,8 @@ VyrnMemoryUnit* createMemoryUnit(int32_t poolBytes, int32_t imagePoolBytes, int3
 void releaseMemoryUnit(VyrnMemoryUnit* unit);
 
 /// Makes the engine's own unit unless it exists, and makes it current. With `engineHeap` off, every
-/// block comes straight from the porting table.
+/// block comes straight from the porting table. The flag is taken only when the unit is made, and
+/// kept until it is released, so that every block goes back where it came from.
 void initVyrnMemoryManager(int32_t poolBytes, int32_t imagePoolBytes, int32_t slots,
                            bool engineHeap);
 void releaseVyrnMemoryManager();

@@ -30,7 +30,7 @@ void giveBack(const VyrnMemoryUnit::Pool& pool) {
 
 VyrnMemoryUnit::VyrnMemoryUnit(int32_t basicPoolSize, int32_t slots, VyrnMemoryUnit* imageUnit)
     : mImageUnit(imageUnit), mBasicPoolSize(basicPoolSize) {
-    reallocPools(slots);
+    reallocPools(std::min(slots, kMaxInitialSlots));
 }
 
 VyrnMemoryUnit::~VyrnMemoryUnit() {

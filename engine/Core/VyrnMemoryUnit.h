@@ -14,7 +14,12 @@ public:
         int32_t blocksInUse = 0;
     };
 
-    /// Takes ownership of `imageUnit`, which is null for a sub-unit.
+    /// The most slots that a unit starts with. Beyond them the slots grow by themselves, as pools
+    /// are made.
+    static constexpr int32_t kMaxInitialSlots = 1024;
+
+    /// Takes ownership of `imageUnit`, which is null for a sub-unit. More than kMaxInitialSlots
+    /// `slots` count as kMaxInitialSlots.
     VyrnMemoryUnit(int32_t basicPoolSize, int32_t slots, VyrnMemoryUnit* imageUnit = nullptr);
     /// Blocks still in use go with their pools; no destructor runs for them.
     ~VyrnMemoryUnit();

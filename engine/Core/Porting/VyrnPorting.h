@@ -53,10 +53,11 @@ public:
 enum VyrnOption : int32_t {
     kVyrnOptionObjectPoolBytes = 1, ///< 2048000 unless given.
     kVyrnOptionImagePoolBytes = 2,  ///< 2048000 unless given.
-    kVyrnOptionPoolSlots = 3,       ///< 10 unless given.
+    kVyrnOptionPoolSlots = 3,       ///< 10 unless given, and at most 1024 to start with.
     kVyrnOptionParticles = 4,       ///< Reserve the particle storage. On unless given.
     kVyrnOptionFixedFunction = 5,   ///< Build the fixed-function emulation. On unless given.
     kVyrnOptionEngineHeap = 6,      ///< Off sends allocations to the table. On unless given.
+                                    ///< Fixed by the first installation until the removal.
     kVyrnOptionRendererReady = 7,   ///< A GL context is current already. On unless given.
     kVyrnOptionEnd = 255,
 };
@@ -66,7 +67,7 @@ extern VYRN_Porting_api* pVyrnPorting;
 
 /// Starts the engine; a null table is ignored. The table must outlive the installation; `options`
 /// may be null. Unknown keys are skipped with their values. Installing again keeps the engine's
-/// memory and singletons.
+/// memory, its sizes and engine heap option, and its singletons.
 void vyrnSetPorting(VYRN_Porting_api* porting, const int32_t* options);
 
 /// Stops the engine; nothing happens while it is not installed. Memory units of the caller's own

@@ -105,6 +105,50 @@ TEST_F(StartupTest, InstallingAgainKeepsTheEngineAndReappliesTheProperties) {
     releaseMemoryUnit(scene);
 }
 
+TEST_F(StartupTest, InstallingAgainKeepsTheHeapThatTheEngineUnitWasMadeWith) {
+    for (const int32_t heap : {1, 0}) {
+        SCOPED_TRACE(heap);
+        installWith({kVyrnOptionEngineHeap, heap});
+        const Options other = {kVyrnOptionEngineHeap, 1 - heap, kVyrnOptionRendererReady, 0,
+                               kVyrnOptionEnd};
+        vyrnSetPorting(&mPorting, other.data());
+        const int64_t platformBlocks = mPorting.liveBlocks;
+        void* block = VyrnMalloc(100);
+        EXPECT_EQ(mPorting.liveBlocks, platformBlocks + (heap == 0 ? 1 : 0));
+        VyrnFree(block);
+        // The singletons made at the first installation go back where they came from.
+        uninstall();
+    }
+}
+
+TEST_F(StartupTest, ThePoolSlotsAreBounded) {
+    const struct {
+        int32_t asked, given;
+    } cases[] = {
+        {20, 20},
+        {VyrnMemoryUnit::kMaxInitialSlots, VyrnMemoryUnit::kMaxInitialSlots},
+        {100000000, VyrnMemoryUnit::kMaxInitialSlots},
+        {INT32_MAX, VyrnMemoryUnit::kMaxInitialSlots},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        installWith({kVyrnOptionPoolSlots, c.asked});
+        const VyrnMemoryUnit* unit = currentMemoryUnit();
+        EXPECT_EQ(unit->slotCount(), c.given);
+        EXPECT_EQ(unit->imageUnit()->slotCount(), c.given);
+        // A unit that starts with few slots still grows past the bound.
+        VyrnMemoryUnit* scene = startMemoryUnit(createMemoryUnit(4096, 4096, c.asked));
+        std::vector<void*> blocks(VyrnMemoryUnit::kMaxInitialSlots + 1);
+        for (void*& block : blocks) {
+            block = VyrnMalloc(4096);
+            ASSERT_NE(block, nullptr);
+        }
+        EXPECT_GT(scene->poolCount(), VyrnMemoryUnit::kMaxInitialSlots);
+        std::for_each(blocks.begin(), blocks.end(), VyrnFree);
+        releaseMemoryUnit(scene);
+    }
+}
+
 TEST_F(StartupTest, RemovalLeavesNothingBehindAndTheEngineStartsAgain) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
