@@ -1,5 +1,6 @@
 #include "Core/VyrnMemory.h"
 
+#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -83,6 +84,12 @@ VyrnMemoryUnit* createMemoryUnit(int32_t poolBytes, int32_t imagePoolBytes, int3
 }
 
 void releaseMemoryUnit(VyrnMemoryUnit* unit) {
+    if (unit && !pVyrnPorting) {
+        // The engine's log goes through the table too.
+        std::printf("releaseMemoryUnit(%p) after the engine was removed: the unit is left\n",
+                    static_cast<void*>(unit));
+        return;
+    }
     delete unit;
     endMemoryUnit();
 }

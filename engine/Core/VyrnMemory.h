@@ -32,7 +32,9 @@ VyrnMemoryUnit* currentMemoryUnit();
 VyrnMemoryUnit* createMemoryUnit(int32_t poolBytes, int32_t imagePoolBytes, int32_t slots);
 
 /// Drops the unit with all that is still in it, running no destructor, and makes the engine's own
-/// unit current. Null is allowed.
+/// unit current. Null is allowed. After the engine was removed it only prints a line and leaves the
+/// unit as it is, since its pools belong to the porting table; a unit current meanwhile serves only
+/// what its pools still hold.
 void releaseMemoryUnit(VyrnMemoryUnit* unit);
 
 /// Makes the engine's own unit unless it exists, and makes it current. With `engineHeap` off, every

@@ -20,7 +20,11 @@ namespace {
 /// The heap rounds a search up by as much as this share of the request.
 constexpr size_t kSearchSlackDivisor = 32;
 
+/// Without the table that gave it, the pool can only be left.
 void giveBack(const VyrnMemoryUnit::Pool& pool) {
+    if (!pVyrnPorting) {
+        return;
+    }
     ASAN_UNPOISON_MEMORY_REGION(pool.memory, pool.size);
     tlsf_destroy(pool.memory);
     pVyrnPorting->free(pool.memory);
@@ -127,6 +131,9 @@ void* VyrnMemoryUnit::allocateFrom(int32_t index, size_t size) {
 }
 
 bool VyrnMemoryUnit::addPool(size_t blockSize) {
+    if (!pVyrnPorting) {
+        return false;
+    }
     if (mPoolCount == mSlotCount && !reallocPools(mSlotCount + std::max(mSlotCount / 2, 1))) {
         return false;
     }

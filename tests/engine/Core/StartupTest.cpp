@@ -149,6 +149,22 @@ TEST_F(StartupTest, ThePoolSlotsAreBounded) {
     }
 }
 
+TEST_F(StartupTest, AUnitReleasedAfterRemovalIsLeftAsItIs) {
+    VyrnMemoryUnit* scene = startMemoryUnit(createMemoryUnit(4096, 4096, 2));
+    VyrnFree(VyrnMalloc(100));
+    vyrnUnsetPorting();
+    testing::internal::CaptureStdout();
+    releaseMemoryUnit(scene);
+    startMemoryUnit(scene);
+    EXPECT_EQ(VyrnMalloc(8000), nullptr) << "there is no table to ask for a pool";
+    EXPECT_EQ(scene->poolCount(), 1);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("after the engine"));
+
+    // Whoever installs the table again may still release it; the fixture checks that it does.
+    install();
+    releaseMemoryUnit(scene);
+}
+
 TEST_F(StartupTest, RemovalLeavesNothingBehindAndTheEngineStartsAgain) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
