@@ -93,6 +93,17 @@ TEST(OsLayerTest, TheTemporaryFolderIsKept) {
     EXPECT_EQ(std::wcscmp(path, L"/tmp/globe"), 0);
 }
 
+TEST(OsLayerTest, ALongTemporaryFolderIsCutToLeaveRoomForItsTerminator) {
+    for (const size_t length : {kMaxPathSize - 1, kMaxPathSize, kMaxPathSize + 40}) {
+        SCOPED_TRACE(length);
+        const std::wstring folder(length, L'd');
+        vexo_SetTempPath(folder.c_str());
+        wchar_t path[kMaxPathSize];
+        vexo_GetTempPath(path);
+        EXPECT_EQ(std::wstring(path), folder.substr(0, kMaxPathSize - 1));
+    }
+}
+
 TEST(OsLayerTest, IntegersBecomeDigits) {
     struct Case {
         int value;

@@ -100,7 +100,8 @@ int vexo_DeleteFileW(const char* path) {
 }
 
 void vexo_SetTempPath(const wchar_t* path) {
-    std::wcsncpy(tempPath, path, kMaxPathSize);
+    std::wcsncpy(tempPath, path, kMaxPathSize - 1);
+    tempPath[kMaxPathSize - 1] = L'\0';
 }
 
 void vexo_GetTempPath(wchar_t* destination) {

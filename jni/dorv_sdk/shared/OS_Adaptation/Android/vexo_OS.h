@@ -39,6 +39,7 @@ VEXO_EXPORT vexo_uint32 vexo_Write(vexo_FileHandle file, const void* data, vexo_
 VEXO_EXPORT vexo_uint32 vexo_GetFileSize(vexo_FileHandle file);
 /// 0 on success, -1 on failure.
 VEXO_EXPORT int vexo_DeleteFileW(const char* path);
+/// Keeps at most `kMaxPathSize` - 1 wide characters of the path.
 VEXO_EXPORT void vexo_SetTempPath(const wchar_t* path);
 /// Writes `kMaxPathSize` wide characters.
 VEXO_EXPORT void vexo_GetTempPath(wchar_t* destination);
