@@ -144,3 +144,33 @@ TEST_F(ContentPlayerTest, ACyclicLayoutWrapsAndAStaticItemReportsRowZero) {
     move({5, 7});
     EXPECT_EQ(mProvider.mCalls, (std::vector<std::string>{"size 1", "async 1"}));
 }
+
+// A row index is refused where the row ids sent for it would be more than a layout can have, and
+// a position at the end of the numbers leaves no room after it for the rows left over.
+TEST_F(ContentPlayerTest, RowsAndPositionsAtTheEndsOfTheNumbers) {
+    const struct {
+        const char* row;
+        bool loads;
+    } rows[] = {{"2147483647", false}, {"30000000", false}, {"1024", false}, {"1023", true}};
+    for (const auto& test : rows) {
+        SCOPED_TRACE(test.row);
+        std::string items = itemsAt({0});
+        items.replace(items.find("mat_index=\"0\""), 13,
+                      std::string("mat_index=\"") + test.row + "\"");
+        const dorv_Result result = loadItems(items, 3);
+        if (test.loads) {
+            ASSERT_EQ(result, dorv_OK) << lastError();
+            EXPECT_EQ(rowIds().size(), 1024u);
+            ASSERT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+        } else {
+            EXPECT_NE(result, dorv_OK);
+            EXPECT_THAT(mLog.texts(), testing::Contains(testing::HasSubstr(
+                                          "An XML attribute <mat_index> in node <item>")));
+        }
+        ASSERT_EQ(DORV_RemoveProvider(mPlayer, "fake"), dorv_OK);
+    }
+    mRowIds.clear();
+    // Two rows for two positions: the one below 0 would go after the largest, which has no next.
+    ASSERT_EQ(loadItems(itemsAt({-1, 2147483647}), 2), dorv_OK) << lastError();
+    EXPECT_EQ(rowIds(), (std::vector<long>{1, 1}));
+}

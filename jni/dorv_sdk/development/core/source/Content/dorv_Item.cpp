@@ -28,6 +28,9 @@ dorv_Result dorv_Item::Deserialize(vexo_IxNode* node) {
     if (!mStatic) {
         // A negative row would index no matrix entry.
         mMatrixIndex = std::max(node->GetIntAttribute("mat_index"), -1);
+        if (mMatrixIndex > kLastMatrixIndex) {
+            return dorv_FailAttributeNotValid("mat_index", "item");
+        }
     }
     const vexo_String meshList = node->GetAttribute("mesh_list");
     mProviderId = node->GetAttribute("dp_name");

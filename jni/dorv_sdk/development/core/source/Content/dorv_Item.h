@@ -16,6 +16,9 @@ class dorv_Item : public dorv_ISerializable {
 public:
     /// A limit this far from 0, or further, is no limit.
     static constexpr vexo_int32 kNoLimit = 1000;
+    /// The highest "mat_index": the row ids of a layout, one for each row up to the highest that
+    /// an item names, go to the host in one array.
+    static constexpr vexo_int32 kLastMatrixIndex = 1023;
 
     /// Without `showEmpty`, an item that is not cyclic is hidden while it has no row.
     dorv_Item(bool cyclic, bool showEmpty) : mShowEmpty(showEmpty), mCyclic(cyclic) {}
@@ -23,7 +26,8 @@ public:
     dorv_Item(const dorv_Item&) = delete;
     dorv_Item& operator=(const dorv_Item&) = delete;
 
-    /// Reads an "item" element. Faces that fail are left out.
+    /// Reads an "item" element. Faces that fail are left out. A "mat_index" above kLastMatrixIndex
+    /// fails with dorv_XML_ATT_NOT_VALID.
     dorv_Result Deserialize(vexo_IxNode* node) override;
 
     /// False, with the last-error text set, when the provider does not exist.

@@ -51,7 +51,7 @@ struct dorv_ItemContainer::Positions {
 
 dorv_ItemContainer::NegativeRemap::NegativeRemap(const Positions& positions, vexo_int32 rows)
     : shift(std::max(rows + positions.negatives - positions.Count(), 0)),
-      mFirst(positions.largest + 1) {
+      mFirst(int64_t{positions.largest} + 1) {
     for (const vexo_int32 position : positions.distinct) {
         if (position < 0) {
             mNegatives.push_back(position);
@@ -62,9 +62,12 @@ dorv_ItemContainer::NegativeRemap::NegativeRemap(const Positions& positions, vex
 
 vexo_int32 dorv_ItemContainer::NegativeRemap::operator()(vexo_int32 position) const {
     const vexo_uint32 rank = mNegatives.indexOf(position);
-    return rank < static_cast<vexo_uint32>(shift) && rank < mNegatives.size()
-               ? mFirst + static_cast<vexo_int32>(rank)
-               : position;
+    if (rank >= static_cast<vexo_uint32>(shift) || rank >= mNegatives.size()) {
+        return position;
+    }
+    // After the largest position that a number can hold there is no room: the position stays.
+    const int64_t remapped = mFirst + int64_t{rank};
+    return remapped <= INT32_MAX ? static_cast<vexo_int32>(remapped) : position;
 }
 
 dorv_Result dorv_ItemContainer::Deserialize(vexo_IxNode* node) {

@@ -74,7 +74,7 @@ private:
     private:
         /// Ascending.
         vexo_OldVector<vexo_int32> mNegatives;
-        vexo_int32 mFirst = 0;
+        int64_t mFirst = 0;
     };
 
     static vexo_int32 PositionOf(const dorv_Item& item, const dorv_ProgressMatrix* matrix);
