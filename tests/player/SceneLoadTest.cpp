@@ -628,6 +628,8 @@ const Damage kDamages[] = {
      "An XML attribute <main_camera_id> in node <scene> is not valid.", true},
     {"NoMemoryBudget", with(&SceneFile::memory, "").xml(), dorv_XML_ATT_NOT_VALID,
      "An XML attribute <mem_usage> in node <scene> is not valid.", true},
+    {"MemoryBudgetNotANumber", with(&SceneFile::memory, R"(mem_usage="plenty")").xml(),
+     dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid.", true},
     {"NegativeMemoryBudget", with(&SceneFile::memory, R"(mem_usage="-4")").xml(),
      dorv_XML_ATT_NOT_VALID, "An XML attribute <mem_usage> in node <scene> is not valid.", true},
     {"OverflowingMemoryBudget", with(&SceneFile::memory, R"(mem_usage="9000000")").xml(),
