@@ -12,7 +12,7 @@ public:
 
     VyrnEffect(const VyrnEffect&) = delete;
     VyrnEffect& operator=(const VyrnEffect&) = delete;
-    /// Leaves the effect manager.
+    /// Leaves the effect manager, every entry of it where it was added more than once.
     virtual ~VyrnEffect();
 
     /// Prepares for a screen of this size. It comes before the effect is added to the manager, and

@@ -82,12 +82,20 @@ TEST_F(EffectManagerTest, RemovesOneEntryAtATimeAndIgnoresStrangers) {
 }
 
 TEST_F(EffectManagerTest, AnEffectThatIsDeletedLeavesTheList) {
-    {
-        JournalEffect a("A", mJournal);
-        manager().addEffect(&a);
+    JournalEffect b("B", mJournal);
+    for (const int times : {1, 2, 3}) {
+        {
+            JournalEffect a("A", mJournal);
+            manager().addEffect(&b);
+            for (int i = 0; i < times; ++i) {
+                manager().addEffect(&a);
+            }
+        }
+        runFrame(3);
+        EXPECT_THAT(mJournal, ElementsAre("B pre 3", "B post 3")) << times;
+        EXPECT_TRUE(manager().removeEffect(&b));
+        mJournal.clear();
     }
-    runFrame(3);
-    EXPECT_THAT(mJournal, IsEmpty());
 }
 
 TEST_F(EffectManagerTest, TheListOutlivesTheUnitOfTheSceneThatAddedTheEffect) {
