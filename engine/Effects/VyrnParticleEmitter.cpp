@@ -209,12 +209,16 @@ void VyrnParticleEmitter::retireOldest(VyrnParticleServer* server) {
 
 void VyrnParticleEmitter::trigger(float now) {
     VyrnParticleServer* server = VyrnParticleServer::Instance();
-    if (!server || !server->isEnabled()) {
+    if (!server) {
+        return;
+    }
+    // A server turned off keeps its emitters; they only stand still meanwhile.
+    mKeepAlive = true;
+    if (!server->isEnabled()) {
         return;
     }
     EngineUnitScope engineUnit;
     const Vec3 gravity = mLocalSpace ? server->getGravity() : server->getGravity() * mParticleScale;
-    mKeepAlive = true;
     if (mPeriodStart < 0) {
         mPeriodStart = mLastEmission = now;
         return;
@@ -250,7 +254,9 @@ void VyrnParticleEmitter::emit(VyrnParticleServer& server, float now) {
         return;
     }
     const float due = (now - mLastEmission) * mCurves[kCurveEmissionRate].getValue(mRelativeTime);
-    const int32_t count = static_cast<int32_t>(std::clamp(due, 0.0f, kLargestRing));
+    // A duration or rate of no meaning gives NaN, which emits nothing.
+    const int32_t count =
+        std::isnan(due) ? 0 : static_cast<int32_t>(std::clamp(due, 0.0f, kLargestRing));
     if (count == 0) {
         return;
     }

@@ -41,7 +41,7 @@ public:
     /// Seconds since the first tick.
     double getTime() const { return mTime; }
 
-    /// While off, emitters neither move nor draw.
+    /// While off, emitters neither move nor draw, and they stay listed.
     bool isEnabled() const { return mEnabled; }
     void setEnabled(bool enabled) { mEnabled = enabled; }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Appearance/VyrnCompositingMode.h"
@@ -140,6 +141,74 @@ TEST_F(ParticleGLTest, StoppedAndFinishedEmittersAreDeletedAndGiveTheirParticles
     tick();
     EXPECT_TRUE(mServer->getEmitters().empty());
     EXPECT_EQ(mServer->setMesh("", "none.my"), -1);
+}
+
+TEST_F(ParticleGLTest, TurnedOffTheServerKeepsItsEmittersStill) {
+    const EmitterParams params = fountain(80, 10);
+    VyrnParticleEmitter* emitter = mServer->createEmitter(&params, true, false);
+    mServer->onTick(0);
+    tick();
+    ASSERT_EQ(mServer->getNumParticles(), 10u);
+    mServer->setEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        tick();
+    }
+    ASSERT_EQ(mServer->getEmitters().size(), 1u);
+    EXPECT_EQ(mServer->getEmitters()[0], emitter);
+    EXPECT_EQ(emitter->getParticleCount(), 10u);
+    EXPECT_EQ(emitter->getParticle(0).state, VyrnParticle::State::kUnborn);
+    mServer->setEnabled(true);
+    tick();
+    EXPECT_EQ(emitter->getParticle(0).state, VyrnParticle::State::kAlive);
+    EXPECT_GT(mServer->getNumParticles(), 10u);
+}
+
+// Values that a record may hold, at and beyond the ends of their ranges. The sanitizers watch the
+// arithmetic; the test watches that the pool and the rings agree.
+TEST_F(ParticleGLTest, ExtremeParametersKeepTheArithmeticDefined) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        void (*change)(EmitterParams&);
+    } cases[] = {
+        {"NaN duration", [](EmitterParams& p) { p.duration = kNaN; }},
+        {"negative duration", [](EmitterParams& p) { p.duration = -1; }},
+        {"zero duration", [](EmitterParams& p) { p.duration = 0; }},
+        {"infinite rate",
+         [](EmitterParams& p) { p.curves[kCurveEmissionRate] = constantCurve(kInfinity); }},
+        {"NaN rate", [](EmitterParams& p) { p.curves[kCurveEmissionRate] = constantCurve(kNaN); }},
+        {"infinite rate wobble",
+         [](EmitterParams& p) { p.curves[kCurveEmissionRate].amplitude = kInfinity; }},
+        {"huge negative rate",
+         [](EmitterParams& p) { p.curves[kCurveEmissionRate] = constantCurve(-3e38f); }},
+        {"infinite life",
+         [](EmitterParams& p) { p.curves[kCurveLife] = constantCurve(kInfinity); }},
+        {"NaN wobble kind", [](EmitterParams& p) { p.curves[kCurveSize].wobbleKind = kNaN; }},
+        {"infinite delay", [](EmitterParams& p) { p.delayRange = kInfinity; }},
+        {"NaN spread and rotation",
+         [](EmitterParams& p) {
+             p.spread = kNaN;
+             p.rotationRange = kNaN;
+         }},
+    };
+    VyrnCamera camera;
+    camera.setPerspective(60, static_cast<float>(kWidth) / kHeight, 0.1f, 100);
+    VyrnTransform eye;
+    eye.postTranslate(0, 0, 4);
+    VyrnGraphics3D::Instance()->setCamera(&camera, &eye);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EmitterParams params = fountain(80, 10);
+        test.change(params);
+        VyrnParticleEmitter* emitter = mServer->createEmitter(&params, true, true);
+        ASSERT_NE(emitter, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            tick();
+        }
+        VyrnGraphics3D::Instance()->getVisitor()->drawParticle(nullptr, nullptr);
+        EXPECT_EQ(mServer->getNumParticles(), emitter->getParticleCount());
+    }
 }
 
 TEST_F(ParticleGLTest, AMeshWithNormalsIsEmittedFromAndOneWithoutIsNot) {
