@@ -108,8 +108,9 @@ bool VyrnSprite3D::cropAll(float* texCoords) const {
     const int32_t height = image->getHeight();
     const int32_t x0 = std::max(mCrop.x, 0);
     const int32_t y0 = std::max(mCrop.y, 0);
-    const int32_t x1 = std::min(mCrop.x + mCrop.width, width);
-    const int32_t y1 = std::min(mCrop.y + mCrop.height, height);
+    // A crop track may put a corner at the end of the numbers, and the other beyond it.
+    const int64_t x1 = std::min(int64_t{mCrop.x} + mCrop.width, int64_t{width});
+    const int64_t y1 = std::min(int64_t{mCrop.y} + mCrop.height, int64_t{height});
     texCoords[0] = static_cast<float>(x0);
     texCoords[1] = static_cast<float>(y0);
     texCoords[2] = static_cast<float>(x1);

@@ -80,6 +80,31 @@ TEST_F(Sprite3DTest, CropAllGivesTheVisiblePartInTextureCoordinates) {
     delete image;
 }
 
+// A crop track may carry any number; the sanitizers watch the sums of its corners.
+TEST_F(Sprite3DTest, CropsAtTheEndsOfTheNumbersShowNothingOrTheImage) {
+    VyrnImage2D* image = numberedImage(100, 100);
+    VyrnSprite3D sprite;
+    sprite.setImage(image);
+    const struct {
+        float values[4];
+        bool empty;
+    } cases[] = {
+        {{3e9f, 0, 256, 256}, true},      {{0, 3e9f, 256, 256}, true},
+        {{-3e9f, -3e9f, 256, 256}, true}, {{3e9f, 3e9f, -256, -256}, true},
+        {{-3e9f, 0, 256, 100}, true},     {{0, 0, 3e9f, 3e9f}, false},
+    };
+    for (const auto& test : cases) {
+        sprite.updateProperty(259, test.values, 4, false);
+        float out[4];
+        EXPECT_EQ(sprite.cropAll(out), test.empty) << test.values[0] << " " << test.values[1];
+        if (!test.empty) {
+            EXPECT_THAT(out, testing::ElementsAre(0, 0, 1, 1));
+        }
+    }
+    sprite.setImage(nullptr);
+    delete image;
+}
+
 TEST_F(Sprite3DTest, PaddingCopiesTheImageIntoTheCornerOfAPowerOfTwo) {
     VyrnImage2D* image = numberedImage(100, 64);
     VyrnSprite3D sprite;
