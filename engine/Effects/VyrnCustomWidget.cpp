@@ -30,14 +30,20 @@ int32_t nextPowerOfTwo(int32_t side) {
 } // namespace
 
 VyrnCustomWidget::~VyrnCustomWidget() {
+    removeWidgets();
+}
+
+void VyrnCustomWidget::removeWidgets() {
     for (VyrnWidget* widget : mWidgets) {
         delete widget;
     }
     mWidgets.reset();
+    mWidgetsInUse = 0;
     for (VyrnImage2D* tile : mTiles) {
         delete tile;
     }
     mTiles.reset();
+    mLoaded = false;
 }
 
 bool VyrnCustomWidget::hasImage() const {
@@ -100,6 +106,11 @@ void VyrnCustomWidget::removeImages() {
 }
 
 void VyrnCustomWidget::setImage(VyrnImage2D* image) {
+    // What was made from another image goes now, while that image still exists: its owner may
+    // delete it before the next draw.
+    if (image != mImage) {
+        removeWidgets();
+    }
     mImage = image;
     mDirty |= kTilesDirty;
 }

@@ -20,6 +20,7 @@ public:
     /// Frees the tiles; the next draw makes them again.
     void removeImages();
 
+    /// Another image, or none, drops at once the widgets and tiles made from the one before.
     void setImage(VyrnImage2D* image);
     /// A tiled image takes only the origin, when it is cut, and no crop.
     void setRectangle(const VyrnWidget::Rectangle& rectangle);
@@ -41,6 +42,7 @@ private:
     };
 
     bool hasImage() const;
+    void removeWidgets();
     void load();
     void rebuild();
     void loadFixSize();

@@ -80,4 +80,23 @@ TEST_F(WidgetGLTest, DrawingAtAPlaceMovesTheTilesOnce) {
     EXPECT_TRUE(isNear(pixelAt(10, 20), {0, 0, 0, 255}, 0));
 }
 
+// Whether its image fits one widget or is cut into tiles, nothing made from it is drawn once it is
+// cleared, and the image may go.
+TEST_F(WidgetGLTest, AClearedImageIsDrawnNoMore) {
+    for (const int side : {64, kSide}) {
+        SCOPED_TRACE(side);
+        auto* image = new VyrnImage2D(VyrnImageBase::kRGB, side, side,
+                                      std::vector<uint8_t>(side * side * 3, 200).data());
+        mWidget->setImage(image);
+        mWidget->draw(VyrnGraphics3D::Instance()->getVisitor(), 0, 0);
+        mWidget->setImage(nullptr);
+        delete image;
+        clearTo(0, 0, 0);
+        mWidget->draw(VyrnGraphics3D::Instance()->getVisitor(), 0, 0);
+        EXPECT_TRUE(isNear(pixelAt(10, 10), {0, 0, 0, 255}, 0));
+        EXPECT_TRUE(mWidget->getWidgets().empty());
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+    }
+}
+
 } // namespace
