@@ -324,6 +324,42 @@ TEST_F(SceneLoadTest, TheHostMayUnloadOrReleaseFromInsideACallback) {
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"load=s"});
 }
 
+TEST_F(SceneLoadTest, ACallbackCanNeitherDeleteNorTickItsOwnPlayer) {
+    SceneFile scene = loadingScene("s");
+    scene.onGesture("CLICK", sendEvent("clicked"));
+    int refusals = 0;
+    mOnCall = [&](const std::string&) {
+        EXPECT_EQ(DORV_TimeTick(mPlayer, 0), dorv_ERROR);
+        EXPECT_EQ(DORV_Delete(mPlayer), dorv_ERROR);
+        ++refusals;
+    };
+    // From a tick without a scene, a load, a tick of the scene and a removal.
+    tick();
+    ASSERT_EQ(load(scene), dorv_OK);
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"flow 18", "load=s", "clicked", "flow 19"}));
+    EXPECT_EQ(refusals, 4);
+    EXPECT_TRUE(mLog.contains("DORV_TimeTick refused"));
+    EXPECT_TRUE(mLog.contains("DORV_Delete refused"));
+
+    // A provider is called back too.
+    dorv_DataProvider provider{};
+    provider.Init = [](void* player) { return DORV_Delete(player) == dorv_ERROR ? dorv_OK : 0; };
+    provider.Release = [](void* player) { EXPECT_EQ(DORV_Delete(player), dorv_ERROR); };
+    provider.GetID = [](void*) { return "p"; };
+    provider.user = mPlayer;
+    EXPECT_EQ(DORV_AddProvider(mPlayer, &provider), dorv_OK);
+    EXPECT_EQ(DORV_RemoveProvider(mPlayer, "p"), dorv_OK) << "the provider's Init was refused";
+
+    mOnCall = nullptr;
+    ASSERT_EQ(loadSaved(), dorv_OK);
+    send(kGestureClick);
+    tick();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"load=s", "clicked"}));
+}
+
 TEST_F(SceneLoadTest, ABusySceneDropsInputAndIsUnloadedOnceIdle) {
     SceneFile scene;
     scene.onEvent("ONLOAD", R"(<action type="pause" ticks="3"/>)");

@@ -108,6 +108,11 @@ dorv_Result DORV_Delete(void* player) {
     if (anyNull(player)) {
         return dorv_NULL_ARGUMENT;
     }
+    if (playerOf(player)->IsInCall()) {
+        VEXO_LOG_ERROR(kPlayerLogTag, kLogPlayer,
+                       "DORV_Delete refused: the player is in a call that has not returned");
+        return dorv_ERROR;
+    }
     {
         // The trace ends before the logger goes, or its last line would make a new one.
         VEXO_TRACE(kLogPlayer);

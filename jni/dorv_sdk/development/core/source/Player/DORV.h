@@ -6,7 +6,7 @@
 /// DORV_SetDisplayDimensions and DORV_LoadScene. Every frame it passes its input to
 /// DORV_HandleEvent and calls DORV_TimeTick once. Nothing is locked: use one thread, the one that
 /// holds the GL context from DORV_LoadScene on. A callback may call back into the player, but must
-/// neither tick nor delete it.
+/// neither tick nor delete it: both are refused with dorv_ERROR and a log line.
 
 #include "vexo_Types.h"
 
@@ -252,7 +252,8 @@ extern "C" {
 
 /// Returns a player's handle, or null when memory runs out. The first player starts the engine.
 VEXO_EXPORT void* DORV_New(void* unused);
-/// The last player stops the engine and releases everything that players share.
+/// The last player stops the engine and releases everything that players share. From inside one
+/// of the player's own callbacks: dorv_ERROR, and nothing is deleted.
 VEXO_EXPORT dorv_Result DORV_Delete(void* player);
 VEXO_EXPORT dorv_Result DORV_Initialize(void* player);
 /// Does nothing.
@@ -291,7 +292,8 @@ VEXO_EXPORT dorv_Result DORV_SetProgressMatrix(void* player, const long* positio
                                                unsigned long count);
 VEXO_EXPORT dorv_Result DORV_SetTheme(void* player, const char* themeName);
 
-/// Advances the active scene by one frame, and draws it when `render` is not 0.
+/// Advances the active scene by one frame, and draws it when `render` is not 0. From inside one of
+/// the player's own callbacks: dorv_ERROR, and nothing is done.
 VEXO_EXPORT dorv_Result DORV_TimeTick(void* player, int render);
 /// Queues the event for the next tick. Without an active scene it is dropped.
 VEXO_EXPORT dorv_Result DORV_HandleEvent(void* player, dorv_Event event);

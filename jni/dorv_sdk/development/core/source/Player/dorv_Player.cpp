@@ -101,6 +101,7 @@ dorv_DataProviderContainer* dorv_Player::EnsureProviders() {
 
 dorv_Result dorv_Player::AddProvider(dorv_DataProvider& provider) {
     VEXO_TRACE(kLogPlayer);
+    const CallScope call(*this);
     if (EnsureProviders() == nullptr) {
         return dorv_CREATION_ERROR;
     }
@@ -110,6 +111,7 @@ dorv_Result dorv_Player::AddProvider(dorv_DataProvider& provider) {
 
 dorv_Result dorv_Player::RemoveProvider(const char* id) {
     VEXO_TRACE(kLogPlayer);
+    const CallScope call(*this);
     return mProviders != nullptr ? mProviders->RemoveProvider(id) : dorv_DATA_PROVIDER_NOT_FOUND;
 }
 
@@ -133,6 +135,12 @@ dorv_Result dorv_Player::SetTheme(const vexo_String& name) {
 
 dorv_Result dorv_Player::TimeTick(bool render) {
     VEXO_TRACE(kLogPlayer);
+    if (IsInCall()) {
+        // A nested tick would run the scene's observers and actions under their own running pass.
+        VEXO_LOG_ERROR(kPlayerLogTag, kLogPlayer,
+                       "DORV_TimeTick refused: the player is in a call that has not returned");
+        return dorv_ERROR;
+    }
     const CallScope call(*this);
     dorv_DebugTrace::Instance()->Tick();
     if (mActiveScene != nullptr) {

@@ -15,7 +15,8 @@ class dorv_DataProviderContainer;
 /// top is the active scene.
 ///
 /// Scenes and host callbacks call back into the player. Whatever would pull a scene from under a
-/// call in progress, its deletion or its release, waits until the outermost call returns.
+/// call in progress, its deletion or its release, waits until the outermost call returns. A tick,
+/// or the player's own deletion, is refused until then.
 class dorv_Player : public dorv_ISceneLoader {
 public:
     dorv_Player();
@@ -52,9 +53,12 @@ public:
     dorv_Result SetProgressMatrix(const long* positions, unsigned long count);
     dorv_Result SetTheme(const vexo_String& name);
 
+    /// dorv_ERROR, with a log line, while a call of the player is under way.
     dorv_Result TimeTick(bool render);
     dorv_Result HandleEvent(dorv_Event event);
     dorv_ActivityState GetActivityState() const;
+    /// Whether a call that may reach the host has not returned yet.
+    bool IsInCall() const { return mCallDepth > 0; }
 
     dorv_Result GetObjectWorldTransform(int id, float* matrix);
     dorv_Result GetObjectMvpMatrix(int id, float* matrix);
