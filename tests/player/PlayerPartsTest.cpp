@@ -259,6 +259,28 @@ TEST(TickDispatcher, TicksNewestFirstAndRemovesAfterThePass) {
     }
 }
 
+TEST(TickDispatcher, ANestedPassRemovesNothingUnderTheOuterOne) {
+    std::vector<std::string> calls;
+    NamedObserver a("a", calls), b("b", calls), c("c", calls), nester("nester", calls);
+    dorv_TickDispatcher dispatcher;
+    for (NamedObserver* observer : {&a, &b, &c, &nester}) {
+        dispatcher.Register(observer);
+    }
+    bool nested = false;
+    nester.mThen = [&] {
+        if (!std::exchange(nested, true)) {
+            dispatcher.Unregister(&b);
+            dispatcher.Unregister(&c);
+            dispatcher.Tick(2, 1);
+        }
+    };
+    dispatcher.Tick(1, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"nester", "nester", "a", "a"}));
+    calls.clear();
+    dispatcher.Tick(3, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"nester", "a"}));
+}
+
 class RepositoryTest : public testing::Test {
 protected:
     ~RepositoryTest() override { dorv_Repository::ReleaseInstance(); }

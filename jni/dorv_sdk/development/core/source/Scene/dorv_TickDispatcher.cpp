@@ -17,10 +17,13 @@ void dorv_TickDispatcher::Tick(vexo_time_t now, vexo_time_t delta) {
         return;
     }
     VEXO_TRACE(kLogTicks);
+    ++mPassDepth;
     for (vexo_uint32 i = mObservers.size(); i-- > 0;) {
         if (dorv_TickObserver* observer = mObservers[i]) {
             observer->Tick(now, delta);
         }
     }
-    EraseDeleted();
+    if (--mPassDepth == 0) {
+        EraseDeleted();
+    }
 }

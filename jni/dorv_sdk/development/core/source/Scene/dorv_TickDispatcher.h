@@ -25,9 +25,11 @@ public:
     /// Not to be called during a pass.
     void UnregisterAll();
 
-    /// Calls the observers, the most recently registered first.
+    /// Calls the observers, the most recently registered first. A pass started by an observer
+    /// removes nothing: the outermost pass does, once it ends.
     void Tick(vexo_time_t now, vexo_time_t delta);
 
 private:
     dorv_ObserverList<dorv_TickObserver> mObservers;
+    int mPassDepth = 0;
 };
