@@ -360,6 +360,42 @@ TEST_F(SceneLoadTest, ACallbackCanNeitherDeleteNorTickItsOwnPlayer) {
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"load=s", "clicked"}));
 }
 
+TEST_F(SceneLoadTest, APlayerMadeInsideAnothersCallbackOutlivesItsScene) {
+    saveScene(SceneFile().onGesture("CLICK", sendEvent("b-click")), "b.xml");
+    std::vector<std::string> otherCalls;
+    void* other = nullptr;
+    mOnCall = [&](const std::string& call) {
+        if (call != "load=a") {
+            return;
+        }
+        other = DORV_New(nullptr);
+        DORV_RegisterUserEvent(
+            other,
+            [](void* user, const char* name, void*) {
+                static_cast<std::vector<std::string>*>(user)->push_back(name);
+            },
+            &otherCalls);
+        ASSERT_EQ(DORV_Initialize(other), dorv_OK);
+        const std::string folder = mFolder.path();
+        ASSERT_EQ(
+            DORV_LoadScene(other, mFolder.path("b.xml").c_str(), folder.c_str(), folder.c_str()),
+            dorv_OK);
+    };
+    ASSERT_EQ(load(loadingScene("a")), dorv_OK);
+    mOnCall = nullptr;
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+
+    dorv_Event click;
+    click.gesture = kGestureClick;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(DORV_HandleEvent(other, click), dorv_OK);
+        EXPECT_EQ(DORV_TimeTick(other, 0), dorv_OK);
+    }
+    EXPECT_EQ(otherCalls, (std::vector<std::string>{"b-click", "b-click"}));
+    EXPECT_EQ(DORV_Delete(other), dorv_OK);
+}
+
 TEST_F(SceneLoadTest, ABusySceneDropsInputAndIsUnloadedOnceIdle) {
     SceneFile scene;
     scene.onEvent("ONLOAD", R"(<action type="pause" ticks="3"/>)");

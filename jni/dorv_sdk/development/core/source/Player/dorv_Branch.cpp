@@ -9,6 +9,10 @@ void dorv_Branch::Open() {
         return;
     }
     dorv_Repository* repository = dorv_Repository::Instance();
+    if (mScope == kScopePlayer) {
+        mId = repository->RegisterTopBranch(mScope);
+        return;
+    }
     mId = repository->StartRegisterBranch(mScope);
     if (IsOpen()) {
         repository->StopRegisterBranch();

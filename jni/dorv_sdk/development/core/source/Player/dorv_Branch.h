@@ -11,8 +11,9 @@ public:
     dorv_Branch& operator=(const dorv_Branch&) { return *this; }
     ~dorv_Branch() { Close(); }
 
-    /// Makes the branch below the current one, unless it is open. An owner that goes on to
-    /// initialise children uses a dorv_BranchScope instead.
+    /// Makes the branch below the current one, unless it is open; a player's branch goes below the
+    /// root, so that it depends on no other player's scene. An owner that goes on to initialise
+    /// children uses a dorv_BranchScope instead.
     void Open();
     /// Removes the branch and all below it.
     void Close();

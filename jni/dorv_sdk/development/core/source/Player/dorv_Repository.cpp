@@ -1,5 +1,7 @@
 #include "Player/dorv_Repository.h"
 
+#include <utility>
+
 vexo_uint32 dorv_Repository::StartRegisterBranch(dorv_ERepositoryScope scope) {
     auto* branch = NativeNew<dorv_RepositoryNode>(scope, mLastBranchId + 1, mCurrent);
     if (branch == nullptr || !mBranches.insert(branch->GetId(), branch)) {
@@ -8,6 +10,13 @@ vexo_uint32 dorv_Repository::StartRegisterBranch(dorv_ERepositoryScope scope) {
     }
     mCurrent = branch;
     return ++mLastBranchId;
+}
+
+vexo_uint32 dorv_Repository::RegisterTopBranch(dorv_ERepositoryScope scope) {
+    dorv_RepositoryNode* current = std::exchange(mCurrent, &mRoot);
+    const vexo_uint32 id = StartRegisterBranch(scope);
+    mCurrent = current;
+    return id;
 }
 
 void dorv_Repository::StopRegisterBranch() {

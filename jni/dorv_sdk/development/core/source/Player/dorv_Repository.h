@@ -14,6 +14,8 @@ public:
     /// Makes a child of the current branch, which becomes current. Returns its id, never one used
     /// before, or 0 when memory runs out.
     vexo_uint32 StartRegisterBranch(dorv_ERepositoryScope scope);
+    /// Makes a child of the root and leaves the current branch as it is. Returns its id, or 0.
+    vexo_uint32 RegisterTopBranch(dorv_ERepositoryScope scope);
     void StopRegisterBranch();
     /// When it returns true, GotoOriginalBranch must follow.
     bool GotoRegisteredBranch(vexo_uint32 branchId);
