@@ -352,12 +352,16 @@ TEST_F(SceneLoadTest, ACallbackCanNeitherDeleteNorTickItsOwnPlayer) {
     provider.user = mPlayer;
     EXPECT_EQ(DORV_AddProvider(mPlayer, &provider), dorv_OK);
     EXPECT_EQ(DORV_RemoveProvider(mPlayer, "p"), dorv_OK) << "the provider's Init was refused";
+    // This one is released while the player is being deleted.
+    provider.Init = [](void*) { return dorv_OK; };
+    EXPECT_EQ(DORV_AddProvider(mPlayer, &provider), dorv_OK);
 
     mOnCall = nullptr;
     ASSERT_EQ(loadSaved(), dorv_OK);
     send(kGestureClick);
     tick();
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"load=s", "clicked"}));
+    deletePlayer();
 }
 
 TEST_F(SceneLoadTest, APlayerMadeInsideAnothersCallbackOutlivesItsScene) {

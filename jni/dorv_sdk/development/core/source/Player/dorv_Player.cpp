@@ -13,6 +13,8 @@ dorv_Player::dorv_Player() {
 }
 
 dorv_Player::~dorv_Player() {
+    // The providers' Release still reaches the host, which must find the player in a call.
+    ++mCallDepth;
     // The host must not hear from a player that it is deleting.
     mFlowCallback = {};
     mUserCallback = {};
