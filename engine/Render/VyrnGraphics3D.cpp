@@ -447,6 +447,10 @@ void VyrnGraphics3D::addShader(VyrnShader* shader) {
 
 void VyrnGraphics3D::removeShader(VyrnShader* shader) {
     removeFrom(mShaders, shader);
+    // Programs borrow their shaders, and one deleted first must not be read at the next refresh.
+    for (VyrnShaderProgram* program : mPrograms) {
+        program->forgetShader(shader);
+    }
 }
 
 void VyrnGraphics3D::addShaderProgram(VyrnShaderProgram* program) {

@@ -102,6 +102,7 @@ public:
     void addImage(VyrnImage2D* image);
     void removeImage(VyrnImage2D* image);
     void addShader(VyrnShader* shader);
+    /// Every registered program that borrows the shader forgets it too.
     void removeShader(VyrnShader* shader);
     void addShaderProgram(VyrnShaderProgram* program);
     void removeShaderProgram(VyrnShaderProgram* program);

@@ -11,6 +11,7 @@
 #include "Render/VyrnVisitor.h"
 #include "Shader/VyrnFragmentShader.h"
 #include "Shader/VyrnObjectOfType.h"
+#include "Shader/VyrnShader.h"
 #include "Shader/VyrnVertexShader.h"
 
 namespace {
@@ -136,6 +137,15 @@ VyrnShaderProgram::~VyrnShaderProgram() {
         delete variable;
     }
     VyrnFree(mLog);
+}
+
+void VyrnShaderProgram::forgetShader(const VyrnShader* shader) {
+    if (shader && shader == mVertexShader) {
+        mVertexShader = nullptr;
+    }
+    if (shader && shader == mFragmentShader) {
+        mFragmentShader = nullptr;
+    }
 }
 
 void VyrnShaderProgram::linkProgram() {

@@ -4,10 +4,12 @@
 #include "Shader/VyrnShaderVariable.h"
 
 class VyrnFragmentShader;
+class VyrnShader;
 class VyrnVertexShader;
 
-/// A GL program of two shaders, which it does not own. Every program registers with the graphics
-/// context, which links it again after a loss of the GL context.
+/// A GL program of two shaders, which it does not own: they may be deleted before it, and it then
+/// forgets them. Every program registers with the graphics context, which links it again after a
+/// loss of the GL context.
 class VyrnShaderProgram : public VyrnObject3D {
 public:
     using VariableList = VyrnStl_Vector<VyrnShaderVariable*>;
@@ -26,6 +28,10 @@ public:
         mVertexShader = vertex;
         mFragmentShader = fragment;
     }
+    /// Called for a shader that is being deleted, which may go before the programs that borrow
+    /// it: the program stops naming it, keeps the GL program linked with it, and is not linked
+    /// again without it.
+    void forgetShader(const VyrnShader* shader);
 
     /// Makes a new GL program. The old one is deleted when it is of the graphics context's current
     /// generation, and forgotten when its context was lost, since its name may now be another's.

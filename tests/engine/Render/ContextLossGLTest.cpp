@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderGL.h"
@@ -13,7 +14,10 @@
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnFragmentShader.h"
+#include "Shader/VyrnShaderProgram.h"
 #include "Shader/VyrnShaderUniforms.h"
+#include "Shader/VyrnVertexShader.h"
 #include "support/LiveGLObjects.h"
 
 namespace {
@@ -126,6 +130,34 @@ TEST_F(ContextLossGLTest, ASecondSetUpAfterALossRebuildsTheBackEndToo) {
 // A refresh, or a second set-up, in the context that is still current makes every program,
 // shader and texture anew; those it replaces are deleted, so that the scene holds as many GL
 // objects as before, however often the host asks.
+// A program borrows its shaders, which may go first: it then forgets them, draws on with what it
+// had linked, and is not linked again.
+TEST_F(ContextLossGLTest, AProgramWhoseShaderIsGoneForgetsItAndIsNotLinkedAgain) {
+    constexpr char kFragment[] = "void main() { gl_FragColor = vec4(1.0); }\n";
+    setUpRenderer();
+    for (const bool vertexGoes : {true, false}) {
+        SCOPED_TRACE(vertexGoes ? "vertex shader" : "fragment shader");
+        auto* vertex = new VyrnVertexShader(kVertex, nullptr, sizeof kVertex, 0);
+        auto* fragment = new VyrnFragmentShader(kFragment, nullptr, sizeof kFragment, 0);
+        auto* program = new VyrnShaderProgram(vertex, fragment);
+        ASSERT_GT(program->getProgramID(), 0);
+        if (vertexGoes) {
+            delete std::exchange(vertex, nullptr);
+        } else {
+            delete std::exchange(fragment, nullptr);
+        }
+        EXPECT_EQ(program->getVertexShader(), vertex);
+        EXPECT_EQ(program->getFragmentShader(), fragment);
+        EXPECT_GT(program->getProgramID(), 0);
+        VyrnGraphics3D::Instance()->refreshContext();
+        EXPECT_EQ(program->getProgramID(), VyrnShaderProgram::kNotLinked);
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+        delete program;
+        delete vertex;
+        delete fragment;
+    }
+}
+
 TEST_F(ContextLossGLTest, RefreshesInTheSameContextLeaveNoObjectsBehind) {
     VyrnWorld* world = loadScene();
     ASSERT_NE(world, nullptr);
