@@ -1,5 +1,6 @@
 #include "Effects/VyrnWaterEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -249,15 +250,45 @@ bool VyrnWaterEffect::init(int32_t width, int32_t height) {
 }
 
 bool VyrnWaterEffect::setupEffectGraphics(int32_t width, int32_t height) {
-    // A new size replaces the targets of the old one.
+    // A new size replaces the targets of the old one, also when it is refused.
     DeleteEffectFBO();
+    if (!isPossibleSize(width, height)) {
+        return false;
+    }
     mWidth = width;
     mHeight = height;
     mHalfWidth = width / 2;
     mHalfHeight = height / 2;
     InitEffectFBO(mHalfWidth, mHalfHeight);
+    if (!targetsComplete()) {
+        DeleteEffectFBO();
+        return false;
+    }
     pGL_impl->ViewportImpl(0, 0, width, height);
     return true;
+}
+
+bool VyrnWaterEffect::isPossibleSize(int32_t width, int32_t height) {
+    // The water runs at a quarter of the screen each way, and needs a pixel of it at least. The
+    // largest target is the frame's own, as large as the screen rounded down to even sides.
+    constexpr int32_t kSmallestSide = 4;
+    GLint largestTexture = 0;
+    GLint largestRenderbuffer = 0;
+    pGL_impl->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    pGL_impl->glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    const int32_t largest = std::min(largestTexture, largestRenderbuffer);
+    return width >= kSmallestSide && height >= kSmallestSide && width / 2 * 2 <= largest &&
+           height / 2 * 2 <= largest;
+}
+
+bool VyrnWaterEffect::targetsComplete() const {
+    bool complete = true;
+    for (const Target* target :
+         {&mPrimary, &mHeightFields[0], &mHeightFields[1], &mNormalMaps[0], &mNormalMaps[1]}) {
+        complete = complete && checkFBOStatus(*target);
+    }
+    pGL_impl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
 }
 
 int32_t VyrnWaterEffect::makeTexture(int32_t width, int32_t height, uint32_t format,
@@ -374,11 +405,16 @@ void VyrnWaterEffect::remakeLostTargets() {
     DeleteEffectFBO();
     makePrimaryTarget(mHalfWidth, mHalfHeight);
     makeWaterTargets(mHalfWidth, mHalfHeight);
+    if (!targetsComplete()) {
+        DeleteEffectFBO();
+    }
 }
 
-bool VyrnWaterEffect::checkFBOStatus() {
+bool VyrnWaterEffect::checkFBOStatus(const Target& target) {
+    bindTarget(target);
     if (pGL_impl->glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         std::puts("GL_FRAMEBUFFER_STATUS_ERROR");
+        pGL_impl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
     return true;
@@ -413,7 +449,8 @@ void VyrnWaterEffect::preRender(int32_t) {
     mQuarterHeight = mHalfHeight / 2;
     mHalfTexelX = mQuarterWidth > 0 ? 0.5f / static_cast<float>(mQuarterWidth) : 0;
     mHalfTexelY = mQuarterHeight > 0 ? 0.5f / static_cast<float>(mQuarterHeight) : 0;
-    if (!checkFBOStatus()) {
+    // The frame's own target; the window's framebuffer, bound until now, says nothing of it.
+    if (!checkFBOStatus(mPrimary)) {
         return;
     }
     const uint32_t target = 1 - mSource;

@@ -10,7 +10,9 @@ public:
     VyrnWaterEffect();
     ~VyrnWaterEffect() override;
 
-    /// Needs the renderer to be set up.
+    /// Needs the renderer to be set up. False, with no targets left, for a size whose targets GL
+    /// cannot make complete: below 4 pixels on a side or beyond GL's largest texture or
+    /// renderbuffer; the frames then go straight to the window.
     bool init(int32_t width, int32_t height) override;
     /// Moves the water one step on and sends the frame to the off-screen target.
     void preRender(int32_t time) override;
@@ -54,7 +56,12 @@ private:
     /// given. The graphics context's refresh has linked the programs anew already.
     void remakeLostTargets();
     void BindPrimaryFBO();
-    static bool checkFBOStatus();
+    static bool isPossibleSize(int32_t width, int32_t height);
+    /// Binds the target and tells whether it is complete; an incomplete one leaves the window's
+    /// framebuffer bound.
+    static bool checkFBOStatus(const Target& target);
+    /// Checks all five, and binds the window's framebuffer again.
+    bool targetsComplete() const;
     /// A texture of that size and format, clamped and filtered linearly, bound to the active unit.
     static int32_t makeTexture(int32_t width, int32_t height, uint32_t format, uint32_t type);
     /// A water target at rest: its texture attached, and cleared to the level of still water.

@@ -167,6 +167,34 @@ TEST_F(WaterGLTest, ResizingReplacesTheTargetsWithoutLeakingThem) {
         2));
 }
 
+// A size whose water targets GL cannot make is refused and leaves no water: each frame then goes
+// straight to the window, and no GL error is left behind.
+TEST_F(WaterGLTest, SizesWithoutWorkingTargetsAreRefused) {
+    const int before = liveObjects();
+    VyrnEffectManager::Instance()->addEffect(mWater);
+    const struct {
+        int32_t width;
+        int32_t height;
+    } sizes[] = {{0, 0}, {1, 1}, {3, 800}, {480, 3}, {-8, -8}, {1 << 20, 1 << 20}, {480, 1 << 20}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        ASSERT_TRUE(mWater->init(kWidth, kHeight));
+        EXPECT_FALSE(mWater->init(size.width, size.height));
+        EXPECT_EQ(liveObjects(), before);
+        pGL_impl->ViewportImpl(0, 0, kWidth, kHeight);
+        renderFrame();
+        renderFrame();
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+        EXPECT_TRUE(isNear(
+            pixelAt(2, 2),
+            {static_cast<int>(kSceneRed * 255 + 0.5f), static_cast<int>(kSceneGreen * 255 + 0.5f),
+             static_cast<int>(kSceneBlue * 255 + 0.5f), 255},
+            2));
+    }
+    EXPECT_TRUE(mWater->init(4, 4));
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
 TEST_F(WaterGLTest, TheWorldIsDrawnUnderTheWater) {
     // A red square, culled from behind and depth tested, on the scene's colour, 5 units away.
     VyrnMyLoader::Instance()->setBaseDirectory(mFolder.path().c_str());
