@@ -174,3 +174,14 @@ TEST_F(ContentPlayerTest, RowsAndPositionsAtTheEndsOfTheNumbers) {
     ASSERT_EQ(loadItems(itemsAt({-1, 2147483647}), 2), dorv_OK) << lastError();
     EXPECT_EQ(rowIds(), (std::vector<long>{1, 1}));
 }
+
+// An item whose provider is missing holds no other item back: the test whether the content may
+// move does not ask it, so that the other items go on working.
+TEST_F(ContentPlayerTest, AnItemWithoutProviderLetsACyclicLayoutWrap) {
+    std::string items = itemsAt({0}, "", R"(cyclic="1" show_empty="0")");
+    items.insert(items.find("</items>"), R"(<item mat_index="1" mesh_list="201" dp_name="absent">)"
+                                         R"(<layout geometry_id="201" field_index="0"/></item>)");
+    ASSERT_EQ(loadItems(items, 3), dorv_OK);
+    move({-1, -1});
+    EXPECT_EQ(rowIds(), (std::vector<long>{2, -1}));
+}
