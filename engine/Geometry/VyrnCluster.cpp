@@ -98,7 +98,7 @@ bool VyrnCluster::addNode(VyrnMesh* mesh, VyrnVertexArray* weights,
     }
     const uint32_t count = vertexIndices->getVertexCount();
     if (!VyrnDeformedPositions::holdsValues(vertexIndices, count, VyrnVertexArray::kShort) ||
-        !VyrnDeformedPositions::holdsValues(weights, count, VyrnVertexArray::kShort) ||
+        (weights && !VyrnDeformedPositions::holdsValues(weights, count, VyrnVertexArray::kShort)) ||
         !VyrnDeformedPositions::valuesBelow(vertexIndices, count, positions.getVertexCount())) {
         return false;
     }
@@ -118,6 +118,9 @@ void VyrnCluster::applyDeformation() {
         entry.mesh->markDynamicValuesDirty();
         for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
+            if (!positions.contains(vertex)) {
+                continue;
+            }
             float p[3];
             float moved[3];
             positions.scaledSource(vertex, p);
@@ -135,6 +138,9 @@ void VyrnCluster::updateTranslationCluster(const float* translation) {
         }
         for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
+            if (!positions.contains(vertex)) {
+                continue;
+            }
             const float weight = VyrnDeformedPositions::weightAt(entry.weights, i);
             const int16_t* source = positions.source(vertex);
             int16_t* target = positions.target(vertex);
@@ -161,6 +167,9 @@ void VyrnCluster::updateOrientationCluster(const float* quaternion) {
         }
         for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
+            if (!positions.contains(vertex)) {
+                continue;
+            }
             const int16_t* source = positions.source(vertex);
             const float p[3] = {float(source[0]), float(source[1]), float(source[2])};
             float moved[3];
@@ -191,7 +200,7 @@ bool VyrnCluster::loadEntry(VyrnMyLoader* loader) {
     VyrnMesh* mesh = nullptr;
     VyrnVertexArray* weights = nullptr;
     VyrnVertexArray* vertexIndices = nullptr;
-    if (!loader->readRequired(mesh) || !loader->readRequired(weights) ||
+    if (!loader->readRequired(mesh) || !loader->readOptional(weights) ||
         !loader->readRequired(vertexIndices)) {
         return false;
     }

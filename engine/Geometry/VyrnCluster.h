@@ -14,6 +14,7 @@ public:
 
     bool isEmpty() const { return mTarget == nullptr; }
     uint32_t getVertexCount() const { return mVertexCount; }
+    bool contains(uint32_t vertex) const { return vertex < mVertexCount; }
     /// Of the deformed buffer, which the written values are divided by.
     float getScale() const { return mScale; }
 
@@ -49,13 +50,15 @@ public:
     VyrnCluster();
 
     /// All three are borrowed. Both arrays hold one unsigned 16-bit value per listed vertex, and a
-    /// weight of 65535 means 1. False, adding nothing, when they do not fit the mesh or each other,
-    /// or the mesh has no deformed vertex buffer.
+    /// weight of 65535 means 1. Only the direct translation reads the weights, which may be
+    /// missing and then count as 0. False, adding nothing, when the arrays do not fit the mesh or
+    /// each other, or the mesh has no deformed vertex buffer.
     bool addNode(VyrnMesh* mesh, VyrnVertexArray* weights, VyrnVertexArray* vertexIndices);
     uint32_t getNodeCount() const { return mEntries.size(); }
 
     /// Moves the listed vertices by the cluster's world transform. The children are not deformed
-    /// from here.
+    /// from here. Here and in the direct updates an index that the array has been given since
+    /// addNode and that lies beyond the mesh moves nothing.
     void applyDeformation() override;
 
     /// These move the vertices directly, in the units of the stored positions: by the weighted
@@ -67,7 +70,8 @@ public:
 
     void draw(VyrnVisitor*, const VyrnTransform*) override {}
 
-    /// An entry that names no mesh or arrays that do not fit it fail the record.
+    /// An entry that names no mesh or vertex indices, or arrays that do not fit it, fails the
+    /// record.
     bool loadMy(VyrnMyLoader* loader) override;
     VyrnObject3D* createDuplicate() override { return nullptr; }
 

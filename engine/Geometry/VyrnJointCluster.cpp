@@ -104,6 +104,12 @@ void VyrnJointCluster::updateWorldTransform() {
 }
 
 void VyrnJointCluster::applyDeformation() {
+    // The outermost joint starts the pass, so that the smooth joints below it add their shares to
+    // zero and not to what the last pass left.
+    const VyrnNode* parent = getParent();
+    if (!parent || parent->getType() != Object3DType::kJointCluster) {
+        clearSmoothTargets();
+    }
     for (VyrnNode* child : getChildren()) {
         if (child->getType() == Object3DType::kJointCluster) {
             child->applyDeformation();
@@ -113,6 +119,26 @@ void VyrnJointCluster::applyDeformation() {
         applyRigidDeformation();
     } else {
         applySmoothDeformation();
+    }
+}
+
+void VyrnJointCluster::clearSmoothTargets() {
+    for (VyrnNode* child : getChildren()) {
+        if (child->getType() == Object3DType::kJointCluster) {
+            static_cast<VyrnJointCluster*>(child)->clearSmoothTargets();
+        }
+    }
+    if (mRigid) {
+        return;
+    }
+    const float origin[3] = {};
+    for (const Entry& entry : mEntries) {
+        const Positions positions(entry.mesh);
+        forEachRun(entry, positions, [&](uint32_t, uint32_t first, uint32_t end) {
+            for (uint32_t k = first; k < end; ++k) {
+                positions.store(Positions::unsignedAt(entry.vertexIndices, k), origin);
+            }
+        });
     }
 }
 
@@ -128,57 +154,66 @@ void VyrnJointCluster::applySmoothDeformation() {
     }
 }
 
+template <typename Visit>
+void VyrnJointCluster::forEachRun(const Entry& entry, const Positions& positions, Visit visit) {
+    if (positions.isEmpty()) {
+        return;
+    }
+    // The arrays may have been written since addNode: a run ends at the last index, and one that
+    // names a vertex beyond the mesh is left out.
+    const uint32_t indexCount = entry.vertexIndices->getVertexCount();
+    uint32_t k = 0;
+    for (uint32_t j = 0; j < entry.counts->getVertexCount() && k < indexCount; ++j) {
+        const uint32_t end = std::min(k + Positions::unsignedAt(entry.counts, j), indexCount);
+        bool inside = k < end;
+        for (uint32_t i = k; i < end; ++i) {
+            inside = inside && positions.contains(Positions::unsignedAt(entry.vertexIndices, i));
+        }
+        if (inside) {
+            visit(j, k, end);
+        }
+        k = end;
+    }
+}
+
 void VyrnJointCluster::deformRigidly(const Entry& entry) const {
     const Positions positions(entry.mesh);
     if (positions.isEmpty()) {
         return;
     }
     entry.mesh->markDynamicValuesDirty();
-    uint32_t k = 0;
-    for (uint32_t j = 0; j < entry.counts->getVertexCount(); ++j) {
-        const uint32_t count = Positions::unsignedAt(entry.counts, j);
-        if (count == 0) {
-            continue;
-        }
+    forEachRun(entry, positions, [&](uint32_t j, uint32_t first, uint32_t end) {
         const uint32_t joint = Positions::unsignedAt(entry.joints, j);
         const VyrnTransform& transform = Positions::unsignedAt(entry.weights, joint) == 0
                                              ? mWorldJoints.unweighted
                                              : mWorldJoints.weighted;
         float p[3];
-        positions.scaledSource(Positions::unsignedAt(entry.vertexIndices, k), p);
+        positions.scaledSource(Positions::unsignedAt(entry.vertexIndices, first), p);
         for (int axis = 0; axis < 3; ++axis) {
             p[axis] += mOffset[axis];
         }
         float moved[3];
         Positions::transformPoint(transform, p, moved);
         entry.mesh->addDeformedPoint(moved);
-        for (uint32_t end = k + count; k < end; ++k) {
+        for (uint32_t k = first; k < end; ++k) {
             positions.store(Positions::unsignedAt(entry.vertexIndices, k), moved);
         }
-    }
+    });
 }
 
 void VyrnJointCluster::deformSmoothly(const Entry& entry) const {
     const Positions positions(entry.mesh);
-    if (positions.isEmpty()) {
-        return;
-    }
     const VyrnTransform& world = getWorldTransform();
-    uint32_t k = 0;
-    for (uint32_t j = 0; j < entry.counts->getVertexCount(); ++j) {
-        const uint32_t count = Positions::unsignedAt(entry.counts, j);
-        if (count == 0) {
-            continue;
-        }
+    forEachRun(entry, positions, [&](uint32_t j, uint32_t first, uint32_t end) {
         const float weight = Positions::weightAt(entry.weights, j);
         float p[3];
-        positions.scaledSource(Positions::unsignedAt(entry.vertexIndices, k), p);
+        positions.scaledSource(Positions::unsignedAt(entry.vertexIndices, first), p);
         for (int axis = 0; axis < 3; ++axis) {
             p[axis] += mOffset[axis];
         }
         float moved[3];
         Positions::transformPoint(world, p, moved);
-        for (uint32_t end = k + count; k < end; ++k) {
+        for (uint32_t k = first; k < end; ++k) {
             const uint32_t vertex = Positions::unsignedAt(entry.vertexIndices, k);
             const int16_t* stored = positions.target(vertex);
             float sum[3];
@@ -187,7 +222,7 @@ void VyrnJointCluster::deformSmoothly(const Entry& entry) const {
             }
             positions.store(vertex, sum);
         }
-    }
+    });
 }
 
 bool VyrnJointCluster::loadMy(VyrnMyLoader* loader) {

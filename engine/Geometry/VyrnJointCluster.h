@@ -2,14 +2,17 @@
 
 #include "Geometry/VyrnAnchor.h"
 
+class VyrnDeformedPositions;
 class VyrnMesh;
 class VyrnVertexArray;
 
 /// A joint that deforms parts of other meshes, into their deformed vertex buffers. Its own
 /// transform is translation, orientation and scale alone.
 ///
-/// A rigid joint replaces 16-bit positions. A smooth one adds its weighted share to them, so the
-/// deformed positions must be zeroed before each pass.
+/// A rigid joint replaces 16-bit positions. A smooth one adds its weighted share to them: the
+/// outermost joint of a tree zeroes the vertices that the smooth joints of the tree list before
+/// they deform, so that one pose always gives the same positions. Two trees that deform the same
+/// vertices smoothly do not add up: the later pass replaces the earlier.
 class VyrnJointCluster : public VyrnAnchor {
 public:
     VyrnJointCluster();
@@ -28,7 +31,9 @@ public:
     /// Once only, offsets the vertices of this joint and those below it by where `node` lies.
     virtual void initJointCluster(VyrnNode* node);
 
-    /// The joints below this one go first.
+    /// The joints below this one go first. Indices are checked here as well as in addNode, since
+    /// the arrays may be written in between: a run of vertices that names one beyond the mesh is
+    /// left as it is.
     void applyDeformation() override;
     virtual void applyRigidDeformation();
     virtual void applySmoothDeformation();
@@ -57,6 +62,12 @@ private:
 
     /// Whether the arrays fit each other and the mesh.
     bool isSound(const Entry& entry) const;
+    /// Calls `visit(clusterVertex, first, end)` for the runs of the vertex-index array whose
+    /// vertices all lie in `positions`.
+    template <typename Visit>
+    static void forEachRun(const Entry& entry, const VyrnDeformedPositions& positions, Visit visit);
+    /// Of this joint and those below it.
+    void clearSmoothTargets();
     void deformRigidly(const Entry& entry) const;
     void deformSmoothly(const Entry& entry) const;
     bool loadEntry(VyrnMyLoader* loader);

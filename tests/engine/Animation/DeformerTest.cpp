@@ -158,6 +158,25 @@ TEST_F(DeformerTest, WeightedDirectTranslation) {
     EXPECT_EQ(deformed(2), (std::vector<int>{13, 20, 27}));
 }
 
+TEST_F(DeformerTest, AClusterEntryNeedsNoWeights) {
+    Scene scene(3);
+    ClusterRecord cluster;
+    cluster.userId = kDeformerId;
+    cluster.translation = {2, 0, 0};
+    cluster.entries = {{scene.mesh, kNoRecord, scene.shorts({1})}};
+    scene.finish(scene.file.add(cluster));
+    ASSERT_TRUE(load(scene));
+    auto* deformer = static_cast<VyrnCluster*>(mRoot->doFind(kDeformerId));
+    ASSERT_EQ(deformer->getNodeCount(), 1U);
+    mRoot->update(0);
+    // (2, 3, 4) moved by (2, 0, 10), over 0.5.
+    EXPECT_EQ(deformed(1), (std::vector<int>{8, 6, 28}));
+    // Missing weights weigh nothing.
+    const float move[] = {10, 20, 30};
+    deformer->updateTranslationCluster(move);
+    EXPECT_EQ(deformed(1), (std::vector<int>{4, 6, 8}));
+}
+
 TEST_F(DeformerTest, ClusterEntriesThatDoNotFitTheMeshAreRefused) {
     for (const int badIndex : {3, 65535}) {
         Scene scene(3);
@@ -249,21 +268,65 @@ TEST_F(DeformerTest, JointClusterEntriesAreValidated) {
     }
 }
 
-TEST_F(DeformerTest, SmoothJointClusterAddsItsWeightedShare) {
+TEST_F(DeformerTest, SmoothJointsAddTheirWeightedSharesAndTheSamePoseGivesTheSamePositions) {
     Scene scene(3);
-    JointClusterRecord joint;
-    joint.userId = kDeformerId;
-    joint.rigid = false;
-    joint.translation = {1, 0, 0};
-    // Half of (2, 3, 4) + (1, 0, 10), added to the copy of (4, 6, 8) in stored units.
-    joint.entries = {
+    // Each joint moves half of vertex 1, (2, 3, 4): the inner one by (1, 2, 10), the outer one by
+    // (1, 0, 10).
+    JointClusterRecord inner;
+    inner.rigid = false;
+    inner.translation = {0, 2, 0};
+    inner.entries = {
         {scene.mesh, scene.shorts({32768}), kNoRecord, scene.shorts({1}), scene.bytes({1})}};
-    scene.finish(scene.file.add(joint));
+    JointClusterRecord outer;
+    outer.userId = kDeformerId;
+    outer.rigid = false;
+    outer.translation = {1, 0, 0};
+    outer.children = {scene.file.add(inner)};
+    outer.entries = {
+        {scene.mesh, scene.shorts({32768}), kNoRecord, scene.shorts({1}), scene.bytes({1})}};
+    scene.finish(scene.file.add(outer));
     ASSERT_TRUE(load(scene));
     ASSERT_FALSE(static_cast<VyrnJointCluster*>(mRoot->doFind(kDeformerId))->isRigid());
-    mRoot->update(0);
-    const std::vector<int> moved = deformed(1);
-    EXPECT_EQ(moved, (std::vector<int>{4 + 3, 6 + 3, 8 + 14}));
+    for (int update = 0; update < 3; ++update) {
+        mRoot->update(0);
+        // (1.5, 2.5, 7) + (1.5, 1.5, 7), over 0.5.
+        EXPECT_EQ(deformed(1), (std::vector<int>{6, 8, 28})) << update;
+        EXPECT_EQ(deformed(0), (std::vector<int>{0, 2, 4})) << update;
+    }
+}
+
+TEST_F(DeformerTest, IndicesWrittenAfterLoadingAreCheckedWhenDeforming) {
+    enum Kind { kCluster, kRigid, kSmooth };
+    for (const Kind kind : {kCluster, kRigid, kSmooth}) {
+        Scene scene(3);
+        const RecordIndex indices = scene.shorts({1, 2});
+        if (kind == kCluster) {
+            ClusterRecord cluster;
+            cluster.translation = {2, 0, 0};
+            cluster.entries = {{scene.mesh, scene.shorts({0, 0}), indices}};
+            scene.finish(scene.file.add(cluster));
+        } else {
+            JointClusterRecord joint;
+            joint.rigid = kind == kRigid;
+            joint.translation = {2, 0, 0};
+            joint.entries = {{scene.mesh, scene.shorts({65535, 65535}),
+                              kind == kRigid ? scene.shorts({0, 1}) : kNoRecord, indices,
+                              scene.bytes({1, 1})}};
+            scene.finish(scene.file.add(joint));
+        }
+        ASSERT_TRUE(load(scene)) << kind;
+        mRoot->update(0);
+        const std::vector<int> first = deformed(1);
+        const std::vector<int> second = deformed(2);
+        // Now the first index names a vertex far beyond the mesh: it is left as it was.
+        const uint16_t beyond = 60000;
+        ASSERT_TRUE(static_cast<VyrnVertexArray*>(mObjects[indices])->set(0, 1, &beyond, true));
+        mRoot->update(0);
+        EXPECT_EQ(deformed(1), first) << kind;
+        EXPECT_EQ(deformed(2), second) << kind;
+        delete std::exchange(mRoot, nullptr);
+        deleteObjects(mObjects);
+    }
 }
 
 TEST_F(DeformerTest, DuplicatedTreesLoseTheirDeformers) {
