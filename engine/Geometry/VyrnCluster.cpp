@@ -90,6 +90,10 @@ VyrnCluster::VyrnCluster() {
     setType(Object3DType::kCluster, "VYRN_CLUSTER");
 }
 
+VyrnCluster::~VyrnCluster() {
+    vyrnLeaveMeshes(mEntries, this);
+}
+
 bool VyrnCluster::addNode(VyrnMesh* mesh, VyrnVertexArray* weights,
                           VyrnVertexArray* vertexIndices) {
     const VyrnDeformedPositions positions(mesh);
@@ -105,7 +109,7 @@ bool VyrnCluster::addNode(VyrnMesh* mesh, VyrnVertexArray* weights,
     if (mEntries.capacity() <= 3 && !mEntries.reserve(8)) {
         return false;
     }
-    return mEntries.push_back({mesh, weights, vertexIndices});
+    return vyrnAddMeshEntry(mEntries, {mesh, weights, vertexIndices}, this);
 }
 
 void VyrnCluster::applyDeformation() {

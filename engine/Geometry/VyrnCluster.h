@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scene/VyrnGroup.h"
+#include "Scene/VyrnNodeUser.h"
 
 class VyrnMesh;
 class VyrnVertexArray;
@@ -43,11 +44,50 @@ private:
     float mScale = 0;
 };
 
+/// For deformers whose entries name a `mesh`, which they use: lists the user with the mesh before
+/// the entry is added. False, adding nothing, when memory runs out.
+template <typename Entry>
+bool vyrnAddMeshEntry(VyrnStl_Vector<Entry>& entries, const Entry& entry, VyrnNodeUser* user) {
+    if (!entry.mesh->addUser(user)) {
+        return false;
+    }
+    if (entries.push_back(entry)) {
+        return true;
+    }
+    for (const Entry& other : entries) {
+        if (other.mesh == entry.mesh) {
+            return false;
+        }
+    }
+    entry.mesh->removeUser(user);
+    return false;
+}
+
+/// Drops the entries of a mesh that is being destroyed.
+template <typename Entry>
+void vyrnForgetMeshEntries(VyrnStl_Vector<Entry>& entries, const VyrnNode* mesh) {
+    for (uint32_t i = entries.size(); i-- > 0;) {
+        if (entries[i].mesh == mesh) {
+            entries.removeAt(i);
+        }
+    }
+}
+
+/// Takes the user off the meshes of its entries, before it goes.
+template <typename Entry>
+void vyrnLeaveMeshes(const VyrnStl_Vector<Entry>& entries, VyrnNodeUser* user) {
+    for (const Entry& entry : entries) {
+        entry.mesh->removeUser(user);
+    }
+}
+
 /// A group that moves listed vertices of other meshes by its world transform. The meshes have
-/// 16-bit positions, and the results go to their deformed vertex buffers.
-class VyrnCluster : public VyrnGroup {
+/// 16-bit positions, and the results go to their deformed vertex buffers. A mesh may be destroyed
+/// first: its entries go with it.
+class VyrnCluster : public VyrnGroup, public VyrnNodeUser {
 public:
     VyrnCluster();
+    ~VyrnCluster() override;
 
     /// All three are borrowed. Both arrays hold one unsigned 16-bit value per listed vertex, and a
     /// weight of 65535 means 1. Only the direct translation reads the weights, which may be
@@ -69,6 +109,7 @@ public:
     void updateScaleCluster(const float*) {}
 
     void draw(VyrnVisitor*, const VyrnTransform*) override {}
+    void forgetNode(const VyrnNode* node) override { vyrnForgetMeshEntries(mEntries, node); }
 
     /// An entry that names no mesh or vertex indices, or arrays that do not fit it, fails the
     /// record.

@@ -19,6 +19,14 @@ VyrnJointCluster::VyrnJointCluster() {
     setType(Object3DType::kJointCluster, "VYRN_JOINT_CLUSTER");
 }
 
+VyrnJointCluster::~VyrnJointCluster() {
+    vyrnLeaveMeshes(mEntries, this);
+}
+
+void VyrnJointCluster::forgetNode(const VyrnNode* node) {
+    vyrnForgetMeshEntries(mEntries, node);
+}
+
 bool VyrnJointCluster::isSound(const Entry& entry) const {
     const Positions positions(entry.mesh);
     if (positions.isEmpty() || !entry.weights || !entry.counts || !entry.vertexIndices) {
@@ -47,7 +55,7 @@ bool VyrnJointCluster::isSound(const Entry& entry) const {
 bool VyrnJointCluster::addNode(VyrnMesh* mesh, VyrnVertexArray* weights, VyrnVertexArray* joints,
                                VyrnVertexArray* vertexIndices, VyrnVertexArray* counts) {
     const Entry entry{mesh, weights, joints, vertexIndices, counts};
-    return isSound(entry) && mEntries.push_back(entry);
+    return isSound(entry) && vyrnAddMeshEntry(mEntries, entry, this);
 }
 
 void VyrnJointCluster::initJointCluster(VyrnNode* node) {

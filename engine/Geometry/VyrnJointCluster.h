@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry/VyrnAnchor.h"
+#include "Scene/VyrnNodeUser.h"
 
 class VyrnDeformedPositions;
 class VyrnMesh;
@@ -13,9 +14,10 @@ class VyrnVertexArray;
 /// outermost joint of a tree zeroes the vertices that the smooth joints of the tree list before
 /// they deform, so that one pose always gives the same positions. Two trees that deform the same
 /// vertices smoothly do not add up: the later pass replaces the earlier.
-class VyrnJointCluster : public VyrnAnchor {
+class VyrnJointCluster : public VyrnAnchor, public VyrnNodeUser {
 public:
     VyrnJointCluster();
+    ~VyrnJointCluster() override;
 
     /// All are borrowed. A cluster vertex stands for a run of coincident mesh vertices. Per cluster
     /// vertex, `counts` holds the length of the run in `vertexIndices` as an unsigned byte,
@@ -41,6 +43,8 @@ public:
     void getCompositeTransform(VyrnTransform* out) override;
     void updateWorldTransform() override;
     void draw(VyrnVisitor*, const VyrnTransform*) override {}
+    /// A mesh may be destroyed first: its entries go with it.
+    void forgetNode(const VyrnNode* node) override;
 
     bool loadMy(VyrnMyLoader* loader) override;
     VyrnObject3D* createDuplicate() override { return nullptr; }

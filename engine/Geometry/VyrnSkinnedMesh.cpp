@@ -48,16 +48,34 @@ VyrnSkinnedMesh::~VyrnSkinnedMesh() {
     if (mSkeleton && mSkeleton->getParent() == this) {
         mSkeleton->setParent(nullptr);
     }
+    leaveBones();
     delete[] mBindPoses;
     if (mOwnsFirstSet) {
-        // The buffer may outlive the mesh, and must not keep the arrays that go with it.
-        if (VyrnVertexBuffer* vertices = getVertexBuffer()) {
-            vertices->forget(mBoneIndices[0]);
-            vertices->forget(mBoneWeights[0]);
-        }
         delete mBoneIndices[0];
         delete mBoneWeights[0];
     }
+}
+
+void VyrnSkinnedMesh::forgetNode(const VyrnNode* node) {
+    for (VyrnNode*& bone : mBones) {
+        if (bone == node) {
+            bone = nullptr;
+        }
+    }
+}
+
+void VyrnSkinnedMesh::leaveBones() {
+    for (VyrnNode* bone : mBones) {
+        if (bone) {
+            bone->removeUser(this);
+        }
+    }
+}
+
+bool VyrnSkinnedMesh::placeBone(uint32_t place, VyrnNode* bone) {
+    const bool listed = !bone || bone->addUser(this);
+    mBones[place] = listed ? bone : nullptr;
+    return listed;
 }
 
 void VyrnSkinnedMesh::takeSkeleton(VyrnGroup* skeleton) {
@@ -88,6 +106,7 @@ bool VyrnSkinnedMesh::allocateBones(uint32_t count) {
         delete[] poses;
         return vyrnFail(kErrOutOfMemory);
     }
+    leaveBones();
     delete[] mBindPoses;
     mBindPoses = poses;
     mBones = std::move(bones);
@@ -104,8 +123,10 @@ bool VyrnSkinnedMesh::setBones(VyrnNode* const* bones, uint32_t count) {
     if (count != mBones.size() && !allocateBones(count)) {
         return false;
     }
+    leaveBones();
+    bool listed = true;
     for (uint32_t j = 0; j < count; ++j) {
-        mBones[j] = bones[j];
+        listed = placeBone(j, bones[j]) && listed;
         BindPose& pose = mBindPoses[j];
         pose = BindPose();
         if (bones[j] && getTransformTo(bones[j], &pose.inverse)) {
@@ -115,7 +136,7 @@ bool VyrnSkinnedMesh::setBones(VyrnNode* const* bones, uint32_t count) {
         std::copy(pose.pose.elements(), pose.pose.elements() + kMatrixFloats,
                   &mPalette[kMatrixFloats * j]);
     }
-    return true;
+    return listed || vyrnFail(kErrOutOfMemory);
 }
 
 bool VyrnSkinnedMesh::setBindPoseAt(uint32_t bone, const VyrnTransform& pose) {
@@ -529,7 +550,9 @@ bool VyrnSkinnedMesh::readBones(VyrnRecordReader& reader) {
         if (!reader.ok()) {
             return false;
         }
-        mBones[i] = bone;
+        if (!placeBone(i, bone)) {
+            return reader.fail(kErrOutOfMemory);
+        }
         if (bone) {
             setBindPoseAt(i, VyrnTransform(matrix));
         }
@@ -653,9 +676,14 @@ bool VyrnSkinnedMesh::load(VyrnLoader* loader) {
     if (!readSkeleton(*loader, true) || !readTransformReferences(*loader)) {
         return false;
     }
-    if (!getVertexBuffer()->setBoneInfluences(mBoneIndices[0], mBoneWeights[0], 0, true)) {
+    VyrnVertexBuffer* vertices = getVertexBuffer();
+    if (!vertices->setBoneInfluences(mBoneIndices[0], mBoneWeights[0], 0, true)) {
         return loader->fail();
     }
+    // They describe the buffer's vertices, and go with it rather than with one of its meshes.
+    vertices->adopt(mBoneIndices[0]);
+    vertices->adopt(mBoneWeights[0]);
+    mOwnsFirstSet = false;
     mDeformationPending = true;
     finalize();
     if (mFinalized) {

@@ -2,6 +2,7 @@
 
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnVertexBuffer.h"
+#include "Scene/VyrnNodeUser.h"
 
 class VyrnGroup;
 class VyrnShaderUniforms;
@@ -10,8 +11,9 @@ class VyrnShaderUniforms;
 /// without a programmable pipeline it is skinned here, into its deformed vertex buffer.
 ///
 /// The skeleton and the bones are borrowed, also by a duplicate, whose skeleton is a new tree. The
-/// mesh is its skeleton's parent, and either may be destroyed first.
-class VyrnSkinnedMesh : public VyrnMesh {
+/// mesh is its skeleton's parent, and either may be destroyed first; so may a bone, which then
+/// moves nothing.
+class VyrnSkinnedMesh : public VyrnMesh, public VyrnNodeUser {
 public:
     static constexpr uint32_t kInfluenceSets = VyrnVertexBuffer::kBoneSlots;
 
@@ -42,7 +44,8 @@ public:
     const float* getBonePalette() const { return mPalette.data(); }
 
     /// Also hands the arrays to the vertex buffer, which normalises all sets after the `last`.
-    /// False when they do not suit it.
+    /// False when they do not suit it. The arrays that an M3G record makes for the first set
+    /// belong to the vertex buffer, which the mesh's duplicates share.
     bool setBoneInfluences(VyrnVertexArray* indices, VyrnVertexArray* weights, uint32_t set,
                            bool last);
     VyrnVertexArray* getVerticesBoneWeights(uint32_t set) const;
@@ -77,12 +80,16 @@ public:
     VyrnObject3D* doFind(int32_t userID) override;
     void doFindAll(Object3DType type, VyrnObjectList& found) override;
     int32_t applyAnimation(int32_t worldTime) override;
+    void forgetNode(const VyrnNode* node) override;
 
 private:
     struct BindPose;
 
     void takeSkeleton(VyrnGroup* skeleton);
     bool allocateBones(uint32_t count);
+    /// Lists the mesh with the bone, or leaves the place empty when memory runs out.
+    bool placeBone(uint32_t place, VyrnNode* bone);
+    void leaveBones();
     bool setBindPoseAt(uint32_t bone, const VyrnTransform& pose);
     VyrnNode* findCounterpart(VyrnNode* bone) const;
     void skinPoint(uint32_t vertex, const float* point, float* out) const;
@@ -102,7 +109,8 @@ private:
     bool mDeformationPending = false;
     bool mValid = false;
     bool mFinalized = false;
-    /// The influence arrays of the first set were made by the M3G record, and go with the mesh.
+    /// The influence arrays of the first set were made by the M3G record and not yet given to the
+    /// vertex buffer; they go with the mesh.
     bool mOwnsFirstSet = false;
     VyrnVertexArray* mBoneWeights[kInfluenceSets] = {};
     VyrnVertexArray* mBoneIndices[kInfluenceSets] = {};

@@ -250,6 +250,14 @@ bool VyrnVertexBuffer::adopt(VyrnVertexArray* array) {
             return true;
         }
     }
+    for (uint32_t slot = 0; slot < kBoneSlots; ++slot) {
+        for (Binding* binding : {&mBoneIndices[slot], &mBoneWeights[slot]}) {
+            if (array && binding->array == array) {
+                binding->owned = true;
+                return true;
+            }
+        }
+    }
     return false;
 }
 

@@ -53,9 +53,10 @@ public:
     bool setTexCoords(uint32_t unit, VyrnVertexArray* array, float scale, const float* bias);
     void setDefaultColor(uint32_t argb);
 
-    /// Makes the buffer the owner of an array that is bound to it, which it deletes once no role
-    /// holds it: nothing that does not observe the array, such as the attributes of a copy made
-    /// of this buffer, may still use it then. False when it is not bound.
+    /// Makes the buffer the owner of an array that is bound to it, in a role or a bone slot, which
+    /// it deletes once no role or slot holds it: nothing that does not observe the array, such as
+    /// the attributes of a copy made of this buffer, may still use it then. False when it is not
+    /// bound.
     bool adopt(VyrnVertexArray* array);
     /// Unbinds an array that is being destroyed.
     void forget(const VyrnVertexArray* array);

@@ -17,6 +17,7 @@
 #include "Render/VyrnGraphics3D.h"
 #include "Render/VyrnRenderingOrder.h"
 #include "Scene/VyrnGroup.h"
+#include "Scene/VyrnNodeUser.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ VyrnNode::~VyrnNode() {
     unlinkDuplicate();
     for (VyrnBillboard* billboard : mBillboards) {
         billboard->setNode(nullptr);
+    }
+    // A user told of the loss must find itself no longer listed.
+    VyrnStl_Vector<VyrnNodeUser*> users = std::move(mUsers);
+    for (VyrnNodeUser* user : users) {
+        user->forgetNode(this);
     }
     leaveRenderList();
     delete mWorldVolume;
@@ -134,6 +140,10 @@ bool VyrnNode::isDescendantOfType(Object3DType type) const {
         }
     }
     return false;
+}
+
+bool VyrnNode::addUser(VyrnNodeUser* user) {
+    return user && (mUsers.contains(user) || mUsers.push_back(user));
 }
 
 void VyrnNode::setParentTransform(VyrnNode* leader) {

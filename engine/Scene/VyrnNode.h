@@ -6,6 +6,7 @@ class VyrnBillboard;
 class VyrnBoundingVolume;
 class VyrnGroup;
 class VyrnMesh;
+class VyrnNodeUser;
 class VyrnRecordReader;
 class VyrnRenderingOrder;
 class VyrnVisitor;
@@ -43,6 +44,11 @@ public:
     /// These two look at all ancestors, but not at the node itself.
     bool isChildOf(const VyrnNode* ancestor) const;
     bool isDescendantOfType(Object3DType type) const;
+
+    /// `user` hears when this node is destroyed. A user is listed once, however often it is added;
+    /// false when memory runs out.
+    bool addUser(VyrnNodeUser* user);
+    void removeUser(VyrnNodeUser* user) { mUsers.remove(user); }
 
     /// Makes the node follow the world transform of `leader` in place of its parent's.
     void setParentTransform(VyrnNode* leader);
@@ -214,6 +220,7 @@ private:
     VyrnBoundingVolume* mWorldVolume = nullptr;
     VyrnBoundingVolume* mLocalVolume = nullptr;
     VyrnStl_Vector<VyrnBillboard*> mBillboards;
+    VyrnStl_Vector<VyrnNodeUser*> mUsers;
     Alignment mZAlignment;
     Alignment mYAlignment;
     float mAlphaFactor = 1.0f;

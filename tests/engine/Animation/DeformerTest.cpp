@@ -329,6 +329,42 @@ TEST_F(DeformerTest, IndicesWrittenAfterLoadingAreCheckedWhenDeforming) {
     }
 }
 
+TEST_F(DeformerTest, DeformersAndTheirMeshesMayGoInEitherOrder) {
+    for (const bool meshFirst : {true, false}) {
+        Scene scene(3);
+        ClusterRecord cluster;
+        cluster.entries = {{scene.mesh, scene.shorts({0}), scene.shorts({1})}};
+        JointClusterRecord rigid;
+        rigid.entries = {{scene.mesh, scene.shorts({0}), scene.shorts({0}), scene.shorts({2}),
+                          scene.bytes({1})}};
+        JointClusterRecord smooth;
+        smooth.rigid = false;
+        smooth.entries = {
+            {scene.mesh, scene.shorts({9}), kNoRecord, scene.shorts({0}), scene.bytes({1})}};
+        const RecordIndex deformers[] = {scene.file.add(cluster), scene.file.add(rigid),
+                                         scene.file.add(smooth)};
+        AnchorRecord anchor;
+        anchor.children = {deformers[0], deformers[1], deformers[2]};
+        scene.finish(scene.file.add(anchor));
+        ASSERT_TRUE(load(scene));
+        if (meshFirst) {
+            delete std::exchange(mObjects[scene.mesh], nullptr);
+            mRoot->update(0);
+            EXPECT_EQ(static_cast<VyrnCluster*>(mObjects[deformers[0]])->getNodeCount(), 0U);
+            EXPECT_EQ(static_cast<VyrnJointCluster*>(mObjects[deformers[1]])->getNodeCount(), 0U);
+            EXPECT_EQ(static_cast<VyrnJointCluster*>(mObjects[deformers[2]])->getNodeCount(), 0U);
+        } else {
+            for (const RecordIndex deformer : deformers) {
+                delete std::exchange(mObjects[deformer], nullptr);
+            }
+            mRoot->update(0);
+            delete std::exchange(mObjects[scene.mesh], nullptr);
+        }
+        delete std::exchange(mRoot, nullptr);
+        deleteObjects(mObjects);
+    }
+}
+
 TEST_F(DeformerTest, DuplicatedTreesLoseTheirDeformers) {
     Scene scene(3);
     AnchorRecord anchor;

@@ -160,6 +160,37 @@ TEST_F(DeformTest, SkinnedNormalsTurnWithTheirBoneAndShadersLeaveTheVerticesAlon
                 Pointwise(FloatNear(1e-5f), std::vector<float>{1, 1, 0}));
 }
 
+TEST_F(DeformTest, ABoneMayGoBeforeItsSkinnedMeshAndAfterIt) {
+    VyrnVertexBuffer* buffer = positions({1, 0, 0});
+    auto* skeleton = keep(new VyrnGroup);
+    auto* kept = keep(new VyrnGroup);
+    auto* going = new VyrnGroup;
+    skeleton->addChild(kept);
+    skeleton->addChild(going);
+    auto* mesh = new VyrnSkinnedMesh(0, 0, skeleton);
+    mesh->setVertexBuffer(buffer);
+    VyrnNode* bones[] = {kept, going};
+    ASSERT_TRUE(mesh->setBones(bones, 2));
+    ASSERT_TRUE(mesh->setBoneInfluences(array<float>(4, {0, 1, 0, 0}),
+                                        array<float>(4, {0.5f, 0.5f, 0, 0}), 0, true));
+    going->setTranslation(0, 4, 0);
+    mesh->updateWorldTransform();
+    mesh->update_skin();
+    EXPECT_THAT(data<float>(mesh->getDeformedVertexBuffer()->getPositions()),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{1, 2, 0}));
+
+    // The bone that went keeps its last palette entry.
+    delete going;
+    EXPECT_EQ(mesh->getBones()[1], nullptr);
+    kept->setTranslation(2, 0, 0);
+    mesh->updateWorldTransform();
+    mesh->update_skin();
+    EXPECT_THAT(data<float>(mesh->getDeformedVertexBuffer()->getPositions()),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{2, 2, 0}));
+    // The bone that stays is not told of the mesh that went.
+    delete mesh;
+}
+
 TEST_F(DeformTest, ASkeletonMustBeFreeToTake) {
     auto* skeleton = keep(new VyrnGroup);
     VyrnSkinnedMesh first(0, 1, skeleton);

@@ -1,6 +1,9 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Animation/VyrnAnimationController.h"
 #include "Animation/VyrnAnimationTrack.h"
@@ -350,6 +353,45 @@ TEST_F(M3GLoaderTest, EveryObjectTypeLoadsWithItsValues) {
     EXPECT_EQ(world->getActiveCamera(), object(at.camera));
     EXPECT_EQ(world->getBackground(), object(at.background));
     EXPECT_EQ(world->getChildCount(), 8U);
+}
+
+TEST_F(M3GLoaderTest, ADuplicateOfASkinnedMeshSkinsOnWhenItsSourceGoes) {
+    M3GFile file;
+    VertexBufferRecord buffer;
+    buffer.positions.array = file.add(VertexArrayRecord::ofShorts(3, {0, 0, 0, 2, 0, 0, 0, 2, 0}));
+    TriangleStripsRecord strips;
+    strips.stripLengths = {3};
+    GroupRecord bone;
+    bone.userId = 5;
+    GroupRecord skeleton;
+    skeleton.children = {file.add(bone)};
+    SkinnedMeshRecord skinned;
+    skinned.vertexBuffer = file.add(buffer);
+    skinned.submeshes = {{file.add(strips), kNoRecord}};
+    skinned.skeleton = file.add(skeleton);
+    skinned.boneRanges = {{skeleton.children[0], 0, 3, 1}};
+    const RecordIndex at = file.add(skinned);
+    ASSERT_TRUE(loadMemory(file.bytes()));
+    auto* source = as<VyrnSkinnedMesh>(mObjects[at]);
+    ASSERT_NE(source, nullptr);
+    std::unique_ptr<VyrnSkinnedMesh> copy(as<VyrnSkinnedMesh>(source->createDuplicate()));
+    ASSERT_NE(copy, nullptr);
+    std::unique_ptr<VyrnGroup> copiedSkeleton(copy->getSkeleton());
+    ASSERT_EQ(copy->getBoneCount(), 1U);
+    std::unique_ptr<VyrnNode> copiedBone(copy->getBones()[0]);
+
+    delete std::exchange(mObjects[at], nullptr);
+    copiedBone->setTranslation(0, 0, 3);
+    copy->updateWorldTransform();
+    copy->update_skin();
+    const float* moved = copy->getDeformedVertexBuffer()->getFixedPositions();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(std::vector<float>(moved, moved + 9),
+              (std::vector<float>{0, 0, 3, 2, 0, 3, 0, 2, 3}));
+    const VyrnVertexArray* weights = copy->getVertexBuffer()->getBoneWeights(0);
+    ASSERT_NE(weights, nullptr);
+    EXPECT_EQ(copy->getVerticesBoneWeights(0), weights);
+    EXPECT_EQ(weights->getDataAs<float>()[0], 1);
 }
 
 /// Deletes the references it holds when it goes.
