@@ -99,7 +99,7 @@ struct Entry {
     uint32_t source = 0;
     /// For a clip: the models that it was connected to last.
     std::set<uint32_t> connectedTo;
-    /// What the entry borrows that no getter shows: a cluster's meshes and arrays.
+    /// What the entry borrows that no getter shows: a cluster's arrays. Its meshes may go first.
     std::vector<const void*> borrowed;
 };
 
@@ -169,6 +169,42 @@ void writeFiles(const std::string& folder) {
     ModelFile away;
     away.addTrack(3, AnimationTrackRecord::kTranslation, along);
     away.save(folder + "other.clp");
+
+    // A rigid joint over a smooth one, and a cluster, all moving vertices of one mesh.
+    ModelFile joints;
+    const auto shorts = [&](const std::vector<int>& values) {
+        return joints.add(VertexArrayRecord::ofShorts(1, values));
+    };
+    VertexBufferRecord buffer;
+    buffer.positions.array =
+        joints.add(VertexArrayRecord::ofShorts(3, {0, 0, 0, 8, 0, 0, 0, 8, 0, 8, 8, 0}));
+    buffer.positions.scale = 0.5f;
+    TriangleStripsRecord strips;
+    strips.stripLengths = {4};
+    MeshRecord mesh;
+    mesh.userId = 4;
+    mesh.vertexBuffer = joints.add(buffer);
+    mesh.submeshes = {{joints.add(strips), kNoRecord}};
+    const RecordIndex meshIndex = joints.add(mesh);
+    JointClusterRecord smooth;
+    smooth.rigid = false;
+    smooth.translation = {0, 1, 0};
+    smooth.entries = {{meshIndex, shorts({40000, 20000}), kNoRecord, shorts({2, 3, 1}),
+                       joints.add(VertexArrayRecord::ofBytes(1, {1, 2}))}};
+    JointClusterRecord rigid;
+    rigid.translation = {1, 0, 0};
+    rigid.orientation = {0, 0, 1, 0};
+    rigid.children = {joints.add(smooth)};
+    rigid.entries = {{meshIndex, shorts({65535, 0}), shorts({0, 1}), shorts({0, 1}),
+                      joints.add(VertexArrayRecord::ofBytes(1, {1, 1}))}};
+    ClusterRecord cluster;
+    cluster.translation = {0, 0, 1};
+    cluster.entries = {{meshIndex, kNoRecord, shorts({3})}};
+    GroupRecord top;
+    top.userId = 5;
+    top.children = {joints.add(rigid), joints.add(cluster), meshIndex};
+    joints.add(top);
+    joints.save(folder + "joints.my");
 }
 
 class ObjectOps {
@@ -321,6 +357,18 @@ private:
     bool makePlayer();
     bool usePlayer();
 
+    // Deformers whose arrays fit, so that their entries are taken and move vertices.
+    /// A new array of `values`, which are raw values of that size, in the pool.
+    template <typename T>
+    VyrnVertexArray* newArray(uint32_t components, const std::vector<T>& values);
+    /// A mesh with 16-bit positions and a deformed buffer that deformers can write, mostly one
+    /// of the pool's; null when the one picked cannot be deformed.
+    VyrnMesh* deformableMesh();
+    bool fitClusterNode();
+    bool fitJointNode();
+    bool makeSkinnedRig();
+    bool loadJoints();
+
     OpsRandom mRandom;
     std::string mFolder;
     uint32_t mOpen;
@@ -405,6 +453,11 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
     {"animateModel", 2, &ObjectOps::animateModel, false},
     {"makePlayer", 1, &ObjectOps::makePlayer, true},
     {"usePlayer", 4, &ObjectOps::usePlayer, false},
+    // Deformers whose arrays fit.
+    {"fitClusterNode", 2, &ObjectOps::fitClusterNode, true},
+    {"fitJointNode", 2, &ObjectOps::fitJointNode, true},
+    {"makeSkinnedRig", 2, &ObjectOps::makeSkinnedRig, true},
+    {"loadJoints", 1, &ObjectOps::loadJoints, true},
 };
 
 // Set-up and checks
@@ -799,10 +852,10 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
         visit(mesh->getAppearanceFromPool(i), true);
     }
     if (object->getType() == Object3DType::kSkinnedMesh) {
-        // A skinned mesh and its skeleton may go in either order; the bones are borrowed.
+        // A skinned mesh, its skeleton and its bones may go in any order; the arrays are borrowed.
         auto* skinned = static_cast<VyrnSkinnedMesh*>(object);
         for (uint32_t i = 0; i < skinned->getBoneCount(); ++i) {
-            visit(skinned->getBones()[i], true);
+            visit(skinned->getBones()[i], false);
         }
         for (uint32_t set = 0; set < VyrnSkinnedMesh::kInfluenceSets; ++set) {
             visit(skinned->getVerticesBoneIndices(set), true);
@@ -1148,7 +1201,7 @@ bool ObjectOps::addJointNode() {
     VyrnVertexArray* counts = maybeArray(1, VyrnVertexArray::kByte);
     const bool done = cluster->addNode(target, weights, joints, indices, counts);
     if (done) {
-        joint->borrowed.insert(joint->borrowed.end(), {target, weights, joints, indices, counts});
+        joint->borrowed.insert(joint->borrowed.end(), {weights, joints, indices, counts});
     }
     step("addNode " + name(*joint) + " " + name(*mesh) + " " + name(weights) + " " + name(joints) +
          " " + name(indices) + " " + name(counts) + (done ? "" : " refused"));
@@ -1785,7 +1838,7 @@ bool ObjectOps::addClusterNode() {
     VyrnMesh* target = mesh->object->getNodeObject()->getMeshObject();
     const bool done = static_cast<VyrnCluster*>(cluster->object)->addNode(target, weights, indices);
     if (done) {
-        cluster->borrowed.insert(cluster->borrowed.end(), {target, weights, indices});
+        cluster->borrowed.insert(cluster->borrowed.end(), {weights, indices});
     }
     step("addNode " + name(*cluster) + " " + name(*mesh) + " " + name(weights) + " " +
          name(indices) + (done ? "" : " refused"));
@@ -2415,6 +2468,228 @@ bool ObjectOps::usePlayer() {
             step("playClip " + name(*entry));
             break;
     }
+    return true;
+}
+
+// Deformers whose arrays fit
+
+template <typename T>
+VyrnVertexArray* ObjectOps::newArray(uint32_t components, const std::vector<T>& values) {
+    const auto vertices = static_cast<uint32_t>(values.size() / components);
+    VyrnVertexArray* array = VyrnVertexArray::create(vertices, components, sizeof(T));
+    if (!array || !array->set(0, vertices, values.data(), false)) {
+        fault("no vertex array of " + std::to_string(vertices) + " vertices");
+        delete array;
+        return nullptr;
+    }
+    step("newArray #" + std::to_string(addObject(array)) + " " + std::to_string(vertices) + "x" +
+         std::to_string(components) + "x" + std::to_string(sizeof(T)));
+    return array;
+}
+
+VyrnMesh* ObjectOps::deformableMesh() {
+    Entry* entry = mRandom.chance(60) ? pick([](const Entry& candidate) {
+        VyrnNode* node = candidate.object ? candidate.object->getNodeObject() : nullptr;
+        VyrnMesh* mesh = node ? node->getMeshObject() : nullptr;
+        VyrnVertexBuffer* buffer = mesh ? mesh->getVertexBuffer() : nullptr;
+        VyrnVertexArray* positions = buffer ? buffer->getPositions() : nullptr;
+        return positions && positions->hasLayout(3, VyrnVertexArray::kShort);
+    })
+                                      : nullptr;
+    VyrnMesh* mesh = entry ? entry->object->getNodeObject()->getMeshObject() : nullptr;
+    if (!mesh) {
+        std::vector<int16_t> values(3 * (3 + mRandom.below(6)));
+        for (int16_t& value : values) {
+            value = static_cast<int16_t>(mRandom.between(-8, 8));
+        }
+        VyrnVertexArray* positions = newArray(3, values);
+        if (!positions) {
+            return nullptr;
+        }
+        auto* buffer = new VyrnVertexBuffer;
+        buffer->setPositions(positions, 0.5f, nullptr, true);
+        step("makeBuffer #" + std::to_string(addObject(buffer)) + " positions " + name(positions));
+        mesh = new VyrnMesh;
+        mesh->init(buffer, pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray),
+                   pickAs<VyrnAppearance>(Object3DType::kAppearance));
+        step("makeMesh #" + std::to_string(addObject(mesh)) + " buffer " + name(buffer));
+    }
+    const bool made = mesh->initDeformedVB();
+    step("initDeformedVB " + name(mesh) + (made ? "" : " refused"));
+    return made && !VyrnDeformedPositions(mesh).isEmpty() ? mesh : nullptr;
+}
+
+bool ObjectOps::fitClusterNode() {
+    Entry* entry = pickType(Object3DType::kCluster);
+    auto* cluster = entry ? static_cast<VyrnCluster*>(entry->object) : new VyrnCluster;
+    if (!entry) {
+        step("makeCluster #" + std::to_string(addObject(cluster)));
+    }
+    VyrnMesh* mesh = deformableMesh();
+    if (!mesh) {
+        return true;
+    }
+    const uint32_t vertices = VyrnDeformedPositions(mesh).getVertexCount();
+    const uint32_t listed = 1 + mRandom.below(4);
+    std::vector<uint16_t> indices(listed);
+    std::vector<uint16_t> weights(listed);
+    for (uint32_t i = 0; i < listed; ++i) {
+        indices[i] = static_cast<uint16_t>(mRandom.below(vertices));
+        weights[i] = static_cast<uint16_t>(mRandom.below(65536));
+    }
+    VyrnVertexArray* indexArray = newArray(1, indices);
+    VyrnVertexArray* weightArray = mRandom.chance(80) ? newArray(1, weights) : nullptr;
+    if (!indexArray) {
+        return true;
+    }
+    const std::string text =
+        name(cluster) + " " + name(mesh) + " " + name(weightArray) + " " + name(indexArray);
+    if (!cluster->addNode(mesh, weightArray, indexArray)) {
+        fault("a cluster refused the fitting entry " + text);
+        return true;
+    }
+    find(cluster)->borrowed.insert(find(cluster)->borrowed.end(), {weightArray, indexArray});
+    step("addNode " + text);
+    return true;
+}
+
+bool ObjectOps::fitJointNode() {
+    Entry* entry = pickType(Object3DType::kJointCluster);
+    auto* joint = entry ? static_cast<VyrnJointCluster*>(entry->object) : new VyrnJointCluster;
+    if (!entry) {
+        step("makeJointCluster #" + std::to_string(addObject(joint)));
+    }
+    VyrnMesh* mesh = deformableMesh();
+    if (!mesh) {
+        return true;
+    }
+    // Each cluster vertex stands for a run of up to two mesh vertices, and takes the transform of
+    // one of the cluster vertices.
+    const uint32_t vertices = VyrnDeformedPositions(mesh).getVertexCount();
+    const uint32_t clusterVertices = 1 + mRandom.below(3);
+    std::vector<uint8_t> counts(clusterVertices);
+    std::vector<uint16_t> weights(clusterVertices);
+    std::vector<uint16_t> joints(clusterVertices);
+    std::vector<uint16_t> indices;
+    for (uint32_t j = 0; j < clusterVertices; ++j) {
+        counts[j] = static_cast<uint8_t>(mRandom.below(3));
+        weights[j] = mRandom.chance(30) ? 0 : static_cast<uint16_t>(mRandom.below(65536));
+        joints[j] = static_cast<uint16_t>(mRandom.below(clusterVertices));
+        for (uint32_t k = 0; k < counts[j]; ++k) {
+            indices.push_back(static_cast<uint16_t>(mRandom.below(vertices)));
+        }
+    }
+    indices.push_back(0);
+    VyrnVertexArray* countArray = newArray(1, counts);
+    VyrnVertexArray* weightArray = newArray(1, weights);
+    VyrnVertexArray* jointArray = joint->isRigid() ? newArray(1, joints) : nullptr;
+    VyrnVertexArray* indexArray = newArray(1, indices);
+    if (!countArray || !weightArray || !indexArray || (joint->isRigid() && !jointArray)) {
+        return true;
+    }
+    const std::string text = name(joint) + " " + name(mesh) + " " + name(weightArray) + " " +
+                             name(jointArray) + " " + name(indexArray) + " " + name(countArray);
+    if (!joint->addNode(mesh, weightArray, jointArray, indexArray, countArray)) {
+        fault("a joint cluster refused the fitting entry " + text);
+        return true;
+    }
+    find(joint)->borrowed.insert(find(joint)->borrowed.end(),
+                                 {weightArray, jointArray, indexArray, countArray});
+    step("addNode " + text);
+    return true;
+}
+
+bool ObjectOps::makeSkinnedRig() {
+    auto* skeleton = new VyrnGroup;
+    step("makeGroup #" + std::to_string(addObject(skeleton)) + " skeleton");
+    VyrnNode* bones[3] = {};
+    const uint32_t boneCount = 1 + mRandom.below(3);
+    std::string text;
+    for (uint32_t i = 0; i < boneCount; ++i) {
+        auto* bone = new VyrnGroup;
+        bone->setTranslation(mRandom.around(1), mRandom.around(1), mRandom.around(1));
+        bone->setUserID(static_cast<int32_t>(100 + i));
+        skeleton->addChild(bone);
+        bones[i] = bone;
+        text += " #" + std::to_string(addObject(bone));
+    }
+    const uint32_t vertices = 3 + mRandom.below(4);
+    std::vector<float> positions(3 * vertices);
+    std::vector<float> indices(4 * vertices);
+    std::vector<float> weights(4 * vertices);
+    for (uint32_t v = 0; v < vertices; ++v) {
+        for (uint32_t k = 0; k < 4; ++k) {
+            indices[4 * v + k] = static_cast<float>(mRandom.below(boneCount));
+            weights[4 * v + k] = mRandom.chance(40) ? 0 : mRandom.unit();
+        }
+        // A first weight below 0 keeps the vertex where it is.
+        weights[4 * v] = mRandom.chance(10) ? -1 : weights[4 * v];
+    }
+    for (float& value : positions) {
+        value = mRandom.around(2);
+    }
+    VyrnVertexArray* positionArray = newArray(3, positions);
+    VyrnVertexArray* indexArray = newArray(4, indices);
+    VyrnVertexArray* weightArray = newArray(4, weights);
+    if (!positionArray || !indexArray || !weightArray) {
+        return true;
+    }
+    auto* buffer = new VyrnVertexBuffer;
+    buffer->setPositions(positionArray, 1, nullptr, true);
+    step("makeBuffer #" + std::to_string(addObject(buffer)) + " positions " + name(positionArray));
+    auto* mesh = new VyrnSkinnedMesh(0, 1, skeleton);
+    mesh->setVertexBuffer(buffer);
+    mesh->setIndexBuffer(0, pickAs<VyrnIndexBuffer>(Object3DType::kTriangleStripArray));
+    step("makeSkinnedMesh #" + std::to_string(addObject(mesh)) + " skeleton " + name(skeleton) +
+         " buffer " + name(buffer));
+    if (!mesh->setBones(bones, boneCount)) {
+        fault("a skinned mesh refused the bones of its skeleton");
+        return true;
+    }
+    step("setBones " + name(mesh) + text);
+    if (!mesh->setBoneInfluences(indexArray, weightArray, 0, true)) {
+        fault("a skinned mesh refused fitting influences " + name(indexArray) + " " +
+              name(weightArray));
+        return true;
+    }
+    step("setBoneInfluences " + name(mesh) + " " + name(indexArray) + " " + name(weightArray) +
+         " set 0");
+    return true;
+}
+
+bool ObjectOps::loadJoints() {
+    VyrnObjectList loaded;
+    VyrnGroup* root = VyrnMyLoader::Instance()->loadMYFile("joints.my", &loaded);
+    if (!root) {
+        fault("joints.my did not load");
+        deleteObjects(loaded);
+        return true;
+    }
+    // The pool takes every object and the root that holds the top ones; the deformers borrow all
+    // the arrays, to be safe.
+    std::string text = " root #" + std::to_string(addObject(root));
+    std::vector<const void*> arrays;
+    std::vector<uint32_t> deformers;
+    for (VyrnObject3D* object : loaded) {
+        if (!object) {
+            continue;
+        }
+        const uint32_t id = addObject(object);
+        text += " #" + std::to_string(id);
+        const Object3DType type = object->getType();
+        if (type == Object3DType::kVertexArray) {
+            arrays.push_back(object);
+        }
+        if (type == Object3DType::kCluster || type == Object3DType::kJointCluster) {
+            deformers.push_back(id);
+        }
+    }
+    for (Entry& entry : mEntries) {
+        if (std::find(deformers.begin(), deformers.end(), entry.id) != deformers.end()) {
+            entry.borrowed.insert(entry.borrowed.end(), arrays.begin(), arrays.end());
+        }
+    }
+    step("loadJoints" + text);
     return true;
 }
 
