@@ -295,6 +295,23 @@ TEST_F(XmlTest, LongNamesAndValuesAreCutTo255Characters) {
     EXPECT_EQ(text(cursor->GetValue()), value.substr(0, 255));
 }
 
+TEST_F(XmlTest, APathLongerThan255CharactersIsRefusedRatherThanCut) {
+    // The first 255 characters of the long path name another file, which must stay as it is.
+    const std::string prefix = folder.path("");
+    const std::string other = folder.write(std::string(255 - prefix.size(), 'f'), "<other/>");
+    ASSERT_EQ(other.size(), 255U);
+    const std::string longPath = other + "-and-more";
+    ASSERT_EQ(cursor->Parse("<mine/>"), vexo_OK);
+    EXPECT_EQ(cursor->SaveFile(longPath.c_str()), vexo_XML_SAVE_FILE_ERROR);
+    vexo_XmlCursor reread;
+    ASSERT_EQ(reread->LoadFile(other.c_str()), vexo_OK);
+    ASSERT_EQ(reread->ToFirstChild(), vexo_OK);
+    EXPECT_EQ(text(reread->GetValue()), "other");
+    EXPECT_EQ(cursor->LoadFile(longPath.c_str()), vexo_XML_LOAD_FILE_ERROR);
+    ASSERT_EQ(cursor->ToFirstChild(), vexo_OK);
+    EXPECT_EQ(text(cursor->GetValue()), "mine");
+}
+
 /// Visits every node below the cursor's position and reads what a scene reader would.
 int walk(vexo_IxNode* cursor) {
     int nodes = 0;

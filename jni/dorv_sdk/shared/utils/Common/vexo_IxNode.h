@@ -6,7 +6,8 @@
 ///
 /// A move that finds nothing gives `vexo_XML_NODE_ERROR` and leaves the cursor on no node, from
 /// where `ToParent` climbs back. There, other moves fail, getters give "" and setters do nothing.
-/// Names, values and paths that are passed in are cut to 255 characters.
+/// Names and values that are passed in are cut to 255 characters. A longer path is refused, since
+/// cut it would name another file.
 class vexo_IxNode {
 public:
     enum NodeType : int {
@@ -56,7 +57,8 @@ public:
     /// keeps the document and the position as they were, one that does not parse leaves the
     /// document empty and the cursor on it.
     virtual vexo_UtilsRetCode LoadFile(const char* path) = 0;
-    /// Writes the cursor's own document back to the file that it came from.
+    /// Writes the cursor's own document back to the file that it came from; a path that cannot be
+    /// opened or written in full gives `vexo_XML_SAVE_FILE_ERROR`.
     virtual vexo_UtilsRetCode SaveFile() const = 0;
     virtual vexo_UtilsRetCode SaveFile(const char* path) const = 0;
     /// `LoadFile` for a text of any length in memory.

@@ -23,6 +23,11 @@ private:
     char mText[kMaxPathSize] = {};
 };
 
+/// Whether a path reaches the file system whole: cut, it would name another file.
+bool IsWholePath(const char* path) {
+    return path == nullptr || vexo_strlen(path) < kMaxPathSize;
+}
+
 } // namespace
 
 void xNode_Tiny::Clone(const vexo_IxNode* other) {
@@ -108,6 +113,9 @@ vexo_UtilsRetCode xNode_Tiny::AddChild(vexo_IxNode* node) {
 }
 
 vexo_UtilsRetCode xNode_Tiny::LoadFile(const char* path) {
+    if (!IsWholePath(path)) {
+        return vexo_XML_LOAD_FILE_ERROR;
+    }
     mDocument.SetValue(ShortText(path).c_str());
     const vexo_String text = vexo_ReadTextFile(mDocument.Value());
     // A file that cannot be read in full leaves the document and the position as they were.
@@ -122,6 +130,9 @@ vexo_UtilsRetCode xNode_Tiny::SaveFile() const {
 }
 
 vexo_UtilsRetCode xNode_Tiny::SaveFile(const char* path) const {
+    if (!IsWholePath(path)) {
+        return vexo_XML_SAVE_FILE_ERROR;
+    }
     TiXmlPrinter printer;
     mDocument.Accept(&printer);
     vexo_FileHandle file = vexo_OpenFile(ShortText(path).c_str(), kOpenWrite);
