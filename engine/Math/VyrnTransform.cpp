@@ -1,6 +1,7 @@
 #include "Math/VyrnTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -39,16 +40,23 @@ void writeProduct(const float* m, const VyrnVec4& v, float* out) {
     }
 }
 
-/// Writes the first `count` elements of the inverse of a matrix, given that matrix times `scale`
-/// and the determinant of that.
-void writeInverse(const float* scaled, float determinant, float scale, int count, float* out) {
-    float adjugate[kCount];
-    adjugate4x4(scaled, adjugate);
-    // The reciprocal of a tiny determinant does not fit a float.
-    const double factor = scale / double{determinant};
-    for (int i = 0; i < count; ++i) {
-        out[i] = static_cast<float>(factor * adjugate[i]);
+/// `m` times `scale`, in double precision, in which no cofactor or determinant of floats leaves
+/// the range or loses precision to it.
+std::array<double, kCount> scaledCopy(const float* m, double scale) {
+    std::array<double, kCount> scaled;
+    for (int i = 0; i < kCount; ++i) {
+        scaled[i] = m[i] * scale;
     }
+    return scaled;
+}
+
+/// Writes the first `count` elements of the inverse of a matrix, given that matrix times `scale`
+/// and the determinant of that. Fails, writing nothing, for a determinant of 0 or one that is not
+/// finite, and for an inverse that does not fit in floats.
+bool writeInverse(const std::array<double, kCount>& scaled, double determinant, double scale,
+                  int count, float* out) {
+    return determinant != 0.0 && std::isfinite(determinant) &&
+           writeScaledAdjugate(scaled.data(), scale / determinant, count, out);
 }
 
 } // namespace
@@ -225,32 +233,27 @@ bool VyrnTransform::invert() {
     if (mIdentity) {
         return true;
     }
-    VyrnTransform halved = *this;
-    halved.multiply(0.5f);
-    const float determinant = halved.determinant();
-    if (determinant == 0.0f) {
+    const std::array<double, kCount> halved = scaledCopy(mElements, 0.5);
+    if (!writeInverse(halved, det4x4(halved.data()), 0.5, kCount, mElements)) {
         return vyrnFail(kErrSingularMatrix);
     }
-    writeInverse(halved.mElements, determinant, 0.5f, kCount, mElements);
     return true;
 }
 
 bool VyrnTransform::invertAffine() {
-    return mIdentity || invertAffineAtScale(0.5f) || invertAffineSmall();
+    return mIdentity || invertAffineAtScale(0.5) || invertAffineSmall();
 }
 
 bool VyrnTransform::invertAffineSmall() {
-    return invertAffineAtScale(2.0f) || vyrnFail(kErrSingularMatrix);
+    return invertAffineAtScale(2.0) || vyrnFail(kErrSingularMatrix);
 }
 
-bool VyrnTransform::invertAffineAtScale(float scale) {
-    VyrnTransform scaled = *this;
-    scaled.multiply(scale);
-    const float determinant = scaled.determinant3x3() * scale;
-    if (determinant == 0.0f) {
+bool VyrnTransform::invertAffineAtScale(double scale) {
+    const std::array<double, kCount> scaled = scaledCopy(mElements, scale);
+    const double determinant = minor3x3(scaled.data(), 0, 4, 8, 0, 1, 2) * scale;
+    if (!writeInverse(scaled, determinant, scale, kAffineCount, mElements)) {
         return false;
     }
-    writeInverse(scaled.mElements, determinant, scale, kAffineCount, mElements);
     mElements[15] = 1.0f;
     return true;
 }

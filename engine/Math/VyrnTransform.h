@@ -72,7 +72,9 @@ public:
     /// The root mean square of the scales along the three axes.
     float getSVD3Scale() const;
 
-    // A determinant of exactly 0 records kErrSingularMatrix and leaves the matrix as it was.
+    // A determinant of exactly 0 or one that is not finite, and an inverse that does not fit in
+    // floats, record kErrSingularMatrix and leave the matrix as it was. The work is done in double
+    // precision, so that an inverse that is given is right to float precision.
 
     bool invert();
     bool invertAffine();
@@ -95,7 +97,7 @@ public:
     void transform(const VyrnVertexArray* array, float* out, bool asPoints) const;
 
 private:
-    bool invertAffineAtScale(float scale);
+    bool invertAffineAtScale(double scale);
 
     bool mIdentity = true;
     float mElements[kElementCount] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

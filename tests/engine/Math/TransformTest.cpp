@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "Core/VyrnError.h"
@@ -227,20 +228,54 @@ TEST_F(TransformTest, InversesOfScalesAndTinyMatrices) {
     ASSERT_TRUE(t.invert());
     EXPECT_THAT(elementsOf(t), ElementsAreArray({0.5f, 0.f, 0.f, 0.f, 0.f, 0.25f, 0.f, 0.f, 0.f,
                                                  0.f, 0.125f, 0.f, 0.f, 0.f, 0.f, 0.0625f}));
+}
 
-    // The halved 3x3 determinant of this underflows to 0; the doubled one is a denormal, which
-    // leaves the inverse only a few bits of precision.
-    const float s = 1e-15f;
-    const float tiny[16] = {s, 0, 0, 1, 0, s, 0, 2, 0, 0, s, 3, 0, 0, 0, 1};
-    VyrnTransform small(tiny);
-    ASSERT_TRUE(small.invertAffine());
-    EXPECT_EQ(getLastError(), kErrNone);
-    const Matrix inverse = elementsOf(small);
-    EXPECT_NEAR(inverse[0], 1.0 / s, 0.2 / s);
-    EXPECT_EQ(inverse[3], -inverse[0]);
-    EXPECT_EQ(inverse[11], -3 * inverse[0]);
-    EXPECT_THAT(std::vector(inverse.begin() + 12, inverse.end()),
-                ElementsAreArray({0.f, 0.f, 0.f, 1.f}));
+TEST_F(TransformTest, AnInverseIsRightToFloatPrecisionOrRefused) {
+    // Scales whose determinant leaves the range of a float, one way or the other.
+    for (const float s : {2e13f, 1e19f, 3e-15f, 1e-15f, 1e-20f, 3e25f}) {
+        const float m[16] = {s, 0, 0, 1, 0, s, 0, 2, 0, 0, s, 3, 0, 0, 0, 1};
+        // The plain inversion of picking, which refuses determinants below 1e-30, then the
+        // transform's own two.
+        for (const int form : {0, 1, 2}) {
+            if (form == 0 && s < 1) {
+                continue;
+            }
+            VyrnTransform t(m);
+            Matrix inverse;
+            ASSERT_TRUE(form == 0   ? invert4x4real(m, inverse.data())
+                        : form == 1 ? t.invert()
+                                    : t.invertAffine())
+                << s;
+            EXPECT_EQ(getLastError(), kErrNone);
+            if (form != 0) {
+                inverse = elementsOf(t);
+            }
+            const double expected[16] = {1 / s, 0, 0,     -1 / s, 0, 1 / s, 0, -2 / s,
+                                         0,     0, 1 / s, -3 / s, 0, 0,     0, 1};
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_NEAR(inverse[i], expected[i], 1e-6 * std::fabs(expected[i]))
+                    << s << " " << form << " " << i;
+            }
+        }
+    }
+
+    // A matrix holding NaN, or one whose inverse does not fit a float, is refused and kept.
+    const float nan = std::nanf("");
+    const Matrix withNan = {1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Matrix withInfinity = {1, 0, 0, 0, 0, INFINITY, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Matrix tooSmall = {1e-39f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const Matrix& m : {withNan, withInfinity, tooSmall}) {
+        for (const bool affine : {false, true}) {
+            VyrnTransform t(m.data());
+            EXPECT_FALSE(affine ? t.invertAffine() : t.invert()) << m[0] << " " << affine;
+            EXPECT_EQ(getLastError(), kErrSingularMatrix);
+            setLastError(kErrNone);
+            const Matrix kept = elementsOf(t);
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_TRUE(std::memcmp(&kept[i], &m[i], sizeof(float)) == 0) << i;
+            }
+        }
+    }
 }
 
 TEST_F(TransformTest, TransposesSwapBitsExactly) {
