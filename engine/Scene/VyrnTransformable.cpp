@@ -40,6 +40,17 @@ VyrnQuat normalized(VyrnQuat quaternion) {
     return quaternion;
 }
 
+/// The orientation as the composite transform turns by it: divided by its length, unless it has
+/// no vector part, so that its angle and its matrix describe the turn that is drawn.
+VyrnQuat asTurned(const VyrnQuat& orientation) {
+    const float length = FXSqrt(orientation.dot(orientation));
+    if (orientation.vectorPart().isZero() || length == 0.0f) {
+        return orientation;
+    }
+    return {orientation.x / length, orientation.y / length, orientation.z / length,
+            orientation.w / length};
+}
+
 Point3D<float> unitVector(const Point3D<float>& vector) {
     const float length = FXSqrt(vector.squaredLength());
     return length > 0 ? vector * (1.0f / length) : vector;
@@ -210,7 +221,7 @@ void VyrnTransformable::postRotateQuat(float x, float y, float z, float w) {
 
 void VyrnTransformable::getOrientation(float* out) const {
     if (mAngleAxisStale) {
-        mComponents.orientation.getAngleAxis(mAngleAxis.values);
+        asTurned(mComponents.orientation).getAngleAxis(mAngleAxis.values);
         mAngleAxisStale = false;
     }
     std::copy_n(mAngleAxis.values, kQuaternionComponents, out);
@@ -225,7 +236,7 @@ void VyrnTransformable::getOrientation(int* out) const {
 }
 
 void VyrnTransformable::getOrientationMatrix(float* out) const {
-    mComponents.orientation.getOrientationMatrix(out);
+    asTurned(mComponents.orientation).getOrientationMatrix(out);
 }
 
 void VyrnTransformable::offerTransform(VyrnTransform*& slot, const VyrnTransform* transform,

@@ -103,6 +103,31 @@ TEST_F(TransformableTest, AngleAxisIsRecomputedFromAStoredQuaternion) {
     EXPECT_THAT(matrix, Pointwise(FloatNear(1e-6f), {0, 0, 1, 0, 1, 0, -1, 0, 0}));
 }
 
+TEST_F(TransformableTest, TheViewsOfAQuaternionNotOfUnitLengthAgree) {
+    // Each a quarter turn about z, which carries x to y.
+    for (const std::array<float, 4>& q : {std::array<float, 4>{0, 0, 0.5f, 0.5f},
+                                          {0, 0, 2, 2},
+                                          {0, 0, -3, -3},
+                                          {0, 0, 1e-3f, 1e-3f}}) {
+        VyrnNode node;
+        node.setOrientationQuat(q[0], q[1], q[2], q[3]);
+        const std::vector<float> composite = elementsOf(node);
+        EXPECT_THAT(composite,
+                    Pointwise(FloatNear(1e-6f), {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}))
+            << q[2];
+
+        float matrix[9];
+        node.getOrientationMatrix(matrix);
+        EXPECT_THAT(matrix, Pointwise(FloatNear(1e-6f), {0, -1, 0, 1, 0, 0, 0, 0, 1})) << q[2];
+
+        float angleAxis[4];
+        node.getOrientation(angleAxis);
+        VyrnNode fromAngleAxis;
+        fromAngleAxis.setOrientation(angleAxis[0], angleAxis[1], angleAxis[2], angleAxis[3]);
+        EXPECT_THAT(elementsOf(fromAngleAxis), Pointwise(FloatNear(1e-6f), composite)) << q[2];
+    }
+}
+
 TEST_F(TransformableTest, ADirectTransformLastsUntilAComponentChanges) {
     VyrnNode node;
     node.setTranslation(1, 0, 0);
