@@ -1,6 +1,7 @@
 #include "Scene/VyrnCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Animation/VyrnAnimatedProperty.h"
 #include "Core/VyrnError.h"
@@ -20,6 +21,16 @@ constexpr float kDefaultHeight = 2.0f;
 constexpr float kDefaultAspect = 1.0f;
 constexpr float kDefaultNear = -1.0f;
 constexpr float kDefaultFar = 1.0f;
+
+bool isFinite(const float* m) {
+    return std::all_of(m, m + VyrnTransform::kElementCount,
+                       [](float value) { return std::isfinite(value); });
+}
+
+/// A matrix of infinities or NaN, or one that flattens x or y, shows nothing.
+bool isUsableProjection(const float* m) {
+    return isFinite(m) && m[0] != 0.0f && m[5] != 0.0f;
+}
 
 /// Sizes and distances of an M3G projection must be positive.
 bool isUsable(float value) {
@@ -46,10 +57,13 @@ float VyrnCamera::storeViewVolume(float fieldOfView, float aspect, float near, f
     float depth = far - near;
     if (depth == 0.0f) {
         depth = 1.0f;
-        mProjection.valid = false;
     }
     mProjection.depthScale = 1.0f / depth;
     return depth;
+}
+
+void VyrnCamera::finishProjection(bool volumeUsable) {
+    mProjection.valid = volumeUsable && isUsableProjection(mProjection.matrix.elements());
 }
 
 float* VyrnCamera::beginProjection(ProjectionKind kind) {
@@ -69,6 +83,8 @@ void VyrnCamera::setPerspective(float fovy, float aspect, float near, float far)
     m[10] = -(near + far) / depth;
     m[11] = -2.0f * near * far / depth;
     m[14] = -1.0f;
+    // Past half a turn the tangent changes sign, and the picture with it.
+    finishProjection(near != far && t > 0.0f);
 }
 
 void VyrnCamera::setParallel(float height, float aspect, float near, float far) {
@@ -79,6 +95,7 @@ void VyrnCamera::setParallel(float height, float aspect, float near, float far) 
     m[10] = -2.0f / depth;
     m[11] = -(near + far) / depth;
     m[15] = 1.0f;
+    finishProjection(near != far);
 }
 
 void VyrnCamera::setScreen(float x, float y, float width, float height) {
@@ -89,11 +106,13 @@ void VyrnCamera::setScreen(float x, float y, float width, float height) {
     m[7] = -(2.0f * y + height) / height;
     m[10] = -1.0f;
     m[15] = 1.0f;
+    finishProjection(true);
 }
 
 void VyrnCamera::setGeneric(const float* m) {
     float* elements = beginProjection(kGeneric);
     std::copy(m, m + VyrnTransform::kElementCount, elements);
+    mProjection.valid = isFinite(m);
 }
 
 void VyrnCamera::set(const VyrnCamera* other) {
@@ -136,7 +155,7 @@ void VyrnCamera::setCulling(float fovy, float aspect, float near, float far) {
 
 int32_t VyrnCamera::getProjection(VyrnTransform* out) const {
     if (out) {
-        if (mProjection.kind != kGeneric && mProjection.near == mProjection.far) {
+        if (!mProjection.valid) {
             setLastError(kErrUndefinedProjection);
             return 0;
         }

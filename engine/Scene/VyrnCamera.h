@@ -14,8 +14,9 @@ public:
     /// The rendering context forgets a camera that goes.
     ~VyrnCamera() override;
 
-    /// With equal clipping distances these two leave the projection invalid, and nothing is drawn
-    /// until one with different distances is set.
+    /// Every projection setter marks the projection valid when its values make one: clipping
+    /// distances that differ, a field of view between 0 and 180 degrees, and a matrix that is
+    /// finite and flattens neither x nor y. Through an invalid projection nothing is drawn.
     void setPerspective(float fovy, float aspect, float near, float far);
     void setParallel(float height, float aspect, float near, float far);
     /// Maps the rectangle to the viewport.
@@ -30,8 +31,7 @@ public:
     void setCulling(float fovy, float aspect, float near, float far);
 
     /// Gives the ProjectionKind and copies the matrix unless `out` is null. Asked for the matrix, a
-    /// camera that is not generic and has equal clipping distances records kErrUndefinedProjection
-    /// and gives 0.
+    /// camera whose projection is invalid records kErrUndefinedProjection and gives 0.
     int32_t getProjection(VyrnTransform* out) const;
     const VyrnTransform& getProjectionTransform() const { return mProjection.matrix; }
     ProjectionKind getProjectionKind() const { return mProjection.kind; }
@@ -90,6 +90,8 @@ private:
 
     /// Gives the depth of the volume, with 1 in place of 0.
     float storeViewVolume(float fieldOfView, float aspect, float near, float far);
+    /// Marks the projection just built valid when its volume is and its matrix can be used.
+    void finishProjection(bool volumeUsable);
     /// Gives the elements, zeroed, for the caller to fill in.
     float* beginProjection(ProjectionKind kind);
     void rebuildProjection();

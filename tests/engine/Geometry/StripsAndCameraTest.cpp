@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -158,6 +159,74 @@ TEST_F(StripsAndCameraTest, ProjectionsHaveTheirMatrices) {
     VyrnTransform out;
     EXPECT_EQ(camera.getProjection(&out), 0);
     EXPECT_EQ(takeError(), kErrUndefinedProjection);
+}
+
+TEST_F(StripsAndCameraTest, AProjectionIsValidWhileItsValuesMakeOne) {
+    const struct {
+        const char* name;
+        void (*apply)(VyrnCamera&);
+        bool valid;
+    } cases[] = {
+        {"perspective", [](VyrnCamera& c) { c.setPerspective(60, 1, 1, 100); }, true},
+        {"field 0", [](VyrnCamera& c) { c.setPerspective(0, 1, 1, 100); }, false},
+        {"field 180", [](VyrnCamera& c) { c.setPerspective(180, 1, 1, 100); }, false},
+        {"field NaN", [](VyrnCamera& c) { c.setPerspective(NAN, 1, 1, 100); }, false},
+        {"aspect 0", [](VyrnCamera& c) { c.setPerspective(60, 0, 1, 100); }, false},
+        {"equal distances", [](VyrnCamera& c) { c.setPerspective(60, 1, 1, 1); }, false},
+        {"parallel", [](VyrnCamera& c) { c.setParallel(2, 1, -1, 1); }, true},
+        {"height 0", [](VyrnCamera& c) { c.setParallel(0, 1, -1, 1); }, false},
+        {"parallel aspect 0", [](VyrnCamera& c) { c.setParallel(2, 0, -1, 1); }, false},
+        {"device 0 x 0",
+         [](VyrnCamera& c) {
+             c.setPerspective(60, 1, 1, 100);
+             c.applyDeviceAspectRatio(0, 0);
+         },
+         false},
+        {"field animated below 0",
+         [](VyrnCamera& c) {
+             c.setPerspective(60, 1, 1, 100);
+             const float field = -5;
+             c.updateProperty(kAnimFieldOfView, &field, 1, false);
+         },
+         false},
+        // A new camera has no clipping distances, which a screen projection needs none of.
+        {"screen", [](VyrnCamera& c) { c.setScreen(0, 0, 640, 480); }, true},
+        {"screen of width 0", [](VyrnCamera& c) { c.setScreen(0, 0, 0, 480); }, false},
+        {"generic", [](VyrnCamera& c) { c.setGeneric(VyrnTransform().elements()); }, true},
+        // Each of these follows an invalid projection, which must not stay invalid.
+        {"perspective again",
+         [](VyrnCamera& c) {
+             c.setPerspective(60, 1, 1, 1);
+             c.setPerspective(60, 1, 1, 100);
+         },
+         true},
+        {"near animated onto far and back",
+         [](VyrnCamera& c) {
+             c.setPerspective(60, 1, 1, 100);
+             for (const float near : {100.0f, 1.0f}) {
+                 c.updateProperty(kAnimNearDistance, &near, 1, false);
+             }
+         },
+         true},
+        {"screen after equal distances",
+         [](VyrnCamera& c) {
+             c.setParallel(2, 1, 1, 1);
+             c.setScreen(0, 0, 640, 480);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        VyrnCamera camera;
+        c.apply(camera);
+        EXPECT_EQ(camera.isProjectionValid(), c.valid) << c.name;
+        VyrnTransform out;
+        EXPECT_EQ(camera.getProjection(&out) != 0, c.valid) << c.name;
+        EXPECT_EQ(takeError(), c.valid ? kErrNone : kErrUndefinedProjection) << c.name;
+        if (c.valid) {
+            const float* m = out.elements();
+            EXPECT_TRUE(std::all_of(m, m + 16, [](float v) { return std::isfinite(v); })) << c.name;
+        }
+    }
 }
 
 TEST_F(StripsAndCameraTest, AnimatedProjectionsAreClampedByKind) {
