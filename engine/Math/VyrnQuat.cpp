@@ -56,6 +56,9 @@ VyrnQuat alongArc(float t, VyrnQuat from, VyrnQuat to) {
         const float sine = FXSin(angle);
         fromWeight = FXSin(fromWeight * angle) / sine;
         toWeight = FXSin(toWeight * angle) / sine;
+    } else if (cosine <= -1.0f) {
+        // Opposite quaternions are one rotation, and a blend of the two would cancel out.
+        to.mul(-1.0f);
     }
     from.mul(fromWeight);
     to.mul(toWeight);

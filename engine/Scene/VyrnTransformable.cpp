@@ -51,6 +51,13 @@ VyrnQuat asTurned(const VyrnQuat& orientation) {
             orientation.w / length};
 }
 
+/// A blend of a rotation and its negative is zero: no rotation, which normalising would make the
+/// turn of (0.5, 0.5, 0.5, 0.5).
+bool isZeroSample(const float* orientation) {
+    return std::all_of(orientation, orientation + kQuaternionComponents,
+                       [](float value) { return value == 0.0f; });
+}
+
 Point3D<float> unitVector(const Point3D<float>& vector) {
     const float length = FXSqrt(vector.squaredLength());
     return length > 0 ? vector * (1.0f / length) : vector;
@@ -427,6 +434,9 @@ void VyrnTransformable::updateProperty(int32_t property, const float* values, in
 }
 
 void VyrnTransformable::animateOrientation(const float* values) {
+    if (isZeroSample(values)) {
+        return;
+    }
     VyrnQuat orientation = normalized(VyrnQuat(values));
     if (isRelativeAnimation()) {
         VyrnQuat pivot = normalized(mRelativePivotOrientation);
@@ -450,7 +460,9 @@ void VyrnTransformable::animateTranslation(const float* values) {
 }
 
 void VyrnTransformable::animatePose(const float* values) {
-    storeOrientation(normalized(VyrnQuat(values)));
+    if (!isZeroSample(values)) {
+        storeOrientation(normalized(VyrnQuat(values)));
+    }
     if (!mAnimationTranslationDisabled) {
         mComponents.translation = Point3D<float>::from(values + kQuaternionComponents);
     }

@@ -186,6 +186,23 @@ TEST_F(QuaternionTest, SlerpFollowsTheArc) {
     expectRotation(half, {0, 0, 0, 1});
 }
 
+TEST_F(QuaternionTest, BetweenARotationAndItsNegativeLiesThatRotation) {
+    VyrnQuat q;
+    q.setAngleAxis(70, 1, 2, 3);
+    const Exact expected = exactAngleAxis(70, 1, 2, 3);
+    for (const float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        VyrnQuat negated = q;
+        negated.mul(-1.0f);
+        VyrnQuat slerped;
+        slerped.slerp(t, q, negated, false);
+        expectRotation(slerped, expected);
+
+        VyrnQuat squad;
+        squad.squad(t, q, q, negated, negated);
+        expectRotation(squad, expected);
+    }
+}
+
 TEST_F(QuaternionTest, LogarithmAndExponentialAreInverse) {
     VyrnQuat q;
     q.setAngleAxis(100, 1, 2, 2);

@@ -156,6 +156,24 @@ TEST_F(TransformableTest, ANodeRefusesAGeneralTransformThatIsNotAffine) {
     EXPECT_FLOAT_EQ(kept[14], 0);
 }
 
+TEST_F(TransformableTest, AZeroOrientationSampleLeavesTheOrientation) {
+    // A linear blend of a rotation and its negative, as exported clips hold them, is zero.
+    const float zero[7] = {0, 0, 0, 0, 1, 2, 3};
+    for (const int32_t property : {kAnimOrientation, kAnimOrientationAndTranslation}) {
+        for (const bool relative : {false, true}) {
+            VyrnNode node;
+            node.setOrientation(90, 0, 0, 1);
+            node.setRelativeAnimation(relative);
+            const std::vector<float> before = elementsOf(node);
+            node.updateProperty(property, zero, 7, true);
+            const std::vector<float> after = elementsOf(node);
+            for (const int i : {0, 1, 4, 5, 10}) {
+                EXPECT_NEAR(after[i], before[i], 1e-6) << property << " " << relative << " " << i;
+            }
+        }
+    }
+}
+
 TEST_F(TransformableTest, RelativeTranslationAddsItsOffsetFromThePivotEachTime) {
     VyrnNode node;
     node.setTranslation(1, 0, 0);
