@@ -74,13 +74,26 @@ void VyrnBoundingVolume::calc(const VyrnVertexArray* array) {
 }
 
 void VyrnBoundingVolume::update(const VyrnTransform* transform) {
-    if (!mBounds.finalized) {
-        setCenter(nullptr);
+    // A turn can carry any corner of the box to the least or the greatest value along an axis.
+    const float* sides[2] = {mBounds.min, mBounds.max};
+    float min[3] = {kFarAway, kFarAway, kFarAway};
+    float max[3] = {-kFarAway, -kFarAway, -kFarAway};
+    for (int corner = 0; corner < 8; ++corner) {
+        float moved[3];
+        transform
+            ->transformPoint(
+                {sides[corner & 1][0], sides[(corner >> 1) & 1][1], sides[(corner >> 2) & 1][2]})
+            .copyTo(moved);
+        for (int axis = 0; axis < 3; ++axis) {
+            min[axis] = std::min(min[axis], moved[axis]);
+            max[axis] = std::max(max[axis], moved[axis]);
+        }
     }
-    transform->multiplyVec(mBounds.min);
-    transform->multiplyVec(mBounds.max);
-    transform->multiplyVec(mBounds.center);
+    std::copy_n(min, 3, mBounds.min);
+    std::copy_n(max, 3, mBounds.max);
     mBounds.active = true;
+    mBounds.finalized = false;
+    finalize();
 }
 
 void VyrnBoundingVolume::finalize() {

@@ -38,8 +38,8 @@ public:
     virtual void calc(const VyrnVertexArray* /*array*/, uint32_t /*first*/, uint32_t /*count*/) {}
     virtual void calc(const VyrnVertexArray* array);
 
-    /// Carries the two corners and the centre through `transform` as points: the box is not
-    /// rebuilt around them, and the radius stays.
+    /// Makes the box that of the eight corners carried through `transform` as points, and the
+    /// centre and radius that box's.
     virtual void update(const VyrnTransform* transform);
 
     /// These four have an effect on a sphere only.

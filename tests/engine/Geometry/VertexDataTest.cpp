@@ -21,6 +21,8 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::FloatEq;
+using testing::FloatNear;
+using testing::Pointwise;
 
 class VertexDataTest : public EngineTest {
 protected:
@@ -97,20 +99,48 @@ TEST_F(VertexDataTest, AVolumeBoundsItsPointsAndMergesAsSpheres) {
     EXPECT_THAT(floats(large2.getMax(), 3), ElementsAre(5, 5, 5));
 }
 
-TEST_F(VertexDataTest, TransformingAVolumeMovesItsCornersAsPoints) {
-    VyrnBoundingSphere sphere;
-    sphere.add(-1.0f, -2.0f, 0.0f);
-    sphere.add(1.0f, 2.0f, 0.0f);
-    sphere.finalize();
+TEST_F(VertexDataTest, ATransformedVolumeIsTheBoxOfItsMovedCorners) {
     VyrnTransform turn;
     turn.postRotate(VyrnQuat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)));
-    sphere.update(&turn);
-    EXPECT_NEAR(sphere.getMin()[0], 2.0f, 1e-6f);
-    EXPECT_NEAR(sphere.getMin()[1], -1.0f, 1e-6f);
-    const float onRim[] = {std::sqrt(5.0f), 0, 0};
-    EXPECT_FALSE(sphere.isIn(onRim));
-    const float inside[] = {1, 1, 0};
-    EXPECT_TRUE(sphere.isIn(inside));
+    VyrnTransform scaled;
+    scaled.postScale(10, 10, 10);
+    VyrnTransform moved;
+    moved.postTranslate(5, 0, 0);
+    const struct {
+        const char* name;
+        const VyrnTransform* transform;
+        bool finalizedFirst;
+        std::vector<float> min, max;
+    } cases[] = {
+        {"turned", &turn, true, {-2, -1, 0}, {2, 1, 0}},
+        {"turned before finalizing", &turn, false, {-2, -1, 0}, {2, 1, 0}},
+        {"scaled", &scaled, true, {-10, -20, 0}, {10, 20, 0}},
+        {"moved before finalizing", &moved, false, {4, -2, 0}, {6, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        VyrnBoundingSphere sphere;
+        sphere.add(-1.0f, -2.0f, 0.0f);
+        sphere.add(1.0f, 2.0f, 0.0f);
+        sphere.add(0.0f, 1.0f, 0.0f);
+        if (c.finalizedFirst) {
+            sphere.finalize();
+        }
+        sphere.update(c.transform);
+        EXPECT_THAT(floats(sphere.getMin(), 3), Pointwise(FloatNear(1e-5f), c.min)) << c.name;
+        EXPECT_THAT(floats(sphere.getMax(), 3), Pointwise(FloatNear(1e-5f), c.max)) << c.name;
+        // The sphere holds the box, and so every point moved.
+        const Point3D<float> halfDiagonal =
+            (Point3D<float>::from(c.max.data()) - Point3D<float>::from(c.min.data())) * 0.5f;
+        EXPECT_NEAR(sphere.getVolumeRadius(), std::sqrt(halfDiagonal.squaredLength()), 1e-4f)
+            << c.name;
+
+        // A merge with a point inside keeps the box rather than collapsing it.
+        VyrnBoundingSphere other;
+        other.add((c.min[0] + c.max[0]) / 2, 0.0f, 0.0f);
+        sphere.merge(&other);
+        EXPECT_THAT(floats(sphere.getMin(), 3), Pointwise(FloatNear(1e-5f), c.min))
+            << c.name << " merged";
+    }
 }
 
 TEST_F(VertexDataTest, AnArrayReadsWritesAndConvertsItsComponents) {
