@@ -316,22 +316,22 @@ bool VyrnNode::computeAlignment(VyrnNode* reference) {
     VyrnQuat orientation;
     VyrnVec4 direction;
     VyrnVec4 noAxis;
-    if (mZAlignment.target != kNone) {
+    if (mZAlignment.aligns()) {
         if (!findAlignmentDirection(mZAlignment, reference, VyrnQuat(), direction)) {
             return false;
         }
         orientation.setRotation({0, 0, 1, 0}, direction, noAxis);
     }
-    if (mYAlignment.target != kNone) {
+    if (mYAlignment.aligns()) {
         VyrnQuat turned;
-        if (mZAlignment.target != kNone) {
+        if (mZAlignment.aligns()) {
             turned = orientation;
             turned.normalize();
         }
         if (!findAlignmentDirection(mYAlignment, reference, turned, direction)) {
             return false;
         }
-        if (mZAlignment.target == kNone) {
+        if (!mZAlignment.aligns()) {
             orientation.setRotation({0, 1, 0, 0}, direction, noAxis);
         } else {
             VyrnQuat roll;
@@ -340,7 +340,7 @@ bool VyrnNode::computeAlignment(VyrnNode* reference) {
             orientation.mul(roll);
         }
     }
-    if (mZAlignment.target != kNone || mYAlignment.target != kNone) {
+    if (mZAlignment.aligns() || mYAlignment.aligns()) {
         setOrientation(&orientation);
     }
     return true;

@@ -194,6 +194,9 @@ private:
     struct Alignment {
         VyrnNode* reference = nullptr;
         int32_t target = kNone;
+
+        /// A target value with no meaning aligns nothing, like kNone.
+        bool aligns() const { return target >= kOrigin && target <= kZAxis; }
     };
 
     /// Bytes of the object-stream record that mean nothing to the engine.

@@ -271,6 +271,29 @@ TEST_F(AlignmentTest, RefusesWhatItCannotAlignAndKeepsTheOrientation) {
     EXPECT_FLOAT_EQ(mNode.getOrientationQuat().w, before.w);
 }
 
+TEST_F(AlignmentTest, ATargetWithNoMeaningAlignsNothing) {
+    const struct {
+        int32_t zTarget;
+        int32_t yTarget;
+        Point3D<float> z;
+    } cases[] = {
+        {999, VyrnNode::kNone, {0, -0.5f, 0.8660254f}},
+        {VyrnNode::kNone, 0, {0, -0.5f, 0.8660254f}},
+        {-1, 143, {0, -0.5f, 0.8660254f}},
+        // The z alignment still applies alone.
+        {VyrnNode::kOrigin, 149, {0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        mNode.setOrientation(30, 1, 0, 0);
+        mNode.setAlignment(&mReference, c.zTarget, &mReference, c.yTarget);
+        EXPECT_TRUE(mNode.align(nullptr)) << c.zTarget << " " << c.yTarget;
+        const Point3D<float> z = direction(mNode, {0, 0, 1});
+        EXPECT_NEAR(z.x, c.z.x, 1e-5) << c.zTarget << " " << c.yTarget;
+        EXPECT_NEAR(z.y, c.z.y, 1e-5) << c.zTarget << " " << c.yTarget;
+        EXPECT_NEAR(z.z, c.z.z, 1e-5) << c.zTarget << " " << c.yTarget;
+    }
+}
+
 TEST_F(NodeTest, ADuplicateAlignsToTheCopiesWithinItsTree) {
     VyrnGroup root;
     VyrnGroup parent;
