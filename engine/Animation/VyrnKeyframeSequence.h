@@ -78,7 +78,7 @@ public:
     virtual void splineCubic(float* out, float s, int32_t a, int32_t b) const;
 
     /// The time until the next keyframe, which for the last is the first of the next loop.
-    int32_t timeDelta(int32_t index) const;
+    int64_t timeDelta(int32_t index) const;
     /// Make up for uneven spacing at the start and at the end of a segment.
     float incomingTangentScale(int32_t index) const;
     float outgoingTangentScale(int32_t index) const;

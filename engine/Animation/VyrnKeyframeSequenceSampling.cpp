@@ -182,7 +182,7 @@ void VyrnKeyframeSequence::squad(float* out, float s, int32_t a, int32_t b) cons
 }
 
 void VyrnKeyframeSequence::splineCubic(float* out, float s, int32_t a, int32_t b) const {
-    const auto milliseconds = static_cast<float>(wrappingSubtract(timeOf(b), timeOf(a)));
+    const auto milliseconds = static_cast<float>(int64_t{timeOf(b)} - timeOf(a));
     const float frames = milliseconds * static_cast<float>(mFrameRate) / kMillisecondsPerSecond;
     const auto riseOverAThird = [frames](float angle) {
         return FXSin(angle) * (frames / 3 / FXCos(angle));
@@ -195,9 +195,10 @@ void VyrnKeyframeSequence::splineCubic(float* out, float s, int32_t a, int32_t b
     }
 }
 
-int32_t VyrnKeyframeSequence::timeDelta(int32_t index) const {
-    const int32_t delta = wrappingSubtract(timeOf(next(index)), timeOf(index));
-    return index == mLast ? wrappingAdd(delta, mDuration) : delta;
+int64_t VyrnKeyframeSequence::timeDelta(int32_t index) const {
+    // Keyframes may lie further apart than a 32-bit difference reaches.
+    const int64_t delta = int64_t{timeOf(next(index))} - timeOf(index);
+    return index == mLast ? delta + mDuration : delta;
 }
 
 float VyrnKeyframeSequence::incomingTangentScale(int32_t index) const {
@@ -212,8 +213,9 @@ float VyrnKeyframeSequence::tangentScale(int32_t index, int32_t segment) const {
     if (mRepeatMode == kRepeatConstant && (index == mFirst || index == mLast)) {
         return 0;
     }
-    const double before = timeDelta(previous(index));
-    return fractionOf(2.0 * timeDelta(segment), before + timeDelta(index));
+    const auto before = static_cast<double>(timeDelta(previous(index)));
+    return fractionOf(2.0 * static_cast<double>(timeDelta(segment)),
+                      before + static_cast<double>(timeDelta(index)));
 }
 
 float VyrnKeyframeSequence::calculateTi(int32_t index, uint32_t component, float scale) const {

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 
 #include "Animation/VyrnKeyframeSequence.h"
@@ -85,6 +86,25 @@ TEST_F(KeyframeSequenceTest, EachInterpolationAgreesWithItsFormula) {
         const Sample sample = sampleAt(*sequence, c.time);
         EXPECT_NEAR(sample.values[0], c.expected, 1e-4) << c.interpolation << " at " << c.time;
         EXPECT_EQ(sample.validity, 1);
+    }
+}
+
+TEST_F(KeyframeSequenceTest, TangentsSpanGapsBeyondTheRangeOf32Bits) {
+    // Gaps of 2^31 ms and one less give the tangents of two equal gaps, as 1000 ms ones do.
+    for (const uint32_t interpolation : {kInterpolateSpline, kInterpolateSquad}) {
+        const bool rotation = interpolation == kInterpolateSquad;
+        const auto value = [rotation](float v) {
+            return rotation ? aboutZ(60 * v) : std::vector<float>{v};
+        };
+        std::unique_ptr<VyrnKeyframeSequence> wide(
+            makeSequence(interpolation,
+                         {{INT32_MIN, value(0)}, {0, value(1)}, {INT32_MAX, value(3)}}, INT32_MAX));
+        std::unique_ptr<VyrnKeyframeSequence> narrow(makeSequence(
+            interpolation, {{-1000, value(0)}, {0, value(1)}, {1000, value(3)}}, 1000));
+        for (const float s : {0.25f, 0.5f, 0.75f}) {
+            expectValues(sampleAt(*wide, -0x1p31f * (1 - s)).values,
+                         sampleAt(*narrow, -1000 * (1 - s)).values);
+        }
     }
 }
 
