@@ -456,14 +456,21 @@ TEST(DisplayState, TheViewportIsCutAtTheDisplayAndFlipped) {
     EXPECT_EQ(DORV_SetDisplayDimensions(480, 800), dorv_OK);
     EXPECT_EQ(observer.mCalls, 1);
     EXPECT_TRUE(isRect(observer.mViewport, 0, 0, 480, 800));
+    // The origin is read as signed, the size as unsigned.
     const struct {
-        int x, y, width, height;
+        vexo_uint32 x, y, width, height;
         int expected[4];
     } cases[] = {
         {0, 0, 2000, 2000, {0, 0, 480, 800}},
         {10, 20, 100, 50, {10, 730, 100, 50}},
-        {-40, -30, 100, 100, {-40, 730, 100, 100}},
+        {static_cast<vexo_uint32>(-40),
+         static_cast<vexo_uint32>(-30),
+         100,
+         100,
+         {-40, 730, 100, 100}},
         {500, 900, 10, 10, {500, -100, 0, 0}},
+        {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, {0, 0, 480, 800}},
+        {10, 20, 0x80000000, 0x80000000, {10, 0, 470, 780}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DORV_SetViewPort(c.x, c.y, c.width, c.height), dorv_OK);
@@ -471,11 +478,11 @@ TEST(DisplayState, TheViewportIsCutAtTheDisplayAndFlipped) {
                            c.expected[1], c.expected[2], c.expected[3]))
             << c.x << ", " << c.y;
     }
-    EXPECT_EQ(observer.mCalls, 5);
+    EXPECT_EQ(observer.mCalls, 7);
     EXPECT_EQ(observer.mDisplay, std::make_pair(480, 800));
     dorv_DisplayState::Instance()->RegisterObserver(&observer);
     DORV_SetDisplayDimensions(64, 64);
-    EXPECT_EQ(observer.mCalls, 6);
+    EXPECT_EQ(observer.mCalls, 8);
 }
 
 TEST(GLContextDispatcher, MarksLivingObserversOnly) {

@@ -287,12 +287,11 @@ dorv_Result DORV_SetViewPort(vexo_uint32 x, vexo_uint32 y, vexo_uint32 width, ve
     dorv_DisplayState* display = dorv_DisplayState::Instance();
     const auto displayWidth = static_cast<vexo_int32>(display->GetDisplayWidth());
     const auto displayHeight = static_cast<vexo_int32>(display->GetDisplayHeight());
+    // The origin may lie outside the display, but a size is never negative.
     const auto left = static_cast<vexo_int32>(x);
     const auto top = static_cast<vexo_int32>(y);
-    const vexo_int32 clippedWidth =
-        clippedLength(left, static_cast<vexo_int32>(width), displayWidth);
-    const vexo_int32 clippedHeight =
-        clippedLength(top, static_cast<vexo_int32>(height), displayHeight);
+    const vexo_int32 clippedWidth = clippedLength(left, width, displayWidth);
+    const vexo_int32 clippedHeight = clippedLength(top, height, displayHeight);
     const vexo_int32 bottom = saturate(static_cast<double>(displayHeight) - top - clippedHeight);
     display->SetViewPort(left, bottom, clippedWidth, clippedHeight);
     return dorv_OK;

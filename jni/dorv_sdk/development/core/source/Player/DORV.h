@@ -326,8 +326,8 @@ VEXO_EXPORT dorv_Result DORV_SetCompression(void* player, long enable);
 
 /// Shared by all players. Also resets the viewport to the whole display.
 VEXO_EXPORT dorv_Result DORV_SetDisplayDimensions(vexo_uint32 width, vexo_uint32 height);
-/// From the display's top-left corner, cut at its right and bottom edges. The values are read as
-/// signed, so the origin may lie outside the display.
+/// From the display's top-left corner, cut at its right and bottom edges. The origin is read as
+/// signed, so it may lie outside the display; the width and height are read as unsigned.
 VEXO_EXPORT dorv_Result DORV_SetViewPort(vexo_uint32 x, vexo_uint32 y, vexo_uint32 width,
                                          vexo_uint32 height);
 /// Rebuilds every GL object, after the context was lost and made again.
