@@ -595,6 +595,7 @@ TEST(FlatInterface, TheLastPlayerTakesTheEngineAndTheSharedStateAlong) {
     float fovy = 7;
     EXPECT_EQ(DORV_GetCameraFOVY(third, &fovy), dorv_NULL_ARGUMENT);
     EXPECT_EQ(fovy, 7);
+    EXPECT_EQ(DORV_SetCameraFOVY(third, 30), dorv_OK) << "there is nothing to set";
     EXPECT_EQ(DORV_SetTheme(third, "any"), dorv_THEME_ERROR);
     EXPECT_EQ(DORV_RemoveProvider(third, "none"), dorv_DATA_PROVIDER_NOT_FOUND);
     float matrix[16] = {};

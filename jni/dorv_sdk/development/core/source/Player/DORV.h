@@ -321,6 +321,7 @@ VEXO_EXPORT dorv_Result DORV_RotateObject3D(void* player, int objectId, float an
 VEXO_EXPORT dorv_Result DORV_TransformObject3D(void* player, int objectId, const float* matrix);
 /// The vertical field of view. When it is not positive: dorv_ERROR, and nothing is written.
 VEXO_EXPORT dorv_Result DORV_GetCameraFOVY(void* player, float* degrees);
+/// Without an active scene there is nothing to set, and the result is dorv_OK.
 VEXO_EXPORT dorv_Result DORV_SetCameraFOVY(void* player, float degrees);
 VEXO_EXPORT dorv_Result DORV_SetCompression(void* player, long enable);
 

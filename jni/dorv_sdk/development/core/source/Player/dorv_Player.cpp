@@ -228,10 +228,9 @@ dorv_Result dorv_Player::GetCameraFOVY(float* degrees) const {
 
 dorv_Result dorv_Player::SetCameraFOVY(float degrees) {
     VEXO_TRACE(kLogPlayer);
-    if (mActiveScene == nullptr) {
-        return dorv_NULL_ARGUMENT;
+    if (mActiveScene != nullptr) {
+        mActiveScene->GetSceneModel()->SetCameraFOVY(degrees);
     }
-    mActiveScene->GetSceneModel()->SetCameraFOVY(degrees);
     return dorv_OK;
 }
 
