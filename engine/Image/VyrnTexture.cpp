@@ -13,6 +13,11 @@ bool isImageFilter(int32_t filter) {
     return filter >= VyrnTexture::kFilterLinear && filter <= VyrnTexture::kFilterAnisotropic;
 }
 
+/// A file knows no anisotropic filter.
+bool isStoredImageFilter(int32_t filter) {
+    return filter == VyrnTexture::kFilterLinear || filter == VyrnTexture::kFilterNearest;
+}
+
 } // namespace
 
 void VyrnTexture::setFiltering(int32_t levelFilter, int32_t imageFilter) {
@@ -24,12 +29,18 @@ void VyrnTexture::setFiltering(int32_t levelFilter, int32_t imageFilter) {
     }
 }
 
+void VyrnTexture::copyFiltering(const VyrnTexture& other) {
+    mLevelFilter = other.mLevelFilter;
+    mImageFilter = other.mImageFilter;
+}
+
 void VyrnTexture::readFilterWords(VyrnRecordReader& reader) {
     VyrnStreamIterator& stream = reader.stream();
     const int32_t levelFilter = stream.loadInt32();
     const int32_t imageFilter = stream.loadInt32();
     if (reader.ok()) {
-        setFiltering(levelFilter, imageFilter);
+        mLevelFilter = static_cast<Filter>(levelFilter);
+        mImageFilter = static_cast<Filter>(imageFilter);
     }
 }
 
@@ -40,7 +51,7 @@ bool VyrnTexture::readFilterBytes(VyrnRecordReader& reader, VyrnErrorCode whenUn
     if (!reader.ok()) {
         return false;
     }
-    if (!isLevelFilter(levelFilter) || !isImageFilter(imageFilter)) {
+    if (!isLevelFilter(levelFilter) || !isStoredImageFilter(imageFilter)) {
         return reader.fail(whenUnknown);
     }
     setFiltering(levelFilter, imageFilter);

@@ -31,7 +31,13 @@ protected:
     VyrnTexture() = default;
 
     bool isDeferred() const { return mDeferred; }
+    /// Takes the other's filters as they are, known or not.
+    void copyFiltering(const VyrnTexture& other);
+    /// An object stream's filters, stored as they stand: the renderer takes an unknown code for
+    /// linear filtering.
     void readFilterWords(VyrnRecordReader& reader);
+    /// An M3G file's filters: a level filter of 208 to 210 and an image filter of 209 or 210, or
+    /// the error `whenUnknown`.
     bool readFilterBytes(VyrnRecordReader& reader, VyrnErrorCode whenUnknown);
 
 private:

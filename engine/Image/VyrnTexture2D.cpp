@@ -105,7 +105,7 @@ VyrnObject3D* VyrnTexture2D::createDuplicate() {
     texture->mImage = mImage;
     texture->mWrapS = mWrapS;
     texture->mWrapT = mWrapT;
-    texture->setFiltering(getLevelFilter(), getImageFilter());
+    texture->copyFiltering(*this);
     texture->mCombiner = mCombiner;
     return texture;
 }
@@ -149,7 +149,10 @@ bool VyrnTexture2D::loadMy(VyrnMyLoader* loader) {
         VYRN_LOG_AT(kSource, "VyrnTexture2D::loadMy texImage is NULL");
         return true;
     }
-    setWrapping(wrapS, wrapT);
+    // As the blending, the wrapping is stored as it stands; the renderer repeats for an unknown
+    // code.
+    mWrapS = static_cast<Wrapping>(wrapS);
+    mWrapT = static_cast<Wrapping>(wrapT);
     mBlendColor = blendColor;
     mBlending = static_cast<Blending>(blending);
     setImage(image);

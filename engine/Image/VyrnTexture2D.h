@@ -54,7 +54,7 @@ public:
         return (static_cast<uint32_t>(value) & (static_cast<uint32_t>(value) - 1)) == 0;
     }
 
-    /// A record without an image is logged and does not fail.
+    /// A record without an image is logged and does not fail; its codes are stored as they stand.
     bool loadMy(VyrnMyLoader* loader) override;
     bool load(VyrnLoader* loader) override;
     VyrnObject3D* createDuplicate() override;

@@ -53,7 +53,7 @@ VyrnObject3D* VyrnTextureCube::createDuplicate() {
         return nullptr;
     }
     cube->copy(this);
-    cube->setFiltering(getLevelFilter(), getImageFilter());
+    cube->copyFiltering(*this);
     // The duplicate makes a GL texture of its own on first use.
     cube->mFaces = mFaces;
     return cube;

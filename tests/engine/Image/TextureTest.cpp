@@ -61,7 +61,7 @@ TEST_F(TextureTest, ADuplicateSharesTheImageAndTakesTheSettings) {
     texture.setImage(nullptr);
 }
 
-TEST_F(TextureTest, RecordsKeepDefaultsForUnknownCodesAndSkipAMissingImage) {
+TEST_F(TextureTest, RecordsStoreTheirCodesAsTheyStandAndSkipAMissingImage) {
     for (const StreamVersion version : {StreamVersion::kOne, StreamVersion::kTwo}) {
         SCOPED_TRACE(static_cast<int>(version));
         ModelFile model(version);
@@ -82,10 +82,16 @@ TEST_F(TextureTest, RecordsKeepDefaultsForUnknownCodesAndSkipAMissingImage) {
         ASSERT_EQ(mObjects.size(), 3u);
         const auto* texture = static_cast<VyrnTexture2D*>(mObjects[1]);
         EXPECT_EQ(texture->getImage(), mObjects[0]);
-        EXPECT_EQ(texture->getWrappingS(), VyrnTexture2D::kWrapRepeat);
+        EXPECT_EQ(texture->getWrappingS(), 245);
         EXPECT_EQ(texture->getWrappingT(), VyrnTexture2D::kWrapClamp);
-        EXPECT_EQ(texture->getLevelFilter(), VyrnTexture::kFilterBaseLevel);
+        EXPECT_EQ(texture->getLevelFilter(), 300);
         EXPECT_EQ(texture->getImageFilter(), VyrnTexture::kFilterLinear);
+        // A duplicate takes them as they are.
+        VyrnObject3D* copy = const_cast<VyrnTexture2D*>(texture)->duplicate();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<VyrnTexture2D*>(copy)->getWrappingS(), 245);
+        EXPECT_EQ(static_cast<VyrnTexture2D*>(copy)->getLevelFilter(), 300);
+        delete copy;
         EXPECT_EQ(texture->getBlending(), VyrnTexture2D::kFuncReplace);
         EXPECT_EQ(texture->getBlendColor(), 0xFF0000FFu);
         const auto* skipped = static_cast<VyrnTexture2D*>(mObjects[2]);
@@ -118,7 +124,8 @@ TEST_F(TextureTest, M3GTexturesNeedAFittingImageAndKnownCodes) {
         {2, 227, 239, 208, 210, kErrBadTextureWrapping},
         {2, 227, 240, 211, 210, kErrBadTexture2DFilter},
         {2, 227, 240, 208, 208, kErrBadTexture2DFilter},
-        {2, 225, 241, 209, 211, kErrNone},
+        {2, 227, 240, 208, 211, kErrBadTexture2DFilter},
+        {2, 225, 241, 209, 209, kErrNone},
     };
     for (const auto& texture : textures) {
         TextureRecord record;
@@ -132,10 +139,10 @@ TEST_F(TextureTest, M3GTexturesNeedAFittingImageAndKnownCodes) {
     }
     // The loader keeps the objects that failed, up to the end of the load.
     VyrnObjectList objects = M3GReader::take();
-    ASSERT_EQ(objects.size(), 11u);
+    ASSERT_EQ(objects.size(), 12u);
     const auto* texture = static_cast<VyrnTexture2D*>(objects.back());
     EXPECT_EQ(texture->getImage(), objects[2]);
-    EXPECT_EQ(texture->getImageFilter(), VyrnTexture::kFilterAnisotropic);
+    EXPECT_EQ(texture->getImageFilter(), VyrnTexture::kFilterLinear);
     EXPECT_EQ(texture->getBlending(), VyrnTexture2D::kFuncBlend);
     deleteObjects(objects);
 }
@@ -153,14 +160,16 @@ TEST_F(TextureTest, Version2ImagesSkipTheirMipmapsAndTexturesReadFiltersFirst) {
     ASSERT_TRUE(reader.addRaw(ImageRecord::kClass, image.bytes()));
     ByteWriter texture;
     TransformableRecord().writeM3G(texture);
-    texture.u8(209).u8(211).u32(2).u8(0x10).u8(0x20).u8(0x30).u8(0x40);
+    texture.u8(209).u8(210).u32(2).u8(0x10).u8(0x20).u8(0x30).u8(0x40);
     texture.u8(226).u8(240).u8(241).u32(0);
     ASSERT_TRUE(reader.addRaw(TextureRecord::kClass, texture.bytes()));
-    ByteWriter badFilter;
-    TransformableRecord().writeM3G(badFilter);
-    badFilter.u8(211).u8(209);
-    EXPECT_FALSE(reader.addRaw(TextureRecord::kClass, badFilter.bytes()));
-    EXPECT_EQ(takeError(), kErrBadTextureFilter);
+    for (const auto& [level, image] : {std::pair{211, 209}, {208, 211}, {208, 208}}) {
+        ByteWriter badFilter;
+        TransformableRecord().writeM3G(badFilter);
+        badFilter.u8(level).u8(image);
+        EXPECT_FALSE(reader.addRaw(TextureRecord::kClass, badFilter.bytes())) << level << image;
+        EXPECT_EQ(takeError(), kErrBadTextureFilter);
+    }
 
     VyrnObjectList objects = M3GReader::take();
     const auto* read = static_cast<VyrnImage2D*>(objects[2]);
@@ -169,7 +178,7 @@ TEST_F(TextureTest, Version2ImagesSkipTheirMipmapsAndTexturesReadFiltersFirst) {
     const auto* bound = static_cast<VyrnTexture2D*>(objects[3]);
     EXPECT_EQ(bound->getImage(), read);
     EXPECT_EQ(bound->getLevelFilter(), VyrnTexture::kFilterLinear);
-    EXPECT_EQ(bound->getImageFilter(), VyrnTexture::kFilterAnisotropic);
+    EXPECT_EQ(bound->getImageFilter(), VyrnTexture::kFilterNearest);
     EXPECT_EQ(bound->getBlendColor(), 0x102030u);
     EXPECT_EQ(bound->getBlending(), VyrnTexture2D::kFuncDecal);
     EXPECT_EQ(bound->getWrappingT(), VyrnTexture2D::kWrapRepeat);
