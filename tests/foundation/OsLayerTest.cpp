@@ -2,12 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <cwchar>
 #include <string>
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "vexo_OS.h"
+
+// The real clock, which every test program replaces with a stepped one, under a name of its own.
+namespace real {
+#include "vexo_Clock.cpp"
+} // namespace real
 
 namespace {
 
@@ -102,6 +110,40 @@ TEST(OsLayerTest, ALongTemporaryFolderIsCutToLeaveRoomForItsTerminator) {
         vexo_GetTempPath(path);
         EXPECT_EQ(std::wstring(path), folder.substr(0, kMaxPathSize - 1));
     }
+}
+
+TEST(OsLayerTest, TheUptimeIsTheMonotonicClockInMilliseconds) {
+    const auto milliseconds = [](const timespec& time) {
+        return static_cast<vexo_time_t>(time.tv_sec) * 1000 +
+               static_cast<vexo_time_t>(time.tv_nsec) / 1000000;
+    };
+    static_assert(sizeof(vexo_time_t) == 8);
+    timespec before{};
+    timespec after{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    const vexo_time_t uptime = real::vexo_get_uptime_ms();
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    EXPECT_GE(uptime, milliseconds(before));
+    EXPECT_LE(uptime, milliseconds(after));
+}
+
+TEST(OsLayerTest, NumbersAreReadWithAPointWhateverTheLocale) {
+    // A locale whose decimal point is a comma, as a JVM may adopt from its user.
+    TempDir folder;
+    const std::string command =
+        "localedef -c -i de_DE -f UTF-8 " + folder.path("de_DE.UTF-8") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    setenv("LOCPATH", folder.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    EXPECT_DOUBLE_EQ(std::strtod("0,5", nullptr), 0.5) << "the comma locale is in use";
+
+    EXPECT_DOUBLE_EQ(vexo_atof("0.5"), 0.5);
+    char* end = nullptr;
+    EXPECT_DOUBLE_EQ(vexo_strtod("1.25;2", &end), 1.25);
+    EXPECT_EQ(*end, ';');
+    EXPECT_DOUBLE_EQ(vexo_wcstod(L"2.5", nullptr), 2.5);
+    std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
 }
 
 TEST(OsLayerTest, IntegersBecomeDigits) {
