@@ -536,4 +536,20 @@ TEST_F(PlayerGLTest, RenderCallbacksRunBesideTheirObject) {
     EXPECT_EQ(sCallbacks, (std::vector<std::string>{"early 0 not drawn", "late 1 drawn"}));
 }
 
+TEST_F(PlayerGLTest, ARenderCallbackReplacesTheLastOfItsObjectAndKind) {
+    DORV_RenderCallback callback;
+    callback.objectId = kPanelId;
+    callback.function = noteCallback;
+    for (const char* name : {"first", "second"}) {
+        callback.userData = const_cast<char*>(name);
+        EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
+    }
+    sCallbacks.clear();
+    ASSERT_EQ(load(redPanelScene()), dorv_OK);
+    callback.userData = const_cast<char*>("third");
+    EXPECT_EQ(DORV_RegisterRenderCallback(mPlayer, "scene.xml", callback), dorv_OK);
+    tick();
+    EXPECT_EQ(sCallbacks, std::vector<std::string>{"third 0 not drawn"});
+}
+
 } // namespace
