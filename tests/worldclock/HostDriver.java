@@ -16,7 +16,8 @@ import java.util.Map;
  *   dot ZONE     the same, with the click on the city's dot
  *   city ZONE    show the city as the window's --city does
  *   lose         lose the GL context and make a new one, as a view whose surface went away
- *   minute       wait for the status line to be told the time again, as each minute does
+ *   minute       wait, leaving the globe idle, for the status line to be told the time again,
+ *                as each minute does, and print how many milliseconds past the minute that was
  *   in, out      one zoom step, as a wheel notch or a + or - key; home, the reset key
  *   wait MS      let that many milliseconds pass, as between two keys
  *   settle       wait for the globe to come to rest
@@ -42,6 +43,7 @@ final class HostDriver implements CityLabels.Listener {
     private volatile int mZoom;
     private final StatusLine mStatus;
     private volatile int mStatusCount;
+    private volatile long mStatusAt;
 
     /** The first zoom level that shows each city, by index. */
     private final Map<Integer, Integer> mLevels = new HashMap<>();
@@ -49,6 +51,7 @@ final class HostDriver implements CityLabels.Listener {
     private HostDriver(Path folder, Cities cities) throws IOException {
         mThread = new GlobeThread(folder, cities, WIDTH, HEIGHT, this);
         mStatus = new StatusLine(text -> {
+            mStatusAt = System.currentTimeMillis();
             System.out.println("status " + text);
             ++mStatusCount;
         });
@@ -138,12 +141,18 @@ final class HostDriver implements CityLabels.Listener {
         return true;
     }
 
+    /** Watches without posting to the globe's thread, whose every task would draw a frame. */
     private boolean nextMinute() throws InterruptedException {
         int before = mStatusCount;
-        if (!mThread.runUntil(() -> mStatusCount > before, TIMEOUT_MS + 60000)) {
-            System.out.println("no new minute");
-            return false;
+        long end = System.currentTimeMillis() + TIMEOUT_MS + 60000;
+        while (mStatusCount == before) {
+            if (System.currentTimeMillis() > end) {
+                System.out.println("no new minute");
+                return false;
+            }
+            Thread.sleep(10);
         }
+        System.out.println("minute " + Math.floorMod(mStatusAt, 60000L));
         return true;
     }
 

@@ -657,10 +657,12 @@ int statusMinutes(const std::string& line) {
     return std::stoi(time[1]) * 60 + std::stoi(time[2]);
 }
 
-TEST(WorldClockHostGLTest, TheStatusLineShowsTheStartCityAndFollowsTheMinute) {
-    // As --city does in a window, then while the clock runs into the next minute, a few seconds
-    // after the start: 09:44 or 09:45 in Kathmandu, whichever a slow run reaches.
-    const HostRun run = runDriver("city Asia/Kathmandu minute", "2020-03-20 03:59:45");
+TEST(WorldClockHostGLTest, TheStatusLineShowsTheStartCityAndFollowsTheMinuteAsItTurns) {
+    // As --city does in a window, then while the idle globe waits for the next minute, which
+    // comes some 25 seconds after the start: 09:44 or 09:45 in Kathmandu, whichever a slow run
+    // reaches. The minute's frame, which tells the status line and asks for the labels, comes
+    // within a second of its turn, though idle frames are seconds apart.
+    const HostRun run = runDriver("city Asia/Kathmandu minute", "2020-03-20 03:59:35");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> status = linesOf(run.output, "status ", true);
     ASSERT_EQ(status.size(), 2u) << run.output;
@@ -669,6 +671,9 @@ TEST(WorldClockHostGLTest, TheStatusLineShowsTheStartCityAndFollowsTheMinute) {
         << status[0];
     EXPECT_EQ(statusMinutes(status[1]), statusMinutes(status[0]) + 1) << run.output;
     EXPECT_NE(run.output.find("zone UTC+05:45\n"), std::string::npos) << run.output;
+    const std::vector<std::string> minute = linesOf(run.output, "minute ", true);
+    ASSERT_EQ(minute.size(), 1u) << run.output;
+    EXPECT_LT(std::stoi(minute[0].substr(7)), 1000) << run.output;
 }
 
 TEST(WorldClockHostGLTest, QuickZoomStepsAddUpFromTheLevelLastAskedFor) {

@@ -17,9 +17,12 @@ import java.util.function.Consumer;
 final class GlobeThread extends Thread {
     private static final int OK = 0x80001;
     private static final long BUSY_FRAME_MS = 16;
-    // The clock moves the labels each minute and the shadow every five: a frame every few seconds
-    // keeps up with both.
+    // The shadow moves every five minutes, which a frame every few seconds keeps up with; the
+    // labels change at the turn of each minute, where an idle frame is due as well.
     private static final long IDLE_FRAME_MS = 4000;
+    private static final long MINUTE_MS = 60000;
+    /** How long past the turn of a minute its frame comes, so that the clock has surely turned. */
+    private static final long MINUTE_TURN_MS = 5;
     /** Identical frames in a row after which the globe counts as settled. */
     private static final int SETTLED_FRAMES = 12;
     private static final int TOP_ZOOM = 4;
@@ -171,7 +174,8 @@ final class GlobeThread extends Thread {
 
     private void loop() throws InterruptedException {
         while (mRunning) {
-            long wait = mSameFrames >= SETTLED_FRAMES ? IDLE_FRAME_MS : BUSY_FRAME_MS;
+            long wait = mSameFrames >= SETTLED_FRAMES ? idleWait(System.currentTimeMillis())
+                                                      : BUSY_FRAME_MS;
             Runnable task = mTasks.poll(wait, TimeUnit.MILLISECONDS);
             while (task != null) {
                 task.run();
@@ -183,9 +187,14 @@ final class GlobeThread extends Thread {
         }
     }
 
+    /** How long an idle globe waits for its next frame at `now`: no later than the next minute. */
+    private static long idleWait(long now) {
+        return Math.min(IDLE_FRAME_MS, MINUTE_MS - Math.floorMod(now, MINUTE_MS) + MINUTE_TURN_MS);
+    }
+
     /** One tick of the globe, the labels it asked for, and the new picture. */
     private void frame() {
-        long minute = System.currentTimeMillis() / 60000;
+        long minute = Math.floorDiv(System.currentTimeMillis(), MINUTE_MS);
         if (mLastMinute >= 0 && minute != mLastMinute) {
             mLabels.nativeRefreshDPContent();
             mListener.minutePassed();
