@@ -676,6 +676,33 @@ TEST(WorldClockHostGLTest, TheStatusLineShowsTheStartCityAndFollowsTheMinuteAsIt
     EXPECT_LT(std::stoi(minute[0].substr(7)), 1000) << run.output;
 }
 
+TEST(WorldClockHostGLTest, TheStatusLineSaysWhichDayItIsWhereTheDateIsNotTheViewers) {
+    // For a viewer on universal time, on Friday 20 March 2020: at 15:57 Kiritimati's clock and
+    // Honolulu's both read 05:57, a day apart; at 02:00 Kiritimati shares the viewer's Friday and
+    // Honolulu is still on Thursday.
+    struct {
+        const char* time;
+        const char* kiritimati;
+        const char* honolulu;
+    } cases[] = {
+        {"2020-03-20 15:57:00", R"(05:5[78] Sat 21 Mar   UTC\+14:00)", R"(05:5[78]   UTC-10:00)"},
+        {"2020-03-20 02:00:00", R"(16:0[01]   UTC\+14:00)", R"(16:0[01] Thu 19 Mar   UTC-10:00)"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = runDriver("city Pacific/Kiritimati city Pacific/Honolulu", c.time);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<std::string> status = linesOf(run.output, "status ", true);
+        ASSERT_EQ(status.size(), 2u) << run.output;
+        const std::string expected[] = {
+            std::string("status  Kiritimati  ") + c.kiritimati + R"(  \(Pacific/Kiritimati\))",
+            std::string("status  Honolulu  ") + c.honolulu + R"(  \(Pacific/Honolulu\))"};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(std::regex_match(status[i], std::regex(expected[i])))
+                << c.time << ": " << status[i] << " is not " << expected[i];
+        }
+    }
+}
+
 TEST(WorldClockHostGLTest, QuickZoomStepsAddUpFromTheLevelLastAskedFor) {
     // Wheel notches or keys quicker than the zoom's own animation, after the reset key; the
     // library reports each level only once its step has begun.

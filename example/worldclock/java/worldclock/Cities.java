@@ -6,7 +6,6 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Instant;
 import java.time.ZoneId;
-import java.time.ZonedDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.List;
@@ -30,17 +29,17 @@ final class Cities {
             this.zoneId = ZoneId.of(zone);
         }
 
-        ZonedDateTime now() { return ZonedDateTime.now(zoneId); }
+        String localTime() { return localTime(Instant.now()); }
 
-        String localTime() { return now().format(HOURS_MINUTES); }
+        String localTime(Instant at) { return at.atZone(zoneId).format(HOURS_MINUTES); }
 
         /** Hours ahead of GMT now, daylight saving included. */
         float offsetHours() {
             return zoneId.getRules().getOffset(Instant.now()).getTotalSeconds() / 3600f;
         }
 
-        String offsetText() {
-            int minutes = zoneId.getRules().getOffset(Instant.now()).getTotalSeconds() / 60;
+        String offsetText(Instant at) {
+            int minutes = zoneId.getRules().getOffset(at).getTotalSeconds() / 60;
             char sign = minutes < 0 ? '-' : '+';
             minutes = Math.abs(minutes);
             return String.format(Locale.ROOT, "UTC%c%02d:%02d", sign, minutes / 60, minutes % 60);
