@@ -91,6 +91,34 @@ HostRun runDriver(const std::string& steps, const std::string& fakeTime) {
                       steps + " 2>&1");
 }
 
+/// scripts/run in a copy of the project that holds the script, what it sources and the text of
+/// --help, and nothing else: whatever it tried beyond the options, to install or to build, fails
+/// there and says so.
+class ScriptCopy {
+public:
+    ScriptCopy() {
+        for (const char* file :
+             {"scripts/run", "scripts/common.sh", "example/worldclock/usage.txt"}) {
+            mFolder.write(file, readFile(std::string(WORLDCLOCK_SCENE_DIR "/../../") + file));
+        }
+    }
+
+    HostRun run(const std::string& arguments) const {
+        return runCommand("bash '" + mFolder.path("scripts/run") + "' " + arguments + " 2>&1");
+    }
+
+private:
+    static std::string readFile(const std::string& path) {
+        std::ifstream file(path);
+        std::ostringstream text;
+        text << file.rdbuf();
+        EXPECT_FALSE(text.str().empty()) << path;
+        return text.str();
+    }
+
+    TempDir mFolder;
+};
+
 struct Rgb {
     int r, g, b;
 };
@@ -520,27 +548,39 @@ TEST(WorldClockHostGLTest, FillsTheShorterSideOfAnyWindowWithTheGlobe) {
 TEST(WorldClockHostGLTest, RefusesWithOneLineAndAFailingStatus) {
     static const char kSizeRule[] =
         "worldclock: --size wants WxH with sides of 64 to 4096 pixels, such as 480x800\n";
+    // scripts/run answers the options the host refuses with status 2 before it installs or builds
+    // anything, in the same words; a city needs the list that the build makes.
     struct {
         const char* arguments;
-        const char* environment;
         int status;
         const char* line;
     } cases[] = {
-        {"--zoom 5", "", 2, "worldclock: --zoom wants 0 to 4, not 5\n"},
-        {"--size big", "", 2, kSizeRule},
-        {"--size 1x1", "", 2, kSizeRule},
-        {"--size 3x3", "", 2, kSizeRule},
-        {"--size 17x999", "", 2, kSizeRule},
-        {"--size 99999999999x800", "", 2, kSizeRule},
-        {"--size 480x4097", "", 2, kSizeRule},
-        {"--city", "", 2, "worldclock: --city needs a value\n"},
-        {"--colour red", "", 2, "worldclock: unknown option --colour (see --help)\n"},
-        {"--city Atlantis", "", 1, "worldclock: unknown city Atlantis\n"},
+        {"--zoom 5", 2, "worldclock: --zoom wants 0 to 4, not 5\n"},
+        {"--size big", 2, kSizeRule},
+        {"--size 1x1", 2, kSizeRule},
+        {"--size 3x3", 2, kSizeRule},
+        {"--size 17x999", 2, kSizeRule},
+        {"--size 99999999999x800", 2, kSizeRule},
+        {"--size 480x4097", 2, kSizeRule},
+        {"--size 480x800x", 2, kSizeRule},
+        {"--snapshot globe.jpg", 2, "worldclock: --snapshot wants a .png file\n"},
+        {"--city", 2, "worldclock: --city needs a value\n"},
+        {"--city ''", 2, "worldclock: --city needs a value\n"},
+        {"--city --zoom 1", 2, "worldclock: --city needs a value\n"},
+        {"--colour red", 2, "worldclock: unknown option --colour (see --help)\n"},
+        {"--help --zoom 9", 2, "worldclock: --zoom wants 0 to 4, not 9\n"},
+        {"--city Atlantis", 1, "worldclock: unknown city Atlantis\n"},
     };
+    const ScriptCopy script;
     for (const auto& c : cases) {
-        const HostRun run = runHost(c.arguments, c.environment);
+        const HostRun run = runHost(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_EQ(run.output, c.line) << c.arguments;
+        if (c.status == 2) {
+            const HostRun early = script.run(c.arguments);
+            EXPECT_EQ(early.status, c.status) << "scripts/run " << c.arguments;
+            EXPECT_EQ(early.output, c.line) << "scripts/run " << c.arguments;
+        }
     }
     // Without a GL driver there is one line too, which says so.
     TempDir folder;
@@ -594,12 +634,19 @@ TEST(WorldClockHostGLTest, SaysInOneLineThatTheDisplayCannotBeReached) {
               "picture is saved instead)\n");
 }
 
-TEST(WorldClockHostGLTest, ListsTheOptionsAndControls) {
+TEST(WorldClockHostGLTest, ListsTheOptionsAndControlsBeforeAnythingIsBuilt) {
     const HostRun run = runHost("--help");
     EXPECT_EQ(run.status, 0);
     for (const char* word :
          {"--snapshot", "--city", "--zoom", "--size", "drag", "wheel", "reset"}) {
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    }
+    // scripts/run tells the same before it installs or builds, also among other options.
+    const ScriptCopy script;
+    for (const char* arguments : {"--help", "-h", "--size 0480x0800 --help --city Tokyo"}) {
+        const HostRun early = script.run(arguments);
+        EXPECT_EQ(early.status, 0) << arguments;
+        EXPECT_EQ(early.output, run.output) << arguments;
     }
 }
 

@@ -20,7 +20,10 @@ import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.io.IOException;
+import java.io.InputStream;
 import java.io.OutputStream;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -36,17 +39,8 @@ import javax.swing.SwingUtilities;
  * the settled globe. Every call into the library goes through the one {@link GlobeThread}.
  */
 public final class WorldClock implements CityLabels.Listener {
-    static final String USAGE = String.join("\n",
-        "usage: scripts/run [--snapshot FILE.png] [--city ZONE] [--zoom 0..4] [--size WxH]", "",
-        "  --snapshot FILE.png  save the settled globe as a picture and exit",
-        "  --city ZONE          bring a city to the front and select its time zone,",
-        "                       by zone or name: Asia/Tokyo, Tokyo, Sao_Paulo",
-        "  --zoom 0..4          zoom level, 0 the whole globe",
-        "  --size WxH           size of the picture or window, sides of 64 to 4096 pixels,",
-        "                       480x800 by default", "  --help               this text", "",
-        "Controls: drag to turn and tilt the globe, let go while moving to flick it;",
-        "the wheel or + and - zoom in steps; click a city to see its time zone;",
-        "R or Home resets the view; Q or Escape quits.");
+    /** The text of --help, which scripts/run shows too, from the same file, without a build. */
+    private static final String USAGE_RESOURCE = "usage.txt";
 
     private static final long SETTLE_TIMEOUT_MS = 60000;
     private static final int MIN_SIDE = 64;
@@ -107,7 +101,7 @@ public final class WorldClock implements CityLabels.Listener {
         }
 
         private static String value(String[] args, int at, String option) {
-            if (at >= args.length || args[at].startsWith("--")) {
+            if (at >= args.length || args[at].isEmpty() || args[at].startsWith("--")) {
                 throw new IllegalArgumentException(option + " needs a value");
             }
             return args[at];
@@ -144,7 +138,7 @@ public final class WorldClock implements CityLabels.Listener {
             return 2;
         }
         if (options.help) {
-            System.out.println(USAGE);
+            System.out.print(usage());
             return 0;
         }
         Path folder = Paths.get(System.getProperty("worldclock.scene", "."));
@@ -181,6 +175,17 @@ public final class WorldClock implements CityLabels.Listener {
             return window ? clock.openWindow() : clock.saveSnapshot();
         } catch (InterruptedException stopped) {
             return 1;
+        }
+    }
+
+    static String usage() {
+        try (InputStream in = WorldClock.class.getResourceAsStream(USAGE_RESOURCE)) {
+            if (in == null) {
+                throw new IllegalStateException("the jar lacks " + USAGE_RESOURCE);
+            }
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
         }
     }
 
