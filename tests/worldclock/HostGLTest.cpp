@@ -377,6 +377,61 @@ TEST(WorldClockHostGLTest, BringsEachCityToTheMiddleWithItsLabelAboveAndItsLandB
     }
 }
 
+TEST(WorldClockHostGLTest, KeepsALabelDarkBehindItsTextOverSunlitIce) {
+    // Resolute and Danmarkshavn at about their noon, with white ice about them: behind the label's
+    // white name, just above the dot, the picture stays dark.
+    struct {
+        const char* zone;
+        const char* noon;
+    } cities[] = {{"America/Resolute", "2020-03-20 18:00:00"},
+                  {"America/Danmarkshavn", "2020-03-20 13:00:00"}};
+    TempDir folder;
+    for (const auto& city : cities) {
+        const std::string file = folder.path("ice.png");
+        const HostRun run = runHost("--snapshot '" + file + "' --city " + city.zone + " --size " +
+                                        std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                    "", city.noon);
+        ASSERT_EQ(run.status, 0) << run.output;
+        int width = 0;
+        int height = 0;
+        const std::vector<Rgb> pixels = readPng(file, width, height);
+        ASSERT_EQ(width, kWidth);
+        ASSERT_EQ(height, kHeight);
+        // So far north the globe's tilt stops short of the middle: the dot is the one nearest the
+        // middle on the middle's meridian.
+        int dotY = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = kWidth / 2 - 4; x <= kWidth / 2 + 4; ++x) {
+                if (isMarker(pixels[y * kWidth + x]) &&
+                    (dotY < 0 || std::abs(y - kHeight / 2) < std::abs(dotY - kHeight / 2))) {
+                    dotY = y;
+                }
+            }
+        }
+        ASSERT_GT(dotY, 40) << city.zone;
+        std::vector<int> brightness;
+        int text = 0;
+        for (int y = dotY - 28; y < dotY - 8; ++y) {
+            for (int x = kWidth / 2 - 35; x <= kWidth / 2 + 35; ++x) {
+                const Rgb& p = pixels[y * kWidth + x];
+                brightness.push_back(p.r + p.g + p.b);
+                text += p.r > 200 && p.g > 200 && p.b > 200;
+            }
+        }
+        std::nth_element(brightness.begin(), brightness.begin() + brightness.size() / 2,
+                         brightness.end());
+        EXPECT_LT(brightness[brightness.size() / 2], 250) << city.zone;
+        EXPECT_GT(text, 20) << city.zone;
+        // The ice is there: about the label, the picture is bright.
+        int ice = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb& p = pixels[(dotY - 34) * kWidth + x];
+            ice += p.r + p.g + p.b > 600;
+        }
+        EXPECT_GT(ice, 20) << city.zone;
+    }
+}
+
 TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
     // Each city turned to the middle at zoom level 0, at about its noon: the band lies over the
     // land or sea just beside it, and not a few degrees past the band's edge. A strip of a zone's

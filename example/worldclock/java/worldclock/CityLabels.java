@@ -52,7 +52,10 @@ class CityLabels extends DorvDataProvider {
     private final Map<Integer, int[]> mResponses = new HashMap<>();
     /** One picture for each size asked for, drawn over again for every label of that size. */
     private final Map<Long, BufferedImage> mPictures = new HashMap<>();
-    private final Color mBackground = new Color(0, 0, 0, 150);
+    // Dark enough that white text stays clear over sunlit ice and cloud, with a shadow under the
+    // text for where the box is seen thinned out at a slant.
+    private final Color mBackground = new Color(0, 0, 0, 205);
+    private final Color mShadow = new Color(0, 0, 0, 230);
     private final Color mTimeColour = new Color(255, 210, 120);
     private int mNextId = 1;
 
@@ -98,8 +101,8 @@ class CityLabels extends DorvDataProvider {
             g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
             g.setColor(mBackground);
             g.fillRoundRect(0, 0, width, height, 10, 10);
-            drawCentred(g, mNameFont, city.name, width, height / 2 - 1, Color.WHITE);
-            drawCentred(g, mTimeFont, city.localTime(), width, height - 2, mTimeColour);
+            drawCentred(g, mNameFont, city.name, width, height / 2 - 1, Color.WHITE, mShadow);
+            drawCentred(g, mTimeFont, city.localTime(), width, height - 2, mTimeColour, mShadow);
         }
         g.dispose();
         int[] argb = ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
@@ -112,16 +115,19 @@ class CityLabels extends DorvDataProvider {
     }
 
     private static void drawCentred(
-        Graphics2D g, Font font, String text, int width, int baseline, Color colour) {
+        Graphics2D g, Font font, String text, int width, int baseline, Color colour, Color shadow) {
         Font fitted = font;
         FontMetrics metrics = g.getFontMetrics(fitted);
         while (metrics.stringWidth(text) > width - 6 && fitted.getSize2D() > 8) {
             fitted = fitted.deriveFont(fitted.getSize2D() - 1);
             metrics = g.getFontMetrics(fitted);
         }
+        int x = (width - metrics.stringWidth(text)) / 2;
         g.setFont(fitted);
+        g.setColor(shadow);
+        g.drawString(text, x + 1, baseline + 1);
         g.setColor(colour);
-        g.drawString(text, (width - metrics.stringWidth(text)) / 2, baseline);
+        g.drawString(text, x, baseline);
     }
 
     // Called by the library, by name.
