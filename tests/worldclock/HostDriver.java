@@ -1,11 +1,15 @@
 package worldclock;
 
+import java.awt.Component;
+import java.awt.event.InputEvent;
+import java.awt.event.MouseEvent;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.HashMap;
 import java.util.Map;
+import javax.swing.JPanel;
 
 /**
  * Drives the world clock's own globe thread with the calls its window makes, from steps given on
@@ -14,6 +18,7 @@ import java.util.Map;
  * <pre>
  *   click ZONE   turn the city to the front with its zoom, then click its label as the mouse would
  *   dot ZONE     the same, with the click on the city's dot
+ *   right ZONE   the same as click, with the right button
  *   city ZONE    show the city as the window's --city does
  *   lose         lose the GL context and make a new one, as a view whose surface went away
  *   minute       wait, leaving the globe idle, for the status line to be told the time again,
@@ -40,6 +45,9 @@ final class HostDriver implements CityLabels.Listener {
     private static final double[] CAMERA_DISTANCES = {30, 20, 14, 11, 9};
 
     private final GlobeThread mThread;
+    /** What the window's view does with the mouse, and a stand-in for the view itself. */
+    private final MouseTouches mMouse;
+    private final Component mView = new JPanel();
     private volatile int mZoom;
     private final StatusLine mStatus;
     private volatile int mStatusCount;
@@ -50,6 +58,7 @@ final class HostDriver implements CityLabels.Listener {
 
     private HostDriver(Path folder, Cities cities) throws IOException {
         mThread = new GlobeThread(folder, cities, WIDTH, HEIGHT, this);
+        mMouse = new MouseTouches(mThread);
         mStatus = new StatusLine(text -> {
             mStatusAt = System.currentTimeMillis();
             System.out.println("status " + text);
@@ -84,8 +93,15 @@ final class HostDriver implements CityLabels.Listener {
             for (int i = 0; i < args.length; ++i) {
                 boolean done;
                 switch (args[i]) {
-                    case "click": done = click(cities.find(args[++i]), false); break;
-                    case "dot": done = click(cities.find(args[++i]), true); break;
+                    case "click":
+                        done = click(cities.find(args[++i]), false, MouseEvent.BUTTON1);
+                        break;
+                    case "dot":
+                        done = click(cities.find(args[++i]), true, MouseEvent.BUTTON1);
+                        break;
+                    case "right":
+                        done = click(cities.find(args[++i]), false, MouseEvent.BUTTON3);
+                        break;
                     case "city":
                         WorldClock.showCity(mThread, cities.find(args[++i]), mStatus);
                         done = settle();
@@ -156,7 +172,7 @@ final class HostDriver implements CityLabels.Listener {
         return true;
     }
 
-    private boolean click(Cities.City city, boolean onDot) throws InterruptedException {
+    private boolean click(Cities.City city, boolean onDot, int button) throws InterruptedException {
         if (city == null) {
             System.out.println("no such city");
             return false;
@@ -175,11 +191,14 @@ final class HostDriver implements CityLabels.Listener {
             System.out.println("no city dot in the middle");
             return false;
         }
-        // As the window's mouse listener sends a press and a release.
-        mThread.post(
-            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_DOWN, point[0], point[1], -1, -1));
-        mThread.post(
-            () -> mThread.globe().nativeOnTouch(Globe.TOUCH_UP, point[0], point[1], -1, -1));
+        // A press and a release of the button, as the window's view hears them.
+        int down = button == MouseEvent.BUTTON1 ? InputEvent.BUTTON1_DOWN_MASK
+                                                : InputEvent.BUTTON3_DOWN_MASK;
+        long when = System.currentTimeMillis();
+        mMouse.mousePressed(new MouseEvent(
+            mView, MouseEvent.MOUSE_PRESSED, when, down, point[0], point[1], 1, false, button));
+        mMouse.mouseReleased(new MouseEvent(
+            mView, MouseEvent.MOUSE_RELEASED, when, 0, point[0], point[1], 1, false, button));
         return settle();
     }
 

@@ -720,11 +720,11 @@ std::vector<std::string> linesOf(const std::string& output, const std::string& p
 }
 
 TEST(WorldClockHostGLTest, AClickReportsTheCityAndItsZoneBeforeAndAfterALostContext) {
-    // A click on a city's dot, then one on a label. Neither zone keeps summer time; the clock
-    // starts at 04:00, 09:45 in Kathmandu and 13:00 in Tokyo, and runs on for as long as the run
-    // takes.
-    const HostRun run =
-        runDriver("dot Asia/Kathmandu lose click Asia/Tokyo", "2020-03-20 04:00:00");
+    // A right click on a label, which touches nothing, then a click on a city's dot and one on a
+    // label. Neither zone keeps summer time; the clock starts at 04:00, 09:45 in Kathmandu and
+    // 13:00 in Tokyo, and runs on for as long as the run takes.
+    const HostRun run = runDriver("right Asia/Tokyo dot Asia/Kathmandu lose click Asia/Tokyo",
+                                  "2020-03-20 04:00:00");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> expected = {
         "touched Asia/Kathmandu",
@@ -744,7 +744,7 @@ TEST(WorldClockHostGLTest, AClickReportsTheCityAndItsZoneBeforeAndAfterALostCont
     // At the start, and after each turn, click and context, the picture came to rest, and the
     // new context shows the globe.
     const std::vector<std::string> settled = linesOf(run.output, "settled ", true);
-    ASSERT_EQ(settled.size(), 6u) << run.output;
+    ASSERT_EQ(settled.size(), 8u) << run.output;
     for (const std::string& line : settled) {
         EXPECT_GT(std::stoi(line.substr(line.find(' ') + 1)), 20) << line;
     }

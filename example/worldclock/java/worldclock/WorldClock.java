@@ -12,9 +12,6 @@ import java.awt.event.ComponentAdapter;
 import java.awt.event.ComponentEvent;
 import java.awt.event.KeyAdapter;
 import java.awt.event.KeyEvent;
-import java.awt.event.MouseAdapter;
-import java.awt.event.MouseEvent;
-import java.awt.event.MouseWheelEvent;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
@@ -337,14 +334,6 @@ public final class WorldClock implements CityLabels.Listener {
         mThread.setSink(mView::show);
     }
 
-    /** Sends one input call to the globe's thread. */
-    private void input(Runnable call) {
-        mThread.post(() -> {
-            call.run();
-            mThread.wake();
-        });
-    }
-
     private void zoomBy(int step) { mThread.zoomBy(step); }
 
     private void reset() { mThread.reset(); }
@@ -375,34 +364,7 @@ public final class WorldClock implements CityLabels.Listener {
         GlobeView() {
             setBackground(Color.BLACK);
             setFocusable(true);
-            MouseAdapter mouse = new MouseAdapter() {
-                @Override
-                public void mousePressed(MouseEvent e) {
-                    requestFocusInWindow();
-                    int x = e.getX();
-                    int y = e.getY();
-                    input(() -> mThread.globe().nativeOnTouch(Globe.TOUCH_DOWN, x, y, -1, -1));
-                }
-
-                @Override
-                public void mouseDragged(MouseEvent e) {
-                    int x = e.getX();
-                    int y = e.getY();
-                    input(() -> mThread.globe().nativeOnTouch(Globe.TOUCH_MOVE, x, y, -1, -1));
-                }
-
-                @Override
-                public void mouseReleased(MouseEvent e) {
-                    int x = e.getX();
-                    int y = e.getY();
-                    input(() -> mThread.globe().nativeOnTouch(Globe.TOUCH_UP, x, y, -1, -1));
-                }
-
-                @Override
-                public void mouseWheelMoved(MouseWheelEvent e) {
-                    zoomBy(e.getWheelRotation() < 0 ? 1 : -1);
-                }
-            };
+            MouseTouches mouse = new MouseTouches(mThread);
             addMouseListener(mouse);
             addMouseMotionListener(mouse);
             addMouseWheelListener(mouse);
