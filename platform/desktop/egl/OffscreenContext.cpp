@@ -35,6 +35,37 @@ bool OffscreenContext::resize(int width, int height) {
     if (!isCreated()) {
         return fail("There is no context to resize");
     }
+    // The driver frees a buffer only once no context draws into it, so the old one goes first:
+    // made the other way round, a window made small again kept what its largest size took.
+    const int oldWidth = mWidth;
+    const int oldHeight = mHeight;
+    releaseSurface();
+    if (makeSurface(width, height)) {
+        return true;
+    }
+    const std::string why = mError;
+    if (oldWidth > 0 && oldHeight > 0) {
+        makeSurface(oldWidth, oldHeight);
+    }
+    mError = why;
+    return false;
+}
+
+void OffscreenContext::releaseSurface() {
+    if (mSurface == EGL_NO_SURFACE) {
+        return;
+    }
+    // A driver without contexts that draw nowhere lets go of the context too.
+    if (!eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, mContext)) {
+        eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    eglDestroySurface(mDisplay, mSurface);
+    mSurface = EGL_NO_SURFACE;
+    mWidth = 0;
+    mHeight = 0;
+}
+
+bool OffscreenContext::makeSurface(int width, int height) {
     const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     const EGLSurface surface = eglCreatePbufferSurface(mDisplay, mConfig, size);
     if (surface == EGL_NO_SURFACE) {
@@ -44,9 +75,6 @@ bool OffscreenContext::resize(int width, int height) {
         fail("Cannot draw into the new buffer");
         eglDestroySurface(mDisplay, surface);
         return false;
-    }
-    if (mSurface != EGL_NO_SURFACE) {
-        eglDestroySurface(mDisplay, mSurface);
     }
     mSurface = surface;
     mWidth = width;

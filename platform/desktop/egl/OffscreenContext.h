@@ -20,8 +20,9 @@ public:
     bool create(int width, int height, Api api = Api::kES2);
     /// Does nothing when there is no context.
     void destroy();
-    /// Replaces the drawing buffer and keeps the context. The GL viewport is left to the caller.
-    /// On failure the old buffer stays.
+    /// Replaces the drawing buffer, whose memory goes back to the system, and keeps the context.
+    /// The GL viewport is left to the caller. On failure a new buffer of the old size takes its
+    /// place, with its pixels lost.
     bool resize(int width, int height);
     bool makeCurrent();
 
@@ -34,6 +35,8 @@ public:
 private:
     bool openDisplay();
     bool createContext(Api api);
+    void releaseSurface();
+    bool makeSurface(int width, int height);
     bool fail(const char* what);
 
     EGLDisplay mDisplay = EGL_NO_DISPLAY;
