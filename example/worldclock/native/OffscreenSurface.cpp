@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 #include <jni.h>
+#include <malloc.h>
 
 #include <memory>
 #include <vector>
@@ -15,9 +16,16 @@ namespace {
 /// One per process: the host makes every native call on one thread.
 std::unique_ptr<OffscreenContext> gContext;
 /// The last frame as GL reads it and as Java takes it, kept from frame to frame so that an idle
-/// window allocates nothing.
+/// window allocates nothing, and let go at a new size, so that a window made small again does not
+/// keep what the large one needed.
 std::vector<uint8_t> gRgba;
 std::vector<jint> gArgb;
+
+/// Empties the vector and frees its memory, which assigning an empty one would keep.
+template <typename T>
+void release(std::vector<T>& buffer) {
+    std::vector<T>().swap(buffer);
+}
 
 OffscreenContext& context() {
     if (!gContext) {
@@ -44,7 +52,16 @@ JNIEXPORT jboolean JNICALL Java_worldclock_OffscreenSurface_nativeResize(JNIEnv*
         return JNI_FALSE;
     }
     glViewport(0, 0, width, height);
+    release(gRgba);
+    release(gArgb);
     return JNI_TRUE;
+}
+
+/// Hands the memory that the C heap holds free back to the system. The software rasteriser
+/// allocates on many threads while it draws, and each thread's heap keeps what it once held, so
+/// that a process which draws now and then grows for many minutes though it uses no more.
+JNIEXPORT void JNICALL Java_worldclock_OffscreenSurface_nativeGiveBack(JNIEnv*, jclass) {
+    malloc_trim(0);
 }
 
 JNIEXPORT jstring JNICALL Java_worldclock_OffscreenSurface_nativeError(JNIEnv* env, jclass) {
@@ -80,8 +97,8 @@ JNIEXPORT jboolean JNICALL Java_worldclock_OffscreenSurface_nativeRead(JNIEnv* e
 
 JNIEXPORT void JNICALL Java_worldclock_OffscreenSurface_nativeDestroy(JNIEnv*, jclass) {
     gContext.reset();
-    gRgba = {};
-    gArgb = {};
+    release(gRgba);
+    release(gArgb);
 }
 
 } // extern "C"

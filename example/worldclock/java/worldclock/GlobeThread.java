@@ -215,6 +215,11 @@ final class GlobeThread extends Thread {
         int hash = Arrays.hashCode(mPixels);
         mSameFrames = hash == mLastHash ? mSameFrames + 1 : 0;
         mLastHash = hash;
+        if (mSameFrames == SETTLED_FRAMES) {
+            // What drawing took and let go is given back once the picture rests, as after each
+            // minute's labels and after a resize, so that an idle window stays the same size.
+            OffscreenSurface.nativeGiveBack();
+        }
         if (mSink != null && mSameFrames <= 1) {
             mSink.frame(mPixels, mWidth, mHeight);
         }

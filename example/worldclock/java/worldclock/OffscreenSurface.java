@@ -16,4 +16,6 @@ final class OffscreenSurface {
     /** The frame as 0xAARRGGBB, top row first, into an array of width x height. */
     static native boolean nativeRead(int[] pixels);
     static native void nativeDestroy();
+    /** Gives the memory that native code holds free back to the system. */
+    static native void nativeGiveBack();
 }
