@@ -119,7 +119,7 @@ void VyrnBillboard::clean() {
     mTexture.setImage(nullptr);
     mAppearance.removeShaderUniforms();
     mAnchorPoints.reset();
-    mCompareNode = nullptr;
+    mCompareNode.set(nullptr);
 }
 
 void VyrnBillboard::setImage2D(VyrnImage2D* image) {
@@ -184,7 +184,7 @@ void VyrnBillboard::setAlphaThresholdFunction(uint32_t mode, VyrnNode* compareNo
         case kAlphaByCompareNode:
             mCompositingMode.setBlending(VyrnCompositingMode::kAlpha);
             if (compareNode) {
-                mCompareNode = compareNode;
+                mCompareNode.set(compareNode);
             }
             break;
         default: break;
@@ -239,7 +239,8 @@ float VyrnBillboard::calcLinearAlpha(float depth) const {
 float VyrnBillboard::calcCenterAlpha(const VyrnTransform& world) const {
     const VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
     const VyrnCamera* camera = graphics ? graphics->getCamera() : nullptr;
-    if (!mCompareNode || !camera) {
+    const VyrnNode* compareNode = mCompareNode.get();
+    if (!compareNode || !camera) {
         return 1;
     }
     const VyrnTransform* cameraTransform = graphics->getCameraTransform();
@@ -253,10 +254,10 @@ float VyrnBillboard::calcCenterAlpha(const VyrnTransform& world) const {
     const float billboard[3] = {static_cast<float>(projected[0]), static_cast<float>(projected[1]),
                                 static_cast<float>(projected[2])};
 
-    float center[3] = {mCompareNode->getCenter()[0], mCompareNode->getCenter()[1],
-                       mCompareNode->getCenter()[2]};
-    float radius = mCompareNode->getRadius();
-    if (VyrnBoundingVolume* volume = mCompareNode->getLocalBoundingVolume();
+    float center[3] = {compareNode->getCenter()[0], compareNode->getCenter()[1],
+                       compareNode->getCenter()[2]};
+    float radius = compareNode->getRadius();
+    if (VyrnBoundingVolume* volume = compareNode->getLocalBoundingVolume();
         volume && volume->isActive()) {
         const float* volumeCenter = volume->getCenter();
         center[0] = volumeCenter[0];
@@ -264,7 +265,7 @@ float VyrnBillboard::calcCenterAlpha(const VyrnTransform& world) const {
         center[2] = volumeCenter[2];
         radius = volume->getRadius();
     }
-    transformPoint(mCompareNode->getWorldTransform().elements(), center, projected);
+    transformPoint(compareNode->getWorldTransform().elements(), center, projected);
     const float sphere[3] = {static_cast<float>(projected[0]), static_cast<float>(projected[1]),
                              static_cast<float>(projected[2])};
 

@@ -69,8 +69,9 @@ public:
     /// In normalised device depth: opaque up to the first, invisible from the second.
     void setDepthBounderies(float nearDepth, float farDepth);
     /// The node must outlive its use here.
-    VyrnNode* getCompareNode() const { return mCompareNode; }
-    void setCompareNode(VyrnNode* node) { mCompareNode = node; }
+    /// Null also once the node is deleted.
+    VyrnNode* getCompareNode() const { return mCompareNode.get(); }
+    void setCompareNode(VyrnNode* node) { mCompareNode.set(node); }
     /// By how much the anchor is nearer to the camera than the rim of the compare node's sphere:
     /// invisible up to the first, opaque from the second.
     void setCompareThresholds(float nearThreshold, float farThreshold);
@@ -137,7 +138,7 @@ private:
     BILLBOARD_ALIGNMENT_VERTICAL mVertical = kBillboardMiddle;
     uint32_t mAlphaMode = kAlphaOfImage;
     Range mDepthBoundaries = {-1, 1};
-    VyrnNode* mCompareNode = nullptr;
+    VyrnNodeLink mCompareNode;
     Range mCompareThresholds = {0, 0};
     VyrnNode* mNode = nullptr;
     VyrnTransform mWorld;

@@ -233,8 +233,10 @@ bool VyrnNode::getTransformTo(VyrnNode* target, VyrnTransform* out) {
 
 void VyrnNode::setAlignment(VyrnNode* zReference, int32_t zTarget, VyrnNode* yReference,
                             int32_t yTarget) {
-    mZAlignment = {zReference, zTarget};
-    mYAlignment = {yReference, yTarget};
+    mZAlignment.reference.set(zReference);
+    mZAlignment.target = zTarget;
+    mYAlignment.reference.set(yReference);
+    mYAlignment.target = yTarget;
 }
 
 const VyrnNode::Alignment* VyrnNode::findAlignment(int32_t axis) const {
@@ -255,7 +257,7 @@ int32_t VyrnNode::getAlignmentTarget(int32_t axis) const {
 
 VyrnNode* VyrnNode::getAlignmentReference(int32_t axis) const {
     const Alignment* alignment = findAlignment(axis);
-    return alignment ? alignment->reference : nullptr;
+    return alignment ? alignment->reference.get() : nullptr;
 }
 
 void VyrnNode::transformTarget(int32_t target, const VyrnTransform* transform, VyrnVec4* out) {
@@ -273,14 +275,14 @@ void VyrnNode::transformTarget(int32_t target, const VyrnTransform* transform, V
 
 bool VyrnNode::findAlignmentDirection(const Alignment& alignment, VyrnNode* reference,
                                       const VyrnQuat& turned, VyrnVec4& direction) {
-    if (reference == this && !alignment.reference) {
+    if (reference == this && !alignment.reference.get()) {
         return vyrnFail(kErrBadAlignmentReference);
     }
     VyrnNode* parent = getParent();
     if (!parent) {
         return vyrnFail(kErrAlignmentWithoutParent);
     }
-    VyrnNode* from = alignment.reference ? alignment.reference : reference;
+    VyrnNode* from = alignment.reference.get() ? alignment.reference.get() : reference;
     VyrnTransform toParent;
     if (!from->getTransformTo(parent, &toParent)) {
         return vyrnFail(kErrSingularMatrix);
@@ -308,7 +310,7 @@ bool VyrnNode::computeAlignment(VyrnNode* reference) {
         return vyrnFail(kErrAlignmentInOtherTree);
     }
     for (const Alignment* alignment : {&mZAlignment, &mYAlignment}) {
-        const VyrnNode* node = alignment->reference;
+        const VyrnNode* node = alignment->reference.get();
         if (node && (const_cast<VyrnNode*>(node)->getRoot() != root || node->isChildOf(this))) {
             return vyrnFail(kErrBadAlignmentReference);
         }
@@ -548,8 +550,8 @@ void VyrnNode::copy(VyrnObject3D* source) {
     mRenderingEnabled = other->mRenderingEnabled;
     mPickingEnabled = other->mPickingEnabled;
     mHasAlignment = other->mHasAlignment;
-    mZAlignment = other->mZAlignment;
-    mYAlignment = other->mYAlignment;
+    copyAlignment(other->mZAlignment, mZAlignment);
+    copyAlignment(other->mYAlignment, mYAlignment);
     mScope = other->mScope;
     mWorldTransform = other->mWorldTransform;
     mUpToDate = false;
@@ -558,6 +560,11 @@ void VyrnNode::copy(VyrnObject3D* source) {
     leaveParent();
     setParentTransform(nullptr);
     linkDuplicate(other);
+}
+
+void VyrnNode::copyAlignment(const Alignment& source, Alignment& copy) {
+    copy.reference.set(source.reference.get());
+    copy.target = source.target;
 }
 
 void VyrnNode::linkDuplicate(VyrnNode* other) {
@@ -586,8 +593,8 @@ void VyrnNode::updateDuplicateReferences() {
         if (original.target == kNone) {
             return;
         }
-        if (VyrnNode* duplicate = duplicateBelow(original.reference, root)) {
-            copied.reference = duplicate;
+        if (VyrnNode* duplicate = duplicateBelow(original.reference.get(), root)) {
+            copied.reference.set(duplicate);
         }
     };
     redirect(mZAlignment, mDuplicate->mZAlignment);

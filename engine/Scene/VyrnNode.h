@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scene/VyrnNodeLink.h"
 #include "Scene/VyrnTransformable.h"
 
 class VyrnBillboard;
@@ -192,7 +193,7 @@ private:
     friend class VyrnGroup;
 
     struct Alignment {
-        VyrnNode* reference = nullptr;
+        VyrnNodeLink reference;
         int32_t target = kNone;
 
         /// A target value with no meaning aligns nothing, like kNone.
@@ -205,6 +206,7 @@ private:
     };
 
     void leaveParent();
+    static void copyAlignment(const Alignment& source, Alignment& copy);
     /// Records that `child`, now held here, hangs its levels below this node and its holders.
     void growHeight(const VyrnNode* child);
     bool addChildTransform(VyrnNode* follower) { return mTransformChildren.push_back(follower); }

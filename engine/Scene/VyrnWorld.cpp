@@ -10,17 +10,21 @@ VyrnWorld::VyrnWorld() {
     setType(Object3DType::kWorld, "WORLD");
 }
 
+VyrnCamera* VyrnWorld::getActiveCamera() const {
+    return static_cast<VyrnCamera*>(mActiveCamera.get());
+}
+
 void VyrnWorld::setActiveCamera(VyrnCamera* camera) {
     if (camera) {
         camera->requestRefresh();
     }
-    mActiveCamera = camera;
+    mActiveCamera.set(camera);
 }
 
 void VyrnWorld::removeChild(VyrnNode* node) {
     VyrnGroup::removeChild(node);
-    if (node && node == mActiveCamera && !holds(node)) {
-        mActiveCamera = nullptr;
+    if (node && node == mActiveCamera.get() && !holds(node)) {
+        mActiveCamera.set(nullptr);
     }
 }
 
@@ -33,26 +37,25 @@ VyrnObject3D* VyrnWorld::doFind(int32_t userID) {
     if (VyrnObject3D* found = VyrnGroup::doFind(userID)) {
         return found;
     }
-    VyrnObject3D* found = findIn(mActiveCamera, userID);
+    VyrnObject3D* found = findIn(getActiveCamera(), userID);
     return found ? found : findIn(mBackground, userID);
 }
 
 void VyrnWorld::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnGroup::doFindAll(type, found);
-    findAllIn(mActiveCamera, type, found);
+    findAllIn(getActiveCamera(), type, found);
     findAllIn(mBackground, type, found);
 }
 
 int32_t VyrnWorld::doGetReferences(VyrnObject3D** references) {
     int32_t count = VyrnGroup::doGetReferences(references);
-    listReference(mActiveCamera, references, count);
+    listReference(getActiveCamera(), references, count);
     listReference(mBackground, references, count);
     return count;
 }
 
 void VyrnWorld::passCameraTo(VyrnWorld* duplicate) const {
-    VyrnNode* camera = duplicateBelow(mActiveCamera, duplicate);
-    duplicate->mActiveCamera = static_cast<VyrnCamera*>(camera);
+    duplicate->mActiveCamera.set(duplicateBelow(mActiveCamera.get(), duplicate));
 }
 
 VyrnObject3D* VyrnWorld::createDuplicate() {
@@ -67,11 +70,11 @@ VyrnObject3D* VyrnWorld::createDuplicate() {
 void VyrnWorld::updateDuplicateReferences() {
     VyrnGroup::updateDuplicateReferences();
     auto* duplicate = static_cast<VyrnWorld*>(getDuplicatedInstance());
-    if (!duplicate || !mActiveCamera) {
+    if (!duplicate || !mActiveCamera.get()) {
         return;
     }
-    if (VyrnNode* camera = duplicateBelow(mActiveCamera, duplicate->getRoot())) {
-        duplicate->mActiveCamera = static_cast<VyrnCamera*>(camera);
+    if (VyrnNode* camera = duplicateBelow(mActiveCamera.get(), duplicate->getRoot())) {
+        duplicate->mActiveCamera.set(camera);
     }
 }
 

@@ -10,7 +10,8 @@ class VyrnWorld : public VyrnGroup {
 public:
     VyrnWorld();
 
-    VyrnCamera* getActiveCamera() const { return mActiveCamera; }
+    /// Null also once the camera is deleted.
+    VyrnCamera* getActiveCamera() const;
     /// Asks the renderer to take over the camera's view and projection. Null is allowed.
     void setActiveCamera(VyrnCamera* camera);
 
@@ -34,6 +35,6 @@ public:
 private:
     void passCameraTo(VyrnWorld* duplicate) const;
 
-    VyrnCamera* mActiveCamera = nullptr;
+    VyrnNodeLink mActiveCamera;
     VyrnBackground* mBackground = nullptr;
 };

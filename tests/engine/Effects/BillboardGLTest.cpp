@@ -156,6 +156,25 @@ TEST_F(BillboardGLTest, HidesBehindItsCompareSphereAndFadesInFrontOfIt) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
 }
 
+// Once the compare node is gone, the billboard shows as it does without one.
+TEST_F(BillboardGLTest, ForgetsACompareNodeThatIsDeleted) {
+    auto* globe = new VyrnNode;
+    globe->setRadius(1);
+    mWorld->addChild(globe);
+    mBillboard->addVertex(0, 0, -1);
+    mBillboard->setAlphaThresholdFunction(VyrnBillboard::kAlphaByCompareNode, globe);
+    mBillboard->setCompareThresholds(0, 0.5f);
+    renderFrame();
+    EXPECT_FALSE(mBillboard->isPickingEnabled());
+    delete globe;
+
+    EXPECT_EQ(mBillboard->getCompareNode(), nullptr);
+    renderFrame();
+    EXPECT_TRUE(mBillboard->isPickingEnabled());
+    EXPECT_EQ(pixelAt(167, 364)[0], 255);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+}
+
 TEST_F(BillboardGLTest, CanBeDeletedBetweenFrames) {
     mBillboard->addVertex(0, 0, 0);
     renderFrame();

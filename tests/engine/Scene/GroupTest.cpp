@@ -122,6 +122,37 @@ TEST_F(GroupTest, LooksUpThroughTheTreeAndTheWorldsCameraAndBackground) {
     delete camera;
 }
 
+// However the camera leaves, in the world's tree or outside it, nothing of the world names it.
+TEST_F(GroupTest, AWorldForgetsItsActiveCameraWhenTheCameraIsDeleted) {
+    enum class Place { kChild, kInAGroup, kOutside };
+    for (const Place place : {Place::kChild, Place::kInAGroup, Place::kOutside}) {
+        SCOPED_TRACE(static_cast<int>(place));
+        VyrnWorld world;
+        VyrnGroup group;
+        world.addChild(&group);
+        auto* camera = new VyrnCamera;
+        camera->setUserID(12);
+        if (place == Place::kChild) {
+            world.addChild(camera);
+        } else if (place == Place::kInAGroup) {
+            group.addChild(camera);
+        }
+        world.setActiveCamera(camera);
+        delete camera;
+
+        EXPECT_EQ(world.getActiveCamera(), nullptr);
+        EXPECT_EQ(world.find(12), nullptr);
+        EXPECT_TRUE(world.findAll(Object3DType::kCamera).empty());
+        EXPECT_EQ(world.getReferences(nullptr), 1);
+        VyrnObject3D* copy = world.duplicate();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(static_cast<VyrnWorld*>(copy)->getActiveCamera(), nullptr);
+        VyrnObjectList copies = copy->findAll(Object3DType::kGroup);
+        deleteObjects(copies);
+        delete copy;
+    }
+}
+
 TEST_F(GroupTest, ADuplicatedWorldTakesItsCameraOnlyFromItsTree) {
     VyrnWorld world;
     VyrnCamera inside;

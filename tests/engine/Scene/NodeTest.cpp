@@ -237,6 +237,28 @@ TEST_F(AlignmentTest, TurnsYAboutTheAlignedZ) {
     EXPECT_NEAR(y.z, 1, 1e-5);
 }
 
+// A deleted reference is forgotten by the node and by its copy, which then align as without one.
+TEST_F(AlignmentTest, AReferenceThatIsDeletedIsForgotten) {
+    auto* reference = new VyrnNode;
+    mParent.addChild(reference);
+    mNode.setAlignment(reference, VyrnNode::kOrigin, reference, VyrnNode::kNone);
+    VyrnNode copy;
+    copy.copy(&mNode);
+    mParent.addChild(&copy);
+    delete reference;
+
+    for (VyrnNode* node : {&mNode, &copy}) {
+        EXPECT_EQ(node->getAlignmentReference(VyrnNode::kZAxis), nullptr);
+        EXPECT_EQ(node->getAlignmentReference(VyrnNode::kYAxis), nullptr);
+        EXPECT_EQ(node->getAlignmentTarget(VyrnNode::kZAxis), VyrnNode::kOrigin);
+        EXPECT_TRUE(node->align(&mReference));
+        const Point3D<float> z = direction(*node, {0, 0, 1});
+        EXPECT_NEAR(z.x, 0, 1e-5);
+        EXPECT_NEAR(z.y, 0, 1e-5);
+        EXPECT_NEAR(z.z, -1, 1e-5);
+    }
+}
+
 TEST_F(AlignmentTest, RefusesWhatItCannotAlignAndKeepsTheOrientation) {
     mNode.setOrientation(30, 1, 0, 0);
     const VyrnQuat before = mNode.getOrientationQuat();
