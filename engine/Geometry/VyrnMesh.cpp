@@ -82,8 +82,24 @@ VyrnMesh::~VyrnMesh() {
     delete mDeformedBuffer;
     delete mDeformedPositions;
     delete mMeshVolume;
-    for (uint32_t i = mOwnedObjects.size(); i-- > 0;) {
-        delete mOwnedObjects[i];
+    for (uint32_t i = mHandedObjects.size(); i-- > 0;) {
+        release(mHandedObjects[i]);
+    }
+}
+
+bool VyrnMesh::keep(VyrnObject3D* object) {
+    auto* handed = new HandedObject(object);
+    if (!handed || !mHandedObjects.push_back(handed)) {
+        delete handed;
+        return false;
+    }
+    return true;
+}
+
+void VyrnMesh::release(HandedObject* handed) {
+    if (--handed->holders == 0) {
+        delete handed->object;
+        delete handed;
     }
 }
 
@@ -151,8 +167,21 @@ bool VyrnMesh::referenceTo(VyrnMesh* other) {
     if (other == this) {
         return true;
     }
-    return init(other->mVertexBuffer, other->mIndexBuffers.data(), other->mAppearances.data(),
-                other->mIndexBuffers.size(), other->mAppearances.size());
+    if (!mHandedObjects.reserve(mHandedObjects.size() + other->mHandedObjects.size())) {
+        return vyrnFail(kErrOutOfMemory);
+    }
+    if (!init(other->mVertexBuffer, other->mIndexBuffers.data(), other->mAppearances.data(),
+              other->mIndexBuffers.size(), other->mAppearances.size())) {
+        return false;
+    }
+    // The appearances that the other mesh was handed, and their programs, must outlive both.
+    for (HandedObject* handed : other->mHandedObjects) {
+        if (!mHandedObjects.contains(handed)) {
+            mHandedObjects.push_back(handed);
+            ++handed->holders;
+        }
+    }
+    return true;
 }
 
 void VyrnMesh::setVertexBuffer(VyrnVertexBuffer* vertices) {
@@ -215,7 +244,7 @@ int32_t VyrnMesh::addNewShaderAppearance(VyrnShaderAppearance* appearance,
                                          VyrnFragmentShader* fragmentShader) {
     VyrnObject3D* handed[] = {vertexShader, fragmentShader, program, appearance};
     for (VyrnObject3D* object : handed) {
-        if (object && !mOwnedObjects.push_back(object)) {
+        if (object && !keep(object)) {
             delete object;
         }
     }

@@ -30,7 +30,8 @@ public:
               VyrnAppearanceBase* const* appearances, uint32_t submeshCount,
               uint32_t appearanceCount);
     bool init(VyrnVertexBuffer* vertices, VyrnIndexBuffer* indices, VyrnAppearance* appearance);
-    /// Shares the other mesh's geometry and appearances; the mesh itself changes nothing.
+    /// Shares the other mesh's geometry and appearances, and the keeping of the objects handed to
+    /// it: those go with the last of the meshes that share them. The other mesh changes nothing.
     bool referenceTo(VyrnMesh* other);
 
     VyrnVertexBuffer* getVertexBuffer() const { return mVertexBuffer; }
@@ -57,7 +58,8 @@ public:
     virtual int32_t setShaderAppearance(uint32_t slot, VyrnShaderAppearance* appearance);
 
     /// Pools the appearance without using it yet, and returns the last index of the pool. The mesh
-    /// owns all four objects from now on; any may be null.
+    /// owns all four objects from now on, together with the meshes that share its appearances by
+    /// `referenceTo` or as copies; any may be null.
     int32_t addNewShaderAppearance(VyrnShaderAppearance* appearance, VyrnShaderProgram* program,
                                    VyrnVertexShader* vertexShader,
                                    VyrnFragmentShader* fragmentShader);
@@ -131,7 +133,16 @@ protected:
     void copyDeformedVertexBuffer();
 
 private:
+    /// An object handed to the mesh, with the number of meshes that keep it.
+    struct HandedObject : VyrnAllocated {
+        explicit HandedObject(VyrnObject3D* handed) : object(handed) {}
+        VyrnObject3D* object;
+        uint32_t holders = 1;
+    };
+
     bool allocateSlots(uint32_t submeshCount, uint32_t appearanceSlots);
+    bool keep(VyrnObject3D* object);
+    static void release(HandedObject* handed);
     void placeAppearance(uint32_t slot, VyrnAppearanceBase* appearance);
     void resetDynamicValues();
     bool readSubmeshes(VyrnRecordReader& reader, uint32_t count, bool stripsRequired);
@@ -140,7 +151,7 @@ private:
     VyrnBuffer<VyrnIndexBuffer*> mIndexBuffers;
     VyrnBuffer<VyrnAppearanceBase*> mAppearances;
     VyrnStl_Vector<VyrnAppearanceBase*> mAppearancePool;
-    VyrnObjectList mOwnedObjects;
+    VyrnStl_Vector<HandedObject*> mHandedObjects;
     VyrnBoundingSphere* mMeshVolume = nullptr;
     VyrnVertexBuffer* mDeformedBuffer = nullptr;
     VyrnVertexArray* mDeformedPositions = nullptr;

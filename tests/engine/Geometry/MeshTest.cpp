@@ -19,6 +19,10 @@
 #include "Render/VyrnGLRenderState.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnGroup.h"
+#include "Shader/VyrnFragmentShader.h"
+#include "Shader/VyrnShaderAppearance.h"
+#include "Shader/VyrnShaderProgram.h"
+#include "Shader/VyrnVertexShader.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -328,6 +332,34 @@ TEST_F(MeshTest, AppearancesArePooledAndSelectedByAnimation) {
     EXPECT_FALSE(empty.isOpaque());
     EXPECT_FALSE(empty.isTransparent());
     EXPECT_EQ(empty.setAppearance(0, &first), 0);
+}
+
+// A copy draws with the appearances handed to its source, and their programs: whichever of the
+// two goes first, the other still reads them, and the last one frees them.
+TEST_F(MeshTest, HandedAppearancesLastAsLongAsAMeshThatUsesThem) {
+    for (const bool sourceFirst : {true, false}) {
+        SCOPED_TRACE(sourceFirst);
+        auto* source = new VyrnMesh;
+        ASSERT_TRUE(source->init(1, 1));
+        auto* vertex = new VyrnVertexShader;
+        auto* fragment = new VyrnFragmentShader;
+        auto* program = new VyrnShaderProgram(vertex, fragment);
+        auto* appearance = new VyrnShaderAppearance;
+        appearance->setShaderProgram(program);
+        ASSERT_EQ(source->addNewShaderAppearance(appearance, program, vertex, fragment), 0);
+        source->setActiveAppearance(0, 0);
+        auto* copy = static_cast<VyrnMesh*>(source->duplicate());
+        ASSERT_NE(copy, nullptr);
+        VyrnMesh* first = sourceFirst ? source : copy;
+        VyrnMesh* last = sourceFirst ? copy : source;
+        delete first;
+
+        auto* kept = static_cast<VyrnShaderAppearance*>(last->getAppearance(0));
+        ASSERT_EQ(kept, appearance);
+        EXPECT_EQ(kept->getType(), Object3DType::kShaderAppearance);
+        EXPECT_EQ(kept->getShaderProgram()->getType(), Object3DType::kShaderProgram);
+        delete last;
+    }
 }
 
 TEST_F(MeshTest, ACollisionMeshBoxesItsScaledPositionsWithoutTheBias) {
