@@ -250,7 +250,8 @@ void VyrnSkinnedMesh::skinPoint(uint32_t vertex, const float* point, float* out)
             continue;
         }
         const float* weights = weightArray->getDataAs<float>() + 4 * size_t{vertex};
-        const float* bones = indexArray->getDataAs<float>() + 4 * size_t{vertex};
+        float bones[VyrnVertexBuffer::kBonesPerSlot];
+        indexArray->getValue(vertex, bones);
         if (weights[0] < 0.0f) {
             std::copy(point, point + 3, out);
             continue;

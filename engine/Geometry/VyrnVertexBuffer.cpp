@@ -335,12 +335,7 @@ uint32_t VyrnVertexBuffer::getVertexCount() const {
             return array->getVertexCount();
         }
     }
-    for (const Attribute& attribute : mAttributes) {
-        if (attribute.array) {
-            return attribute.array->getVertexCount();
-        }
-    }
-    return 0;
+    return mAttributeVertexCount;
 }
 
 uint32_t VyrnVertexBuffer::getDrawableVertexCount() const {

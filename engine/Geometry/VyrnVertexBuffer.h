@@ -75,7 +75,9 @@ public:
     /// Red, green, blue and alpha from 0 to 1.
     const float* getDefaultColorFloats() const { return mDefaultColorFloats; }
 
-    /// Of the first that is bound of positions, colours, normals and texture unit 0.
+    /// Of the first that is bound of positions, colours, normals and texture unit 0; without
+    /// those, the count that the first array set as an attribute gave, which stays when the
+    /// attribute turns constant.
     uint32_t getVertexCount() const;
     /// The length of the shortest array, attributes included: no index at or above it may be drawn.
     uint32_t getDrawableVertexCount() const;
@@ -118,8 +120,9 @@ public:
     int32_t getLocation(const char* name) const;
     const VyrnStl_Vector<Attribute>& getAttributes() const { return mAttributes; }
 
-    /// Weights are four floats per vertex. With `normalize`, each vertex's weights are scaled to a
-    /// sum of 1 over all slots. A null array changes nothing; an unsuitable one gives false too.
+    /// Indices are four numbers per vertex, of any component type, and weights four floats. With
+    /// `normalize`, each vertex's weights are scaled to a sum of 1 over all slots. A null array
+    /// changes nothing; an unsuitable one gives false too.
     bool setBoneInfluences(VyrnVertexArray* indices, VyrnVertexArray* weights, uint32_t slot,
                            bool normalize);
     VyrnVertexArray* getBoneIndices(uint32_t slot) const;
@@ -206,6 +209,7 @@ private:
     float mAlphaFactor = 1;
     VyrnBoundingSphere* mVerticesVolume = nullptr;
     VyrnStl_Vector<Attribute> mAttributes;
+    uint32_t mAttributeVertexCount = 0;
     VyrnStl_Vector<VyrnMesh*> mMeshes;
     VyrnBuffer<float> mNormalDisplay;
 };

@@ -65,6 +65,9 @@ bool VyrnVertexBuffer::setAttribute(const char* name, VyrnVertexArray* array, in
     if (!attribute) {
         return false;
     }
+    if (array && getVertexCount() == 0) {
+        mAttributeVertexCount = array->getVertexCount();
+    }
     attribute->array = array;
     attribute->word0 = word0;
     attribute->normalised = normalised;
@@ -201,13 +204,12 @@ bool VyrnVertexBuffer::setBoneInfluences(VyrnVertexArray* indices, VyrnVertexArr
     if (!indices || !weights || slot >= kBoneSlots) {
         return false;
     }
-    // Skinning reads four values of each vertex as floats, for every vertex of the positions.
+    // Skinning reads four bone numbers, of any component type, and four float weights for every
+    // vertex of the positions.
     const uint32_t vertexCount = getVertexCount();
-    const auto suitable = [&](const VyrnVertexArray* array) {
-        return array->hasLayout(kBonesPerSlot, VyrnVertexArray::kFloat) &&
-               array->getVertexCount() >= vertexCount;
-    };
-    if (!suitable(indices) || !suitable(weights)) {
+    if (indices->getComponentCount() != kBonesPerSlot ||
+        !weights->hasLayout(kBonesPerSlot, VyrnVertexArray::kFloat) ||
+        indices->getVertexCount() < vertexCount || weights->getVertexCount() < vertexCount) {
         return false;
     }
     bind(mBoneIndices[slot], indices, kUnobserved);
@@ -390,6 +392,7 @@ VyrnVertexBuffer::VyrnVertexBuffer(const VyrnVertexBuffer& source) : VyrnVertexB
         updateFixedTexCoords(unit);
     }
     setDefaultColor(source.mDefaultColor);
+    mAttributeVertexCount = source.mAttributeVertexCount;
     copyAttributes(source);
 }
 

@@ -283,6 +283,19 @@ TEST_F(VertexDataTest, BoneWeightsAreNormalisedOverAllSetsUnlessTheySumToNothing
     EXPECT_THAT(floats(weights1->getDataAs<float>(), 2),
                 ElementsAre(FloatEq(1.0f / 6), FloatEq(1.0f / 6)));
     EXPECT_FLOAT_EQ(weights1->getDataAs<float>()[4], -1.0f);
+
+    // Bone numbers come in any component type, four to a vertex; weights only as floats.
+    VyrnVertexArray* byteBones = array<int8_t>(4, {0, 1, 2, 3, 3, 2, 1, 0});
+    EXPECT_TRUE(buffer.setBoneInfluences(byteBones, weights0, 2, false));
+    EXPECT_EQ(buffer.getBoneIndices(2), byteBones);
+    EXPECT_TRUE(buffer.setBoneInfluences(array<int16_t>(4, std::vector<int16_t>(8, 1)), weights1, 3,
+                                         false));
+    EXPECT_FALSE(
+        buffer.setBoneInfluences(array<int8_t>(3, std::vector<int8_t>(6, 0)), weights0, 2, false));
+    EXPECT_FALSE(
+        buffer.setBoneInfluences(byteBones, array<int8_t>(4, std::vector<int8_t>(8, 0)), 2, false));
+    EXPECT_FALSE(buffer.setBoneInfluences(array<int8_t>(4, {0, 1, 2, 3}), weights0, 2, false));
+    EXPECT_EQ(buffer.getBoneIndices(2), byteBones);
 }
 
 TEST_F(VertexDataTest, AttributesFollowTheirArraysIntoCopiesByExactName) {
@@ -297,6 +310,7 @@ TEST_F(VertexDataTest, AttributesFollowTheirArraysIntoCopiesByExactName) {
     buffer.setAttribute("a_texcoord", 0.5f, 0.5f, 0, 1);
     EXPECT_EQ(buffer.getAttribute("a_texcoord", words, defaults), nullptr);
     EXPECT_THAT(defaults, ElementsAre(0.5f, 0.5f, 0, 1));
+    EXPECT_EQ(buffer.getVertexCount(), 1U) << "the count that the first array set stays";
     EXPECT_EQ(buffer.getLocation("missing"), -1);
 
     VyrnVertexArray* positions = array<float>(3, {1, 2, 3});
