@@ -131,6 +131,85 @@ void frameOfMeshes(benchmark::State& state) {
 }
 BENCHMARK(frameOfMeshes)->Arg(100)->Arg(1000);
 
+// Wide groups and deep chains ---------------------------------------------------------------------
+
+constexpr int kManyNodes = 10000;
+
+/// Deletes `kManyNodes` children of one group first to last, as a model's object list does.
+void deleteChildrenInOrder(benchmark::State& state) {
+    engine();
+    std::vector<VyrnNode*> nodes(kManyNodes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* group = new VyrnGroup;
+        for (VyrnNode*& node : nodes) {
+            node = new VyrnNode;
+            group->addChild(node);
+        }
+        state.ResumeTiming();
+        for (VyrnNode* node : nodes) {
+            delete node;
+        }
+        state.PauseTiming();
+        delete group;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(deleteChildrenInOrder)->Unit(benchmark::kMillisecond);
+
+/// The baseline: as many nodes that no group holds.
+void deleteLooseNodes(benchmark::State& state) {
+    engine();
+    std::vector<VyrnNode*> nodes(kManyNodes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (VyrnNode*& node : nodes) {
+            node = new VyrnNode;
+        }
+        state.ResumeTiming();
+        for (VyrnNode* node : nodes) {
+            delete node;
+        }
+    }
+}
+BENCHMARK(deleteLooseNodes)->Unit(benchmark::kMillisecond);
+
+/// A chain of `kManyNodes` groups, each new one added below the deepest, or above the top when
+/// `fromTheTop` is false.
+void buildChain(benchmark::State& state, bool fromTheTop) {
+    engine();
+    std::vector<VyrnGroup*> groups(kManyNodes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (VyrnGroup*& group : groups) {
+            group = new VyrnGroup;
+        }
+        state.ResumeTiming();
+        for (size_t i = 1; i < groups.size(); ++i) {
+            if (fromTheTop) {
+                groups[i - 1]->addChild(groups[i]);
+            } else {
+                groups[i]->addChild(groups[i - 1]);
+            }
+        }
+        state.PauseTiming();
+        for (VyrnGroup* group : groups) {
+            delete group;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void buildChainFromTheTop(benchmark::State& state) {
+    buildChain(state, true);
+}
+BENCHMARK(buildChainFromTheTop)->Unit(benchmark::kMillisecond);
+
+void buildChainFromTheBottom(benchmark::State& state) {
+    buildChain(state, false);
+}
+BENCHMARK(buildChainFromTheBottom)->Unit(benchmark::kMillisecond);
+
 // A large packed model ---------------------------------------------------------------------------
 
 const std::string& packedModel() {
@@ -350,6 +429,10 @@ int main(int argc, char** argv) {
         {"loading a 2048 x 1024 PNG", "loadPng", "libpngAlone", "libpng alone", 1.15},
         {"loading a 2048 x 1024 JPEG", "loadJpeg", "libjpegAlone", "libjpeg alone", 1.08},
         {"VyrnMalloc and VyrnFree on a trace", "engineHeap", "systemHeap", "malloc and free", 1.5},
+        {"deleting 10,000 children first to last", "deleteChildrenInOrder", "deleteLooseNodes",
+         "10,000 nodes without a group", 2},
+        {"a chain of 10,000 built from the top", "buildChainFromTheTop", "buildChainFromTheBottom",
+         "built from the bottom", 2},
     });
     benchmark::Shutdown();
     return 0;

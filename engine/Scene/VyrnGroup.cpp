@@ -36,11 +36,52 @@ VyrnGroup::VyrnGroup() {
 }
 
 VyrnGroup::~VyrnGroup() {
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->mHolder = nullptr;
         child->mUpToDate = false;
     }
-    mChildren.reset();
+    mSlots.reset();
+}
+
+VyrnStl_Vector<VyrnNode*>& VyrnGroup::children() const {
+    if (mVacated == 0) {
+        return mSlots;
+    }
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < mSlots.size(); ++i) {
+        if (VyrnNode* child = mSlots[i]) {
+            child->mChildSlot = kept;
+            mSlots[kept++] = child;
+        }
+    }
+    mSlots.resize(kept);
+    mVacated = 0;
+    return mSlots;
+}
+
+void VyrnGroup::renumberFrom(uint32_t first) {
+    for (uint32_t i = first; i < mSlots.size(); ++i) {
+        mSlots[i]->mChildSlot = i;
+    }
+}
+
+bool VyrnGroup::vacate(VyrnNode* child) {
+    uint32_t slot = child->mChildSlot;
+    if (slot >= mSlots.size() || mSlots[slot] != child) {
+        const int32_t index = mSlots.indexOf(child);
+        if (index < 0) {
+            return false;
+        }
+        slot = static_cast<uint32_t>(index);
+    }
+    mSlots[slot] = nullptr;
+    ++mVacated;
+    // Gaps at the end cost nothing to drop.
+    while (!mSlots.empty() && !mSlots.back()) {
+        mSlots.pop_back();
+        --mVacated;
+    }
+    return true;
 }
 
 bool VyrnGroup::addChild(VyrnNode* node, int32_t /*index*/) {
@@ -50,10 +91,11 @@ bool VyrnGroup::addChild(VyrnNode* node, int32_t /*index*/) {
     if (holds(node)) {
         return true;
     }
-    if (!mChildren.reserve(mChildren.size() + 1) || !adopt(node)) {
+    if (!mSlots.reserve(mSlots.size() + 1) || !adopt(node)) {
         return false;
     }
-    mChildren.push_back(node);
+    node->mChildSlot = mSlots.size();
+    mSlots.push_back(node);
     return true;
 }
 
@@ -70,7 +112,7 @@ void VyrnGroup::removeChild(VyrnNode* node) {
         setLastError(kErrChildIsBone);
         return;
     }
-    if (!mChildren.remove(node)) {
+    if (!holds(node) || !vacate(node)) {
         return;
     }
     dropChild(node);
@@ -78,36 +120,39 @@ void VyrnGroup::removeChild(VyrnNode* node) {
 }
 
 void VyrnGroup::removeChildFast(VyrnNode* node) {
-    if (node && mChildren.remove(node)) {
+    if (node && holds(node) && vacate(node)) {
         dropChild(node);
     }
 }
 
 void VyrnGroup::removeChildrens(int32_t first, int32_t last) {
-    if (first < 0 || first > last || static_cast<uint32_t>(last) >= mChildren.size()) {
+    VyrnStl_Vector<VyrnNode*>& list = children();
+    if (first < 0 || first > last || static_cast<uint32_t>(last) >= list.size()) {
         return;
     }
     for (int32_t i = last; i >= first; --i) {
-        VyrnNode* child = mChildren[static_cast<uint32_t>(i)];
-        mChildren.removeAt(static_cast<uint32_t>(i));
+        VyrnNode* child = list[static_cast<uint32_t>(i)];
+        list.removeAt(static_cast<uint32_t>(i));
         dropChild(child);
     }
+    renumberFrom(static_cast<uint32_t>(first));
 }
 
 void VyrnGroup::removeByType(const Object3DType* types, int32_t count, bool destroy) {
     const Object3DType* typesEnd = types + std::max(count, 0);
     VyrnStl_Vector<VyrnNode*> kept;
-    if (!kept.reserve(mChildren.size())) {
+    if (!kept.reserve(children().size())) {
         return;
     }
     VyrnStl_Vector<VyrnNode*> removed;
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : mSlots) {
         const bool matches = std::find(types, typesEnd, child->getType()) != typesEnd;
         if (!(matches ? removed : kept).push_back(child)) {
             return;
         }
     }
-    mChildren.swap(kept);
+    mSlots.swap(kept);
+    renumberFrom(0);
     for (VyrnNode* child : removed) {
         dropChild(child);
         if (destroy) {
@@ -115,19 +160,19 @@ void VyrnGroup::removeByType(const Object3DType* types, int32_t count, bool dest
         }
     }
     // Give back storage that the remaining children no longer need.
-    const uint32_t slots = (mChildren.size() / VyrnStl_Vector<VyrnNode*>::kBlockSlots + 1) *
+    const uint32_t slots = (mSlots.size() / VyrnStl_Vector<VyrnNode*>::kBlockSlots + 1) *
                            VyrnStl_Vector<VyrnNode*>::kBlockSlots;
     VyrnStl_Vector<VyrnNode*> smaller;
-    if (slots < mChildren.capacity() && smaller.reserve(mChildren.size())) {
-        for (VyrnNode* child : mChildren) {
+    if (slots < mSlots.capacity() && smaller.reserve(mSlots.size())) {
+        for (VyrnNode* child : mSlots) {
             smaller.push_back(child);
         }
-        mChildren.swap(smaller);
+        mSlots.swap(smaller);
     }
 }
 
 bool VyrnGroup::checkDescendant(const VyrnNode* node) const {
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         if (child == node) {
             return true;
         }
@@ -156,7 +201,7 @@ bool VyrnGroup::isSyncronized() const {
     if (!isTransformUpToDate() || !isCompositeValid()) {
         return false;
     }
-    for (const VyrnNode* child : mChildren) {
+    for (const VyrnNode* child : children()) {
         const Object3DType type = child->getType();
         const bool synchronised = type == Object3DType::kGroup || type == Object3DType::kWorld
                                       ? static_cast<const VyrnGroup*>(child)->isSyncronized()
@@ -169,7 +214,7 @@ bool VyrnGroup::isSyncronized() const {
 }
 
 void VyrnGroup::removeTreeAnimationTracks() {
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         if (isNestedAnchor(child->getType())) {
             static_cast<VyrnGroup*>(child)->removeTreeAnimationTracks();
         }
@@ -182,7 +227,7 @@ int32_t VyrnGroup::applyAnimation(int32_t worldTime) {
         return kValidForever;
     }
     int32_t validity = VyrnObject3D::applyAnimation(worldTime);
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         validity = std::min(validity, child->applyAnimation(worldTime));
     }
     return validity;
@@ -193,7 +238,7 @@ void VyrnGroup::updateWorldTransform() {
         return;
     }
     VyrnNode::updateWorldTransform();
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->updateWorldTransform();
     }
     setTransformUpToDate(true);
@@ -210,7 +255,7 @@ void VyrnGroup::preRender(bool visible, const VyrnTransform* transform, float al
         getCompositeTransform(&renderTransform());
     }
     const float childAlpha = getEffectiveAlpha();
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         if (!child->isRenderingEnabled()) {
             continue;
         }
@@ -225,7 +270,7 @@ void VyrnGroup::preRender(bool visible, const VyrnTransform* transform, float al
 }
 
 void VyrnGroup::applyDeformation() {
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->applyDeformation();
     }
 }
@@ -238,7 +283,7 @@ void VyrnGroup::updateWorldBoundingVolume() {
     VyrnBoundingVolume* local = mLocalVolume;
     world->clear();
     local->clear();
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->updateWorldBoundingVolume();
         world->merge(child->getWorldBoundingVolume());
         VyrnBoundingVolume* childLocal = child->getLocalBoundingVolume();
@@ -261,7 +306,7 @@ bool VyrnGroup::doAlign(VyrnNode* reference) {
     if (!VyrnNode::doAlign(reference)) {
         return false;
     }
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         if (!child->doAlign(reference)) {
             return false;
         }
@@ -273,7 +318,7 @@ VyrnObject3D* VyrnGroup::doFind(int32_t userID) {
     if (getUserID() == userID) {
         return this;
     }
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         if (VyrnObject3D* found = child->doFind(userID)) {
             return found;
         }
@@ -283,14 +328,14 @@ VyrnObject3D* VyrnGroup::doFind(int32_t userID) {
 
 void VyrnGroup::doFindAll(Object3DType type, VyrnObjectList& found) {
     VyrnObject3D::doFindAll(type, found);
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->doFindAll(type, found);
     }
 }
 
 int32_t VyrnGroup::doGetReferences(VyrnObject3D** references) {
     int32_t count = VyrnObject3D::doGetReferences(references);
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         listReference(child, references, count);
     }
     return count;
@@ -360,7 +405,7 @@ bool VyrnGroup::re_pick(VyrnNode* node, int32_t scope, const float* origin, cons
     VyrnRayIntersection nearest;
     float nearestDistance = VyrnRayIntersection::kFarthest;
     bool hit = false;
-    for (VyrnNode* child : static_cast<VyrnGroup*>(node)->mChildren) {
+    for (VyrnNode* child : static_cast<VyrnGroup*>(node)->children()) {
         if (!re_pick(child, scope, origin, direction, result, sprites)) {
             continue;
         }
@@ -378,12 +423,12 @@ bool VyrnGroup::re_pick(VyrnNode* node, int32_t scope, const float* origin, cons
 void VyrnGroup::copy(VyrnObject3D* source) {
     VyrnNode::copy(source);
     auto* other = static_cast<VyrnGroup*>(source);
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         dropChild(child);
     }
-    mChildren.reset();
-    mChildren.reserve(other->mChildren.size());
-    for (VyrnNode* child : other->mChildren) {
+    mSlots.reset();
+    mSlots.reserve(other->children().size());
+    for (VyrnNode* child : other->children()) {
         VyrnObject3D* copied = child->duplicate();
         VyrnNode* node = copied ? copied->getNodeObject() : nullptr;
         if (copied && (!node || !addChild(node))) {
@@ -394,14 +439,14 @@ void VyrnGroup::copy(VyrnObject3D* source) {
 
 void VyrnGroup::updateDuplicateReferences() {
     VyrnNode::updateDuplicateReferences();
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->updateDuplicateReferences();
     }
 }
 
 void VyrnGroup::clearDuplicateReferences() {
     VyrnNode::clearDuplicateReferences();
-    for (VyrnNode* child : mChildren) {
+    for (VyrnNode* child : children()) {
         child->clearDuplicateReferences();
     }
 }
@@ -417,7 +462,7 @@ bool VyrnGroup::addLoadedChild(VyrnRecordReader* reader, VyrnNode* child) {
 bool VyrnGroup::loadChildren(VyrnRecordReader* reader) {
     VyrnStreamIterator& stream = reader->stream();
     const uint32_t count = stream.loadUInt32();
-    if (!stream.require(count, sizeof(uint32_t)) || !mChildren.reserve(count)) {
+    if (!stream.require(count, sizeof(uint32_t)) || !mSlots.reserve(count)) {
         return reader->fail();
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -443,7 +488,7 @@ bool VyrnGroup::load(VyrnLoader* loader) {
     VyrnStreamIterator& stream = loader->stream();
     const uint32_t count = stream.loadUInt32();
     if (count >= loader->getObjectCount() || !stream.require(count, sizeof(uint32_t)) ||
-        !mChildren.reserve(count)) {
+        !mSlots.reserve(count)) {
         return loader->fail();
     }
     for (uint32_t i = 0; i < count; ++i) {

@@ -15,11 +15,11 @@ public:
     VyrnGroup* getGroupObject() override { return this; }
 
     /// No entry is null.
-    const VyrnStl_Vector<VyrnNode*>& getChildren() const { return mChildren; }
-    uint32_t getChildCount() const { return mChildren.size(); }
-    VyrnNode* getChild(uint32_t index) const { return mChildren[index]; }
+    const VyrnStl_Vector<VyrnNode*>& getChildren() const { return children(); }
+    uint32_t getChildCount() const { return children().size(); }
+    VyrnNode* getChild(uint32_t index) const { return children()[index]; }
     /// -1 when `node` is not a child.
-    int32_t findChildIndex(VyrnNode* node) const { return mChildren.indexOf(node); }
+    int32_t findChildIndex(VyrnNode* node) const { return children().indexOf(node); }
 
     /// Appends `node`, whatever the index, taking it from its previous parent; a child keeps its
     /// place. The group itself and its ancestors record kErrChildMakesCycle. Gives whether `node`
@@ -88,8 +88,18 @@ protected:
 private:
     bool addLoadedChild(VyrnRecordReader* reader, VyrnNode* child);
     void dropChild(VyrnNode* child);
+    /// The children in order, once the slots of those that left are closed up.
+    VyrnStl_Vector<VyrnNode*>& children() const;
+    /// Empties the child's slot; false when it is not there.
+    bool vacate(VyrnNode* child);
+    /// Tells the children from `first` on where they stand, after a change of the list.
+    void renumberFrom(uint32_t first);
 
-    VyrnStl_Vector<VyrnNode*> mChildren;
+    /// The children in order, with a null slot for each that left since the list was last
+    /// looked at: a child that leaves moves none of the others, and the next look closes the
+    /// gaps, so that deleting many children costs no more than their number.
+    mutable VyrnStl_Vector<VyrnNode*> mSlots;
+    mutable uint32_t mVacated = 0;
 };
 
 /// A comparison for sorting slots of node pointers so that the null ones come last.

@@ -207,7 +207,7 @@ private:
 
     void leaveParent();
     static void copyAlignment(const Alignment& source, Alignment& copy);
-    /// Records that `child`, now held here, hangs its levels below this node and its holders.
+    /// Records that `child`, now held here, hangs its levels below this node.
     void growHeight(const VyrnNode* child);
     bool addChildTransform(VyrnNode* follower) { return mTransformChildren.push_back(follower); }
     void animateVisibility(bool visible);
@@ -235,8 +235,11 @@ private:
     int32_t mLastRenderedFrame = -1;
     int32_t mScope = kAllScopes;
     uint32_t mUpToDateRevision = 0;
-    /// The most levels that have ever hung below this node.
+    /// The most levels that have hung below this node, as its own adds counted them: in full for
+    /// a tree built from its leaves up, as every file builds one.
     uint32_t mHeight = 0;
+    /// The node's place among its group's children, as of the group's last change to the list.
+    uint32_t mChildSlot = 0;
     Reserved mReserved;
     bool mWorldChanged = true;
     bool mUpToDate = false;

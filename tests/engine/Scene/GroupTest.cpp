@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Geometry/VyrnAnchor.h"
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnCamera.h"
@@ -35,6 +38,60 @@ TEST_F(GroupTest, AddingKeepsAChildInPlaceAndMovesOneFromAnotherGroup) {
     EXPECT_THAT(childrenOf(group), ElementsAre(&first));
     EXPECT_EQ(second.getParent(), nullptr);
     EXPECT_EQ(first.getParent(), &group);
+}
+
+// Children that leave, one by one in any order, by deletion or removal, leave the others in
+// their order, with the group's look-ups, ranges and adds right between the leavings.
+TEST_F(GroupTest, ChildrenThatLeaveInAnyOrderLeaveTheRestInOrder) {
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {2, 3, 0, 5, 1, 4}, {1, 4}};
+    for (const std::vector<int>& order : orders) {
+        for (const bool lookBetween : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << order.size() << " from " << order[0] << ", looking " << lookBetween);
+            VyrnGroup group;
+            std::vector<VyrnNode*> nodes;
+            for (int i = 0; i < 6; ++i) {
+                nodes.push_back(new VyrnNode);
+                group.addChild(nodes.back());
+            }
+            std::vector<VyrnNode*> left = nodes;
+            for (size_t k = 0; k < order.size(); ++k) {
+                VyrnNode* leaving = nodes[order[k]];
+                left.erase(std::find(left.begin(), left.end(), leaving));
+                if (k % 2 == 1) {
+                    group.removeChild(leaving);
+                    EXPECT_EQ(leaving->getParent(), nullptr);
+                }
+                delete leaving;
+                if (lookBetween) {
+                    EXPECT_EQ(childrenOf(group), left);
+                }
+            }
+            EXPECT_EQ(childrenOf(group), left);
+            for (size_t i = 0; i < left.size(); ++i) {
+                EXPECT_EQ(group.findChildIndex(left[i]), static_cast<int32_t>(i));
+            }
+            auto* added = new VyrnNode;
+            group.addChild(added);
+            left.push_back(added);
+            EXPECT_EQ(childrenOf(group), left);
+            if (left.size() > 2) {
+                group.removeChildrens(0, 0);
+                EXPECT_EQ(left.front()->getParent(), nullptr);
+                delete left.front();
+                left.erase(left.begin());
+                group.removeChild(left.back());
+                delete left.back();
+                left.pop_back();
+                EXPECT_EQ(childrenOf(group), left);
+            }
+            for (VyrnNode* node : left) {
+                delete node;
+            }
+            EXPECT_EQ(group.getChildCount(), 0U);
+        }
+    }
 }
 
 TEST_F(GroupTest, RefusesChildrenThatWouldMakeACycle) {
