@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Appearance/VyrnAppearance.h"
 #include "Core/VyrnError.h"
@@ -354,13 +355,36 @@ void VyrnGraphics3D::forgetCamera(const VyrnCamera* camera) {
     }
 }
 
+class VyrnGraphics3D::FrameFailures {
+public:
+    explicit FrameFailures(VyrnGraphics3D& context)
+        : mContext(context), mOuter(std::exchange(context.mFrameFailures, &mFailures)) {}
+    ~FrameFailures() { mContext.mFrameFailures = mOuter; }
+    FrameFailures(const FrameFailures&) = delete;
+    FrameFailures& operator=(const FrameFailures&) = delete;
+
+private:
+    VyrnGraphics3D& mContext;
+    VyrnFailuresApart mFailures;
+    VyrnFailuresApart* mOuter;
+};
+
+bool VyrnGraphics3D::setFailureAside() {
+    if (!mFrameFailures) {
+        return false;
+    }
+    mFrameFailures->setAside();
+    return true;
+}
+
 void VyrnGraphics3D::finishRendering() {
-    if (!isErrorPending()) {
+    if (mFrameFailures ? !mFrameFailures->hasFailed() : !isErrorPending()) {
         mRenderCompleted = true;
     }
 }
 
 void VyrnGraphics3D::render(VyrnWorld* world) {
+    FrameFailures failures(*this);
     setProperty(kPropFrameNumber, getProperty(kPropFrameNumber) + 1);
     VyrnCamera* camera = world ? world->getActiveCamera() : nullptr;
     VyrnVisitor* visitor = getVisitor();
@@ -389,6 +413,7 @@ void VyrnGraphics3D::render(VyrnWorld* world) {
 }
 
 void VyrnGraphics3D::render(VyrnNode* node, const VyrnTransform* transform) {
+    FrameFailures failures(*this);
     VyrnCamera* camera = getCamera();
     VyrnVisitor* visitor = getVisitor();
     if (!node || !camera || !camera->isProjectionValid() || !visitor) {
@@ -406,6 +431,7 @@ void VyrnGraphics3D::render(VyrnNode* node, const VyrnTransform* transform) {
 void VyrnGraphics3D::render(VyrnVertexBuffer* vertices, VyrnIndexBuffer* indices,
                             VyrnAppearance* appearance, const VyrnTransform* transform,
                             int32_t scope) {
+    FrameFailures failures(*this);
     VyrnCamera* camera = getCamera();
     VyrnVisitor* visitor = getVisitor();
     if (!camera || !camera->isProjectionValid() || !visitor || !indices ||

@@ -8,6 +8,7 @@
 class VyrnAppearance;
 class VyrnBackground;
 class VyrnCamera;
+class VyrnFailuresApart;
 class VyrnImage2D;
 class VyrnIndexBuffer;
 class VyrnShader;
@@ -120,7 +121,17 @@ public:
     /// Sets the renderer up, then builds whatever was registered before.
     void refreshRenderImplementation();
 
+    /// For the rendering order, after a node whose drawing recorded an engine error: keeps the code
+    /// for the frame's caller and clears the register, so that one bad mesh costs only itself.
+    /// False outside a frame, where the code stays and stops the drawing.
+    bool setFailureAside();
+
 private:
+    /// Keeps the failures of one frame apart for as long as it lives: a code that was pending
+    /// before the frame does not stop it, and the caller finds the frame's first failure after it,
+    /// or else the code from before.
+    class FrameFailures;
+
     template <typename T>
     T* getPointer(VyrnGraphicsProperty index) const {
         return reinterpret_cast<T*>(mProperties[index]);
@@ -143,6 +154,8 @@ private:
     void finishRendering();
 
     bool mRenderCompleted = false;
+    /// Those of the frame being drawn; null between frames.
+    VyrnFailuresApart* mFrameFailures = nullptr;
     SORT_OPAQUE_HURISTICS mOpaqueSort = kSortFrontToBack;
     TargetKind mTargetKind = kNoTarget;
     intptr_t mProperties[kPropCount] = {};

@@ -385,7 +385,8 @@ bool VyrnScope::drawEntries(const Entries& entries, int32_t layer, eRenderFilter
         if (order.getResetCount() != resets) {
             return false;
         }
-        if (isErrorPending()) {
+        // Within a frame a node that failed costs only itself.
+        if (isErrorPending() && !mContext->setFailureAside()) {
             break;
         }
     }

@@ -2,8 +2,11 @@
 
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnMesh.h"
+#include "Geometry/VyrnVertexArray.h"
 #include "Geometry/VyrnVertexBuffer.h"
+#include "Image/VyrnBMPImage.h"
 #include "Image/VyrnImage2D.h"
+#include "Image/VyrnTGAImage.h"
 #include "Image/VyrnTexture2D.h"
 #include "Image/VyrnTextureCube.h"
 #include "Render/VyrnGraphics3D.h"
@@ -88,6 +91,63 @@ TEST_F(ShaderDrawGLTest, AConstantAttributeReachesTheShader) {
     EXPECT_EQ(glError(), GL_NO_ERROR);
     EXPECT_TRUE(isNear(pixelAt(32, 32), {51, 153, 255, 255}));
     EXPECT_TRUE(isNear(pixelAt(8, 8), kBackground));
+}
+
+constexpr char kTintVertex[] =
+    "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+    "attribute vec4 a_tint;\nvarying vec4 v_tint;\n"
+    "void main() { v_tint = a_tint; gl_Position = u_modelViewProjection * a_position; }\n";
+constexpr char kTintFragment[] =
+    "precision mediump float;\nvarying vec4 v_tint;\n"
+    "void main() { gl_FragColor = v_tint; }\n";
+
+// An image that fails to decode leaves its code, which the frame neither stops at nor takes away.
+TEST_F(ShaderDrawGLTest, AFailedImageLoadBeforeTheFrameStopsNoDrawing) {
+    ModelFile model;
+    const RecordIndex red = addColor(model, {1, 0, 0, 1});
+    VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, red)}));
+    ASSERT_NE(world, nullptr);
+    setUpRenderer();
+    const uint8_t notAnImage[64] = {1, 2, 3};
+    VyrnTGAImage tga;
+    VyrnBMPImage bmp;
+    for (VyrnFormatedImage* image : std::initializer_list<VyrnFormatedImage*>{&tga, &bmp}) {
+        SCOPED_TRACE(image == &tga ? "TGA" : "BMP");
+        ASSERT_FALSE(image->load(notAnImage, sizeof notAnImage));
+        ASSERT_TRUE(isErrorPending());
+
+        VyrnGraphics3D::Instance()->render(world);
+        EXPECT_EQ(glError(), GL_NO_ERROR);
+        EXPECT_TRUE(isNear(pixelAt(32, 32), kRed));
+        EXPECT_EQ(takeError(), kErrMalformedData);
+    }
+}
+
+// A mesh whose bound attribute array is shorter than its strips is refused alone: the square behind
+// it, drawn after it in the same scope, still shows, and the frame reports the refusal.
+TEST_F(ShaderDrawGLTest, AMeshRefusedForAShortArrayCostsOnlyItself) {
+    ModelFile model;
+    const RecordIndex tinted = model.add(addShaders(model, kTintVertex, kTintFragment, {}));
+    VyrnWorld* world = load(writeModel(
+        model, {addQuad(model, 1, -1, 0, 0.5f, tinted, 5), addQuad(model, 1, 1, 0, 0, tinted, 6)}));
+    ASSERT_NE(world, nullptr);
+    auto* refused = static_cast<VyrnMesh*>(world->find(5));
+    auto* drawn = static_cast<VyrnMesh*>(world->find(6));
+    ASSERT_NE(refused, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    auto* one = VyrnVertexArray::create(1, 4, VyrnVertexArray::kFloat);
+    ASSERT_NE(one, nullptr);
+    mObjects.push_back(one);
+    ASSERT_TRUE(refused->getVertexBuffer()->setAttribute("a_tint", one, 0, 0));
+    ASSERT_TRUE(drawn->getVertexBuffer()->setAttribute("a_tint", 0.2f, 0.6f, 1.0f, 1.0f));
+    setUpRenderer();
+
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    const int32_t code = takeError();
+    EXPECT_TRUE(code == kErrStripBeyondVertices || code == kErrIndexBeyondVertices) << code;
+    EXPECT_TRUE(isNear(pixelAt(48, 32), {51, 153, 255, 255}));
+    EXPECT_TRUE(isNear(pixelAt(14, 32), kBackground));
 }
 
 // OpenGL ES refuses to draw while a sampler2D and a samplerCube read one unit. A cube sampler that
