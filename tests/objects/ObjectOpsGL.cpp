@@ -369,6 +369,10 @@ private:
     bool makeSkinnedRig();
     bool loadJoints();
 
+    // Links that outlive what they name, and the objects that a mesh is handed.
+    bool handAppearance();
+    bool deleteLinked();
+
     OpsRandom mRandom;
     std::string mFolder;
     uint32_t mOpen;
@@ -458,6 +462,9 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
     {"fitJointNode", 2, &ObjectOps::fitJointNode, true},
     {"makeSkinnedRig", 2, &ObjectOps::makeSkinnedRig, true},
     {"loadJoints", 1, &ObjectOps::loadJoints, true},
+    // Links that outlive what they name, and the objects that a mesh is handed.
+    {"handAppearance", 2, &ObjectOps::handAppearance, false},
+    {"deleteLinked", 3, &ObjectOps::deleteLinked, false},
 };
 
 // Set-up and checks
@@ -819,20 +826,21 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
     if (!node) {
         return;
     }
-    // Parents, children, leaders and billboards unlink themselves.
-    visit(node->getAlignmentReference(VyrnNode::kZAxis), true);
-    visit(node->getAlignmentReference(VyrnNode::kYAxis), true);
+    // Parents, children, leaders, billboards, alignment references, active cameras and compare
+    // nodes unlink themselves.
+    visit(node->getAlignmentReference(VyrnNode::kZAxis), false);
+    visit(node->getAlignmentReference(VyrnNode::kYAxis), false);
     switch (object->getType()) {
         case Object3DType::kWorld: {
             auto* world = static_cast<VyrnWorld*>(object);
-            visit(world->getActiveCamera(), true);
+            visit(world->getActiveCamera(), false);
             visit(world->getBackground(), true);
             break;
         }
         case Object3DType::kBillboard: {
             auto* billboard = static_cast<VyrnBillboard*>(object);
             visit(billboard->getImage(), true);
-            visit(billboard->getCompareNode(), true);
+            visit(billboard->getCompareNode(), false);
             break;
         }
         default: break;
@@ -2690,6 +2698,69 @@ bool ObjectOps::loadJoints() {
         }
     }
     step("loadJoints" + text);
+    return true;
+}
+
+// Links that outlive what they name, and the objects that a mesh is handed
+
+bool ObjectOps::handAppearance() {
+    Entry* entry = pickMesh();
+    if (!entry) {
+        return false;
+    }
+    VyrnMesh* mesh = entry->object->getNodeObject()->getMeshObject();
+    const auto length = [](const char* source) {
+        return static_cast<int32_t>(std::strlen(source) + 1);
+    };
+    // None of the four joins the pool: the mesh and the meshes that share its appearances keep
+    // them.
+    auto* vertex = new VyrnVertexShader(kVertexSources[0], nullptr, length(kVertexSources[0]), 0);
+    auto* fragment =
+        new VyrnFragmentShader(kFragmentSources[0], nullptr, length(kFragmentSources[0]), 0);
+    auto* program = new VyrnShaderProgram(vertex, fragment);
+    auto* appearance = new VyrnShaderAppearance;
+    appearance->setShaderProgram(program);
+    const int32_t index = mesh->addNewShaderAppearance(appearance, program, vertex, fragment);
+    std::string text = "handAppearance " + name(*entry) + " pool " + std::to_string(index);
+    if (mesh->getAppearanceCount() > 0 && mRandom.chance(80)) {
+        const uint32_t slot = mRandom.below(mesh->getAppearanceCount());
+        mesh->setActiveAppearance(slot, index);
+        text += " in slot " + std::to_string(slot);
+    }
+    step(text);
+    return true;
+}
+
+bool ObjectOps::deleteLinked() {
+    // What a world sees through, what a billboard hides behind, what a node aligns to, and a mesh
+    // whose copy shares its appearances.
+    std::set<const void*> linked;
+    for (const Entry& entry : mEntries) {
+        VyrnNode* node = entry.object ? entry.object->getNodeObject() : nullptr;
+        if (!node) {
+            continue;
+        }
+        linked.insert(node->getAlignmentReference(VyrnNode::kZAxis));
+        linked.insert(node->getAlignmentReference(VyrnNode::kYAxis));
+        if (entry.object->getType() == Object3DType::kWorld) {
+            linked.insert(static_cast<VyrnWorld*>(entry.object)->getActiveCamera());
+        }
+        if (entry.object->getType() == Object3DType::kBillboard) {
+            linked.insert(static_cast<VyrnBillboard*>(entry.object)->getCompareNode());
+        }
+        if (node->getMeshObject() && node->getDuplicatedInstance()) {
+            linked.insert(node);
+        }
+    }
+    const std::map<const void*, int> blocking = blockingReferences();
+    Entry* entry = pick([&](const Entry& candidate) {
+        return candidate.object && linked.count(candidate.object) && mayDelete(candidate, blocking);
+    });
+    if (!entry) {
+        return false;
+    }
+    step("deleteLinked " + name(*entry));
+    destroy(*entry);
     return true;
 }
 
