@@ -185,6 +185,9 @@ ImageBytes encodeJpeg(const Picture& picture, JpegKind kind) {
     if (kind == JpegKind::kProgressive) {
         jpeg_simple_progression(&jpeg);
     }
+    if (kind == JpegKind::kYcck) {
+        jpeg_set_colorspace(&jpeg, JCS_YCCK);
+    }
 
     jpeg_start_compress(&jpeg, TRUE);
     ImageBytes pixels = picture.pixels;

@@ -41,7 +41,8 @@ struct PngSource {
     std::vector<uint16_t> transparency;
 };
 
-enum class JpegKind { kBaseline, kProgressive };
+/// kYcck stores four channels as YCCK rather than CMYK.
+enum class JpegKind { kBaseline, kProgressive, kYcck };
 
 struct PvrHeader {
     static constexpr uint32_t kRgba8888 = 18;

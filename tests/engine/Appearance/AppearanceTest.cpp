@@ -1,4 +1,6 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <vector>
 
 #include "Appearance/VyrnAppearance.h"
 #include "Appearance/VyrnCompositingMode.h"
@@ -118,6 +120,16 @@ TEST_F(AppearanceTest, ReferencesCountNullUnitsAndSearchesReachEveryPart) {
 
     EXPECT_EQ(VyrnAppearance().animate(100), VyrnObject3D::kValidForever);
     EXPECT_EQ(appearance.animate(100), VyrnObject3D::kValidForever);
+
+    // A texture in two units is listed for each, unless the two hits come one after the other.
+    VyrnTexture2D other;
+    appearance.setTexture(0, &texture);
+    EXPECT_EQ(appearance.findAll(Object3DType::kTexture2D).size(), 1u);
+    appearance.setTexture(1, &other);
+    appearance.setTexture(2, &texture);
+    const VyrnObjectList textures = appearance.findAll(Object3DType::kTexture2D);
+    EXPECT_THAT(std::vector<VyrnObject3D*>(textures.begin(), textures.end()),
+                testing::ElementsAre(&texture, &other, &texture));
 }
 
 TEST_F(AppearanceTest, RecordsOfBothVersionsFindTheirParts) {

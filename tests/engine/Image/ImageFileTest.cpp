@@ -309,6 +309,8 @@ TEST_F(ImageFileTest, RefusedFilesGiveTheirCodesAndLeaveNothingCached) {
     EXPECT_EQ(refusal("cut.png", cut(png, png.size() - 20)), kBadPng);
     EXPECT_EQ(refusal("empty.png", {}).second, kErrUnreadableFile);
     EXPECT_EQ(refusal("cmyk.jpg", encodeJpeg(noisyPicture(kWidth, kHeight, 4))), kBadJpeg);
+    EXPECT_EQ(refusal("ycck.jpg", encodeJpeg(noisyPicture(kWidth, kHeight, 4), JpegKind::kYcck)),
+              kBadJpeg);
     EXPECT_EQ(refusal("cut.jpg", cut(encodeJpeg(rgb), 100)), kBadJpeg);
     EXPECT_EQ(refusal("packed.tga", changed(tga, 2, {10})), kBadFile);
     EXPECT_EQ(refusal("sixteen.tga", changed(tga, 16, {16})), kBadFile);

@@ -393,6 +393,31 @@ TEST_F(ImageTest, ADecodedImageReadsItsFileAgainAfterDroppingItsPixels) {
     EXPECT_EQ(VyrnTextureLoader::Instance()->getRecordCount(), 0u);
 }
 
+// A file read back after its pixels were dropped is taken only while it still fits the record: of
+// another size it gives no pixels and leaves the image as it was.
+TEST_F(ImageTest, AFileReadBackKeepsItsNewPixelsOnlyWhenTheyFitTheRecord) {
+    const Picture picture = noisyPicture(5, 3, 4);
+    const ImageBytes file = encodePng(picture);
+    const std::string path = mFolder.write("sprite.png", Bytes(file.begin(), file.end()));
+    VyrnImage2D* image = mLoader->loadImage(path.c_str());
+    ASSERT_NE(image, nullptr);
+
+    const ImageBytes larger = encodePng(noisyPicture(6, 3, 4));
+    mFolder.write("sprite.png", Bytes(larger.begin(), larger.end()));
+    image->cleanImage();
+    EXPECT_EQ(image->getImageArray(), nullptr);
+    EXPECT_EQ(image->getWidth(), 5);
+    EXPECT_EQ(image->getHeight(), 3);
+    takeError();
+
+    const Picture again = noisyPicture(5, 3, 4).flipped();
+    const ImageBytes fitting = encodePng(again);
+    mFolder.write("sprite.png", Bytes(fitting.begin(), fitting.end()));
+    image->cleanImage();
+    EXPECT_EQ(bytesOf(*image), again.flipped().pixels);
+    delete image;
+}
+
 TEST_F(ImageTest, ChangingASharedImageLeavesTheOthersAlone) {
     const ImageBytes pixels = counting(3 * 2 * 3);
     mFolder.write("shared.888", Bytes(pixels.begin(), pixels.end()));

@@ -1,5 +1,10 @@
 #include "RenderGL.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnMesh.h"
 #include "Geometry/VyrnVertexArray.h"
@@ -11,6 +16,7 @@
 #include "Image/VyrnTextureCube.h"
 #include "Render/VyrnGraphics3D.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnShaderProgram.h"
 #include "Shader/VyrnShaderUniforms.h"
 
 namespace {
@@ -60,6 +66,16 @@ TEST_F(ShaderDrawGLTest, ASubmeshWithoutAWorkingProgramIsSkipped) {
     setUpRenderer();
     EXPECT_GT(mPorting.countLogLines("does not compile"), 0);
     EXPECT_GT(mPorting.countLogLines("does not link"), 0);
+    // The program that does not link has the name 0, the one that does a name of its own.
+    std::vector<int32_t> names;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kShaderProgram) {
+            names.push_back(static_cast<VyrnShaderProgram*>(object)->getProgramID());
+        }
+    }
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(std::min(names[0], names[1]), 0);
+    EXPECT_GT(std::max(names[0], names[1]), 0);
     VyrnGraphics3D::Instance()->render(world);
     EXPECT_EQ(takeError(), 0);
     EXPECT_EQ(glError(), GL_NO_ERROR);
@@ -148,6 +164,103 @@ TEST_F(ShaderDrawGLTest, AMeshRefusedForAShortArrayCostsOnlyItself) {
     EXPECT_TRUE(code == kErrStripBeyondVertices || code == kErrIndexBeyondVertices) << code;
     EXPECT_TRUE(isNear(pixelAt(48, 32), {51, 153, 255, 255}));
     EXPECT_TRUE(isNear(pixelAt(14, 32), kBackground));
+}
+
+// Nothing uploads mipmaps, so no level filter asks GL for them: a minified texture shows whatever
+// its level filter, where a mipmap filter without mipmaps would sample black.
+TEST_F(ShaderDrawGLTest, AMinifiedTextureIgnoresItsLevelFilter) {
+    ModelFile model;
+    const RecordIndex appearance = model.add(addShaders(
+        model,
+        "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+        "varying vec2 v_at;\n"
+        "void main() { v_at = a_position.xy; gl_Position = u_modelViewProjection * a_position; }\n",
+        "precision mediump float;\nuniform sampler2D u_texture;\nvarying vec2 v_at;\n"
+        "void main() { gl_FragColor = texture2D(u_texture, v_at); }\n",
+        {}));
+    VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
+    ASSERT_NE(world, nullptr);
+    VyrnShaderUniforms* uniforms = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kShaderUniforms) {
+            uniforms = static_cast<VyrnShaderUniforms*>(object);
+        }
+    }
+    ASSERT_NE(uniforms, nullptr);
+    // Of 256 texels across, on a square 32 pixels wide.
+    const std::vector<uint8_t> white(256 * 256 * 3, 255);
+    VyrnImage2D image(VyrnImageBase::kRGB, 256, 256, white.data());
+    VyrnTexture2D texture(&image);
+    const int32_t index = uniforms->addUniform("u_texture", VyrnShaderVariable::kSampler2D, 0);
+    uniforms->setUniformValue(index, &texture);
+    setUpRenderer();
+    for (const auto imageFilter : {VyrnTexture::kFilterLinear, VyrnTexture::kFilterNearest}) {
+        for (const auto levelFilter : {VyrnTexture::kFilterBaseLevel, VyrnTexture::kFilterLinear,
+                                       VyrnTexture::kFilterNearest}) {
+            SCOPED_TRACE(testing::Message() << imageFilter << " " << levelFilter);
+            texture.setFiltering(levelFilter, imageFilter);
+            VyrnGraphics3D::Instance()->render(world);
+            EXPECT_EQ(glError(), GL_NO_ERROR);
+            EXPECT_TRUE(isNear(pixelAt(32, 32), {255, 255, 255, 255}));
+        }
+    }
+    uniforms->setUniformValue(index, static_cast<VyrnTexture*>(nullptr));
+}
+
+// A sampler array takes as many units as GL has, and at most 8: the elements past those keep 0.
+TEST_F(ShaderDrawGLTest, ASamplerArrayTakesAtMostEightUnits) {
+    ModelFile model;
+    const RecordIndex appearance = model.add(addShaders(
+        model,
+        "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+        "void main() { gl_Position = u_modelViewProjection * a_position; }\n",
+        "precision mediump float;\nuniform sampler2D u_many[10];\n"
+        "void main() {\n"
+        "    vec4 sum = vec4(0.0);\n"
+        "    for (int i = 0; i < 10; ++i) { sum += texture2D(u_many[i], vec2(0.5)) * 0.1; }\n"
+        "    gl_FragColor = vec4(sum.rgb, 1.0);\n"
+        "}\n",
+        {}));
+    VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
+    ASSERT_NE(world, nullptr);
+    VyrnShaderUniforms* uniforms = nullptr;
+    VyrnShaderProgram* program = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kShaderUniforms) {
+            uniforms = static_cast<VyrnShaderUniforms*>(object);
+        } else if (object->getType() == Object3DType::kShaderProgram) {
+            program = static_cast<VyrnShaderProgram*>(object);
+        }
+    }
+    ASSERT_NE(uniforms, nullptr);
+    ASSERT_NE(program, nullptr);
+    const uint8_t white[3] = {255, 255, 255};
+    VyrnImage2D image(VyrnImageBase::kRGB, 1, 1, white);
+    VyrnTexture2D texture(&image);
+    VyrnTexture* textures[10];
+    std::fill(std::begin(textures), std::end(textures), &texture);
+    const int32_t index = uniforms->addUniform("u_many", VyrnShaderVariable::kSampler2D, 10);
+    uniforms->setUniformValueArray(index, textures, 10);
+    setUpRenderer();
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    const GLint taken = std::min(units, 8);
+
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    const auto name = static_cast<GLuint>(program->getProgramID());
+    for (GLint i = 0; i < 10; ++i) {
+        const std::string element = "u_many[" + std::to_string(i) + "]";
+        GLint unit = -1;
+        glGetUniformiv(name, glGetUniformLocation(name, element.c_str()), &unit);
+        EXPECT_EQ(unit, i < taken ? i : 0) << element;
+    }
+    // The elements left at 0 read the same white texture as the others.
+    EXPECT_TRUE(isNear(pixelAt(32, 32), {255, 255, 255, 255}, 3));
+    for (VyrnTexture*& each : textures) {
+        each = nullptr;
+    }
+    uniforms->setUniformValueArray(index, textures, 10);
 }
 
 // OpenGL ES refuses to draw while a sampler2D and a samplerCube read one unit. A cube sampler that
