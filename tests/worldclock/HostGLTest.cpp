@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -30,6 +31,30 @@ struct HostRun {
 
 /// The clock library of Debian's faketime; the loader fills in the architecture's folder.
 constexpr char kFakeTimeLibrary[] = "/usr/$LIB/faketime/libfaketime.so.1";
+
+/// The day of every faked time here, 20 March 2020, at noon universal time.
+constexpr char kSceneDay[] = "2020-03-20 12:00:00";
+
+std::time_t utcTime(const char* text) {
+    tm fields{};
+    strptime(text, "%Y-%m-%d %H:%M:%S", &fields);
+    return timegm(&fields);
+}
+
+/// The scene as scripts/run makes it on that day, made once: its zone bands show the offsets
+/// that the host, under the faked clock, gives.
+const std::string& sceneFolder() {
+    static const TempDir folder;
+    static const std::string path = [] {
+        const worldclock::Sources sources{
+            "/usr/share/xplanet/images/earth.jpg", "/usr/share/xplanet/images/night.jpg",
+            "/usr/share/zoneinfo/zone1970.tab", WORLDCLOCK_SCENE_DIR, utcTime(kSceneDay)};
+        std::string error;
+        EXPECT_TRUE(worldclock::writeWorldClock(sources, folder.path("scene"), error)) << error;
+        return folder.path("scene");
+    }();
+    return path;
+}
 
 /// How the JVM starts: what it preloads, with what settings, and at what time of day. With a
 /// `fakeTime` ("2020-03-20 12:00:00", universal time) the clocks start there and run on at the
@@ -57,8 +82,8 @@ std::string jvmCommand(const std::string& environment, const std::string& fakeTi
         command += "LD_PRELOAD='" + libraries + "' ";
     }
     return command + "'" WORLDCLOCK_JAVA "' -Djava.awt.headless=" + (headless ? "true" : "false") +
-           " -Djava.library.path='" + WORLDCLOCK_LIBRARY_PATH +
-           "' -Dworldclock.scene='" WORLDCLOCK_SCENE "' ";
+           " -Djava.library.path='" + WORLDCLOCK_LIBRARY_PATH + "' -Dworldclock.scene='" +
+           sceneFolder() + "' ";
 }
 
 /// Runs a command and collects what it prints on both streams.
@@ -182,15 +207,10 @@ struct View {
     bool mirrored = false;
 };
 
-/// The band the host's offset of a zone at a time of 2020 selects, as the generator made it.
+/// The band the host's offset of a zone selects, as the generator made it for the scene's day.
 worldclock::ZoneBand bandOf(double offsetHours) {
-    static const std::vector<worldclock::ZoneBand> bands = [] {
-        const time_t now = std::time(nullptr);
-        tm today{};
-        gmtime_r(&now, &today);
-        return worldclock::zoneBands(readZoneTable("/usr/share/zoneinfo/zone1970.tab"),
-                                     today.tm_year + 1900);
-    }();
+    static const std::vector<worldclock::ZoneBand> bands = worldclock::zoneBands(
+        readZoneTable("/usr/share/zoneinfo/zone1970.tab"), utcTime(kSceneDay));
     const int frame = worldclock::zoneFrame(static_cast<int>(std::lround(offsetHours * 60)));
     for (const worldclock::ZoneBand& band : bands) {
         if (band.frame == frame) {
@@ -289,7 +309,7 @@ bool isMarker(const Rgb& p) {
 /// The zoom level that first shows each city of the generated list, by zone.
 std::map<std::string, int> readLevels() {
     std::map<std::string, int> levels;
-    std::ifstream file(WORLDCLOCK_SCENE "/cities.txt");
+    std::ifstream file(sceneFolder() + "/cities.txt");
     for (std::string line; std::getline(file, line);) {
         std::istringstream row(line);
         std::string field[6];
@@ -434,9 +454,10 @@ TEST(WorldClockHostGLTest, KeepsALabelDarkBehindItsTextOverSunlitIce) {
 
 TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
     // Each city turned to the middle at zoom level 0, at about its noon: the band lies over the
-    // land or sea just beside it, and not a few degrees past the band's edge. A strip of a zone's
-    // offset alone would miss Easter Island, west of its offset's fifteen degrees, and Paris; and
-    // Kiritimati's offset of 14 hours had none.
+    // land or sea just beside it, and not a few degrees past the band's edge on either side. A
+    // strip of a zone's offset alone would miss Easter Island, west of its offset's fifteen
+    // degrees, and Paris; Kiritimati's offset of 14 hours had none, and Chatham's of 13:45 hours
+    // has a frame of 13:30 hours.
     struct {
         const char* zone;
         double latitude;
@@ -447,6 +468,7 @@ TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
         {"Pacific/Easter", -27.15, -109.433, "2020-03-20 19:20:00", -5},
         {"Europe/Paris", 48.867, 2.333, "2020-03-20 11:50:00", 1},
         {"Pacific/Kiritimati", 1.867, -157.333, "2020-03-20 22:30:00", 14},
+        {"Pacific/Chatham", -43.95, -176.55, "2020-03-20 22:15:00", 13.75},
     };
     TempDir folder;
     for (const auto& city : cities) {
@@ -484,10 +506,16 @@ TEST(WorldClockHostGLTest, MarksTheBandOfTheZoneOverTheCityItselfAndNotBeyond) {
             return nearer.empty() ? 0 : nearer[nearer.size() / 2];
         };
         const double south = city.latitude - 4;
-        const int row = static_cast<int>((south + 80) / worldclock::ZoneBand::kRowDegrees);
+        ASSERT_TRUE(worldclock::bandCovers(band, south, city.longitude, 2)) << city.zone;
         EXPECT_GT(tinted(south, city.longitude), 10) << city.zone << " beside the city";
-        EXPECT_LT(tinted(south, band.west[row] - 4), 0) << city.zone << " west of the band";
-        EXPECT_LT(tinted(south, band.east[row] + 4), 0) << city.zone << " east of the band";
+        for (const double step : {-0.5, 0.5}) {
+            double longitude = city.longitude;
+            for (int i = 0; i < 360 && worldclock::bandCovers(band, south, longitude, -3); ++i) {
+                longitude += step;
+            }
+            EXPECT_LT(tinted(south, longitude), 0)
+                << city.zone << (step < 0 ? " west" : " east") << " of the band at " << longitude;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "WorldClockModel.h"
@@ -82,32 +84,169 @@ TEST(WorldClockData, TheFiveLevelsKeepLabelsApartAndShowEveryCity) {
     }
 }
 
-TEST(WorldClockData, GivesEveryOffsetOfTheTableABandThatTakesInItsCities) {
-    const std::vector<ZoneCity> cities = readZoneTable("/usr/share/zoneinfo/zone1970.tab");
-    const std::vector<ZoneBand> bands = zoneBands(cities, 2026);
-    std::map<int, ZoneBand> byFrame;
+/// Noon universal time on a day of 2026.
+std::time_t noonOf(int month, int day) {
+    tm noon{};
+    noon.tm_year = 2026 - 1900;
+    noon.tm_mon = month - 1;
+    noon.tm_mday = day;
+    noon.tm_hour = 12;
+    return timegm(&noon);
+}
+
+const std::vector<ZoneCity>& zoneTable() {
+    static const std::vector<ZoneCity> cities = readZoneTable("/usr/share/zoneinfo/zone1970.tab");
+    return cities;
+}
+
+const ZoneCity& cityOf(const std::string& zone) {
+    for (const ZoneCity& city : zoneTable()) {
+        if (city.zone == zone) {
+            return city;
+        }
+    }
+    ADD_FAILURE() << "no city keeps " << zone;
+    return zoneTable().front();
+}
+
+/// Along the great circle, by the haversine formula.
+double degreesApart(const ZoneCity& a, const ZoneCity& b) {
+    const double d = M_PI / 180;
+    const double h = std::pow(std::sin((b.latitude - a.latitude) * d / 2), 2) +
+                     std::cos(a.latitude * d) * std::cos(b.latitude * d) *
+                         std::pow(std::sin((b.longitude - a.longitude) * d / 2), 2);
+    return 2 * std::asin(std::sqrt(std::min(h, 1.0))) / d;
+}
+
+/// The band that a click on the city shows at `when`, or none.
+const ZoneBand* selectedBand(const std::vector<ZoneBand>& bands, const std::string& zone,
+                             std::time_t when) {
+    const int frame = zoneFrame(offsetAt(zone, when));
     for (const ZoneBand& band : bands) {
-        EXPECT_TRUE(byFrame.emplace(band.frame, band).second) << band.frame;
-        for (int row = 0; row < ZoneBand::kRows; ++row) {
-            EXPECT_GE(band.east[row] - band.west[row], 15) << band.frame;
-            EXPECT_LT(band.east[row] - band.west[row], 360) << band.frame;
+        if (band.frame == frame) {
+            return &band;
         }
     }
-    // Every offset that a city keeps at some time of the year has a frame, whose band takes in
-    // the city with a degree to spare.
-    size_t offsets = 0;
-    for (const ZoneCity& city : cities) {
-        for (const int offset : offsetsInYear(city.zone, 2026)) {
-            ++offsets;
-            const int frame = zoneFrame(offset);
-            ASSERT_NE(frame, 0) << city.zone << " " << offset;
-            ASSERT_EQ(byFrame.count(frame), 1u) << city.zone;
-            EXPECT_TRUE(bandCovers(byFrame[frame], city.latitude, city.longitude, 1))
-                << city.zone << " " << offset;
+    return nullptr;
+}
+
+TEST(WorldClockData, MarksTheCitiesThatKeepTheSelectedOffsetThatDayAndNoOthers) {
+    // In January and in July: each city that keeps the selected offset inside, with a degree to
+    // spare, and none that keeps another.
+    const std::time_t january = noonOf(1, 15);
+    const std::time_t july = noonOf(7, 15);
+    const struct {
+        const char* selected;
+        std::time_t when;
+        std::vector<const char*> inside;
+        std::vector<const char*> outside;
+    } cases[] = {
+        {"Europe/Paris",
+         january,
+         {"Europe/Paris", "Europe/Berlin", "Africa/Lagos", "Europe/Rome"},
+         {"Europe/London", "Atlantic/Faroe", "Atlantic/Canary", "Europe/Lisbon",
+          "Europe/Helsinki"}},
+        {"Europe/Paris",
+         july,
+         {"Europe/Paris", "Europe/Berlin", "Africa/Johannesburg", "Africa/Ceuta"},
+         {"Europe/London", "Africa/Lagos", "Africa/Casablanca", "Europe/Helsinki"}},
+        {"Europe/London",
+         january,
+         {"Europe/London", "Atlantic/Faroe", "Atlantic/Canary", "Africa/Abidjan"},
+         {"Europe/Paris", "Europe/Brussels", "Africa/El_Aaiun", "Atlantic/Azores"}},
+        {"Asia/Singapore",
+         january,
+         {"Asia/Singapore", "Asia/Taipei", "Asia/Shanghai", "Australia/Perth"},
+         {"Asia/Jakarta", "Asia/Ho_Chi_Minh", "Asia/Bangkok", "Asia/Pontianak"}},
+        {"Asia/Singapore",
+         july,
+         {"Asia/Singapore", "Asia/Manila", "Asia/Makassar"},
+         {"Asia/Jakarta", "Asia/Ho_Chi_Minh", "Asia/Tokyo"}},
+        {"Pacific/Chatham",
+         january,
+         {"Pacific/Chatham"},
+         {"Pacific/Rarotonga", "Pacific/Auckland", "Pacific/Tongatapu", "Pacific/Apia"}},
+        {"Pacific/Chatham", july, {"Pacific/Chatham"}, {"Pacific/Rarotonga", "Pacific/Auckland"}},
+        {"Asia/Kathmandu",
+         january,
+         {"Asia/Kathmandu"},
+         {"Asia/Dhaka", "Asia/Kolkata", "Asia/Thimphu", "Asia/Omsk"}},
+        {"Asia/Kathmandu", july, {"Asia/Kathmandu"}, {"Asia/Dhaka", "Asia/Kolkata"}},
+        {"Australia/Adelaide",
+         january,
+         {"Australia/Adelaide", "Australia/Broken_Hill"},
+         {"Australia/Lord_Howe", "Australia/Darwin", "Australia/Melbourne"}},
+        {"Australia/Lord_Howe",
+         july,
+         {"Australia/Lord_Howe"},
+         {"Australia/Adelaide", "Australia/Sydney", "Australia/Brisbane"}},
+        {"America/Sao_Paulo",
+         july,
+         {"America/Sao_Paulo", "America/Argentina/Buenos_Aires"},
+         {"America/Santiago", "America/Manaus", "America/Noronha"}},
+        {"America/Santiago",
+         january,
+         {"America/Santiago", "America/Sao_Paulo"},
+         {"America/La_Paz", "Pacific/Easter"}},
+        {"Pacific/Kiritimati",
+         july,
+         {"Pacific/Kiritimati"},
+         {"Pacific/Honolulu", "Pacific/Tahiti"}},
+    };
+    std::map<std::time_t, std::vector<ZoneBand>> bands;
+    for (const auto& c : cases) {
+        if (!bands.count(c.when)) {
+            bands[c.when] = zoneBands(zoneTable(), c.when);
+        }
+        const ZoneBand* band = selectedBand(bands[c.when], c.selected, c.when);
+        ASSERT_NE(band, nullptr) << c.selected;
+        for (const char* zone : c.inside) {
+            const ZoneCity& city = cityOf(zone);
+            EXPECT_TRUE(bandCovers(*band, city.latitude, city.longitude, 1))
+                << c.selected << " " << c.when << " " << zone;
+        }
+        for (const char* zone : c.outside) {
+            const ZoneCity& city = cityOf(zone);
+            EXPECT_FALSE(bandCovers(*band, city.latitude, city.longitude))
+                << c.selected << " " << c.when << " " << zone;
         }
     }
-    EXPECT_GT(offsets, cities.size());
-    // The frames follow the application's rounding and the scene's triggers.
+}
+
+TEST(WorldClockData, GivesEachCityOfTheTableTheBandOfItsOffsetThatDayAlone) {
+    // Every city lies in the band of the offset it keeps that day, a degree inside, and a degree
+    // away from every other, or half-way to the nearest city that keeps another.
+    for (const std::time_t when : {noonOf(1, 15), noonOf(7, 15)}) {
+        const std::vector<ZoneBand> bands = zoneBands(zoneTable(), when);
+        std::map<int, const ZoneBand*> byFrame;
+        for (const ZoneBand& band : bands) {
+            EXPECT_TRUE(byFrame.emplace(band.frame, &band).second) << band.frame;
+        }
+        std::vector<int> frames;
+        for (const ZoneCity& city : zoneTable()) {
+            frames.push_back(zoneFrame(offsetAt(city.zone, when)));
+            ASSERT_NE(frames.back(), 0) << city.zone;
+        }
+        for (size_t i = 0; i < zoneTable().size(); ++i) {
+            const ZoneCity& city = zoneTable()[i];
+            double margin = 1;
+            for (size_t j = 0; j < zoneTable().size(); ++j) {
+                if (frames[j] != frames[i]) {
+                    margin = std::min(margin, degreesApart(city, zoneTable()[j]) / 2);
+                }
+            }
+            margin -= 1e-6;
+            for (const auto& [frame, band] : byFrame) {
+                EXPECT_EQ(bandCovers(*band, city.latitude, city.longitude,
+                                     frame == frames[i] ? margin : -margin),
+                          frame == frames[i])
+                    << city.zone << " " << when << " frame " << frame << " margin " << margin;
+            }
+        }
+    }
+}
+
+TEST(WorldClockData, FollowsTheApplicationsFramesAndTheOffsetsOfTheDay) {
     const struct {
         int minutes;
         int frame;
@@ -118,10 +257,19 @@ TEST(WorldClockData, GivesEveryOffsetOfTheTableABandThatTakesInItsCities) {
     for (const auto& f : frames) {
         EXPECT_EQ(zoneFrame(f.minutes), f.frame) << f.minutes;
     }
-    // Summer and winter both: Paris keeps one and two hours, Easter Island five and six west.
-    EXPECT_EQ(offsetsInYear("Europe/Paris", 2026), (std::vector<int>{60, 120}));
-    EXPECT_EQ(offsetsInYear("Pacific/Easter", 2026), (std::vector<int>{-360, -300}));
-    EXPECT_EQ(offsetsInYear("Pacific/Kiritimati", 2026), std::vector<int>{14 * 60});
+    // Summer and winter on both sides of the equator, and a zone that keeps no summer time.
+    const struct {
+        const char* zone;
+        int january;
+        int july;
+    } offsets[] = {{"Europe/Paris", 60, 120},
+                   {"Pacific/Easter", -300, -360},
+                   {"Pacific/Chatham", 13 * 60 + 45, 12 * 60 + 45},
+                   {"Pacific/Kiritimati", 14 * 60, 14 * 60}};
+    for (const auto& o : offsets) {
+        EXPECT_EQ(offsetAt(o.zone, noonOf(1, 15)), o.january) << o.zone;
+        EXPECT_EQ(offsetAt(o.zone, noonOf(7, 15)), o.july) << o.zone;
+    }
 }
 
 TEST(WorldClockData, PlacesTheGlobeOnTheWireFrame) {
@@ -145,6 +293,25 @@ TEST(WorldClockData, NamesCityFieldsForTheApplication) {
     EXPECT_EQ(cityFieldName(city), "3017_._._1017_._._2_._._17_._._Asia/Tokyo");
     EXPECT_EQ(frameToMs(24), 1000);
     EXPECT_EQ(frameToMs(42), 1750);
+}
+
+TEST(WorldClockData, KnowsWhetherASceneWasMadeForTheOffsetsOfTheDay) {
+    TempDir folder;
+    Sources sources{"/usr/share/xplanet/images/earth.jpg", "/usr/share/xplanet/images/night.jpg",
+                    "/usr/share/zoneinfo/zone1970.tab", WORLDCLOCK_SCENE_DIR, noonOf(1, 15)};
+    EXPECT_FALSE(sceneIsCurrent(sources, folder.path("scene")));
+    std::string error;
+    ASSERT_TRUE(writeWorldClock(sources, folder.path("scene"), error)) << error;
+    // A week on, every city keeps its offset; in July, not.
+    sources.when = noonOf(1, 22);
+    EXPECT_TRUE(sceneIsCurrent(sources, folder.path("scene")));
+    sources.when = noonOf(7, 15);
+    EXPECT_FALSE(sceneIsCurrent(sources, folder.path("scene")));
+    // A scene whose writing failed was made for none.
+    sources.when = noonOf(1, 15);
+    sources.nightMap = "/no/night.jpg";
+    EXPECT_FALSE(writeWorldClock(sources, folder.path("scene"), error));
+    EXPECT_FALSE(sceneIsCurrent(sources, folder.path("scene")));
 }
 
 TEST(WorldClockData, FailsWithAReasonWhenASourceIsMissing) {

@@ -21,6 +21,7 @@ constexpr float kMarkerRadius = 6.795f;
 constexpr float kLabelRadius = 6.80f;
 constexpr float kZoneBandRadius = 6.765f;
 constexpr char kCityIdsToken[] = "@CITY_IDS@";
+constexpr char kOffsetsFile[] = "offsets.txt";
 /// Of the picture a city's dot asks for as a face of its city.
 constexpr int kDotPictureSize = 4;
 /// A dot fades out only at the rim; a label, seen ever more askew towards it, already where it
@@ -194,34 +195,223 @@ Float4 surfaceOrientation(double latitude, double longitude) {
             static_cast<float>(w)};
 }
 
-/// The band of a time zone as one strip for each of its rows, west to east, in narrow columns
-/// that keep it above the globe's surface.
-ShapeData zoneBandShape(const ZoneBand& zone) {
-    ShapeData band;
-    for (int row = 0; row < ZoneBand::kRows; ++row) {
-        const double width = zone.east[row] - zone.west[row];
-        // Of at most three degrees each.
-        const int columns = static_cast<int>(std::ceil(width / 3));
-        for (int column = 0; column <= columns; ++column) {
-            const double azimuth = azimuthOf(zone.west[row] + width * column / columns);
-            // North before south, so that the strip faces outwards.
-            for (const int edge : {row + 1, row}) {
-                const double latitude = (-80 + ZoneBand::kRowDegrees * edge) * kDegree;
-                const Float3 normal = {static_cast<float>(std::cos(latitude) * std::sin(azimuth)),
-                                       static_cast<float>(std::sin(latitude)),
-                                       static_cast<float>(std::cos(latitude) * std::cos(azimuth))};
-                for (const float component : normal) {
-                    band.positions.push_back(component * kZoneBandRadius);
-                    band.normals.push_back(component);
-                }
-                band.texCoords.insert(band.texCoords.end(),
-                                      {static_cast<float>(column) / columns,
-                                       static_cast<float>(edge) / ZoneBand::kRows});
-                band.indices.push_back(static_cast<uint16_t>(band.indices.size()));
+Direction towards(double latitude, double longitude) {
+    const double a = azimuthOf(longitude);
+    const double p = latitude * kDegree;
+    return {std::cos(p) * std::sin(a), std::sin(p), std::cos(p) * std::cos(a)};
+}
+
+double dot(const Direction& a, const Direction& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+Direction cross(const Direction& a, const Direction& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+Direction normalized(const Direction& d) {
+    const double length = std::sqrt(dot(d, d));
+    return {d[0] / length, d[1] / length, d[2] / length};
+}
+
+/// The point a fraction `t` of the way from `a` to `b` on the great arc between them (not
+/// evenly spaced in `t`).
+Direction between(const Direction& a, const Direction& b, double t) {
+    return normalized(
+        {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])});
+}
+
+/// In degrees.
+double arc(const Direction& a, const Direction& b) {
+    const Direction c = cross(a, b);
+    return std::atan2(std::sqrt(dot(c, c)), dot(a, b)) / kDegree;
+}
+
+/// From `p` to the great arc from `a` to `b`, in degrees.
+double arcDistance(const Direction& p, const Direction& a, const Direction& b) {
+    const Direction n = normalized(cross(a, b));
+    const double height = dot(p, n);
+    const Direction foot = {p[0] - height * n[0], p[1] - height * n[1], p[2] - height * n[2]};
+    if (dot(cross(a, foot), n) >= 0 && dot(cross(foot, b), n) >= 0) {
+        return std::asin(std::min(std::abs(height), 1.0)) / kDegree;
+    }
+    return std::min(arc(p, a), arc(p, b));
+}
+
+/// A convex spherical polygon, anticlockwise seen from outside, whose edge from each corner to
+/// the next keeps the index of the city beyond it (-1 for none).
+struct Polygon {
+    std::vector<Direction> corners;
+    std::vector<int> beyond;
+};
+
+/// The part of the globe nearer to city `self` than to any other: a square about it, larger
+/// than any city's cell, cut by the great circle half-way to each other city, the nearest first.
+Polygon cellOf(const std::vector<Direction>& cities, size_t self) {
+    const Direction& c = cities[self];
+    const Direction axis = std::abs(c[1]) < 0.9 ? Direction{0, 1, 0} : Direction{1, 0, 0};
+    const Direction e1 = normalized(cross(c, axis));
+    const Direction e2 = cross(c, e1);
+    // Corners 85 degrees from the city leave its edges 83 degrees from it.
+    constexpr double kCornerAngle = 85 * kDegree;
+    Polygon cell;
+    for (int k = 0; k < 4; ++k) {
+        const double phi = (45 + 90 * k) * kDegree;
+        Direction corner;
+        for (int i = 0; i < 3; ++i) {
+            corner[i] = std::cos(kCornerAngle) * c[i] +
+                        std::sin(kCornerAngle) * (std::cos(phi) * e1[i] + std::sin(phi) * e2[i]);
+        }
+        cell.corners.push_back(corner);
+        cell.beyond.push_back(-1);
+    }
+    // By nearness, the nearest first.
+    std::vector<std::pair<double, size_t>> others;
+    for (size_t j = 0; j < cities.size(); ++j) {
+        if (j != self) {
+            others.emplace_back(-dot(c, cities[j]), j);
+        }
+    }
+    std::sort(others.begin(), others.end());
+    double reach = 90;
+    for (const auto& [nearness, j] : others) {
+        // Past twice the farthest corner, no city cuts the cell any more.
+        if (std::acos(std::clamp(-nearness, -1.0, 1.0)) / kDegree > 2 * reach) {
+            break;
+        }
+        // The side of the great circle half-way to city j on which this city lies.
+        const Direction m = {c[0] - cities[j][0], c[1] - cities[j][1], c[2] - cities[j][2]};
+        const bool cuts = std::any_of(cell.corners.begin(), cell.corners.end(),
+                                      [&](const Direction& corner) { return dot(corner, m) < 0; });
+        if (dot(m, m) < 1e-20 || !cuts) {
+            continue;
+        }
+        Polygon cut;
+        const size_t count = cell.corners.size();
+        for (size_t k = 0; k < count; ++k) {
+            const Direction& a = cell.corners[k];
+            const Direction& b = cell.corners[(k + 1) % count];
+            const double da = dot(a, m);
+            const double db = dot(b, m);
+            if (da >= 0) {
+                cut.corners.push_back(a);
+                cut.beyond.push_back(cell.beyond[k]);
+            }
+            if ((da >= 0) != (db >= 0)) {
+                const double wa = std::abs(db);
+                const double wb = std::abs(da);
+                cut.corners.push_back(normalized(
+                    {wa * a[0] + wb * b[0], wa * a[1] + wb * b[1], wa * a[2] + wb * b[2]}));
+                cut.beyond.push_back(da >= 0 ? static_cast<int>(j) : cell.beyond[k]);
             }
         }
-        band.stripLengths.push_back(2 * (columns + 1));
+        // Corners that a cut through a corner made twice.
+        for (size_t k = 0; k < cut.corners.size() && cut.corners.size() > 3;) {
+            const size_t next = (k + 1) % cut.corners.size();
+            if (arc(cut.corners[k], cut.corners[next]) < 1e-9) {
+                cut.beyond[k] = cut.beyond[next];
+                cut.corners.erase(cut.corners.begin() + static_cast<std::ptrdiff_t>(next));
+                cut.beyond.erase(cut.beyond.begin() + static_cast<std::ptrdiff_t>(next));
+                k = next == 0 ? k - 1 : k;
+            } else {
+                ++k;
+            }
+        }
+        cell = std::move(cut);
+        reach = 0;
+        for (const Direction& corner : cell.corners) {
+            reach = std::max(reach, arc(c, corner));
+        }
     }
+    return cell;
+}
+
+/// Adds a strip to the end of another, so that both keep the winding of their triangles: the
+/// degenerate triangles that join them draw nothing.
+void appendStrip(std::vector<uint16_t>& strip, const std::vector<uint16_t>& part) {
+    if (!strip.empty()) {
+        const bool odd = strip.size() % 2 == 1;
+        strip.push_back(strip.back());
+        strip.push_back(part.front());
+        if (odd) {
+            strip.push_back(part.front());
+        }
+    }
+    strip.insert(strip.end(), part.begin(), part.end());
+}
+
+/// The strip between two rows of points, `inner` nearer the fan's apex, each running the same
+/// way: where one row advances twice in a row, the other's point is repeated.
+std::vector<uint16_t> zipper(const std::vector<uint16_t>& inner,
+                             const std::vector<uint16_t>& outer) {
+    const size_t m = inner.size() - 1;
+    const size_t n = outer.size() - 1;
+    std::vector<uint16_t> strip = {inner[0], outer[0]};
+    size_t i = 0;
+    size_t j = 0;
+    bool lastOuter = true;
+    while (i < m || j < n) {
+        if (i == m || (j < n && (j + 1) * m <= (i + 1) * n)) {
+            if (lastOuter) {
+                strip.push_back(inner[i]);
+            }
+            strip.push_back(outer[++j]);
+            lastOuter = true;
+        } else {
+            if (!lastOuter) {
+                strip.push_back(outer[j]);
+            }
+            strip.push_back(inner[++i]);
+            lastOuter = false;
+        }
+    }
+    return strip;
+}
+
+/// The band as one strip: each cell a fan of triangles about its city, each cut into rows
+/// parallel to its cell's edge and each row into pieces, so that no piece spans more than three
+/// degrees and the band keeps above the globe's surface. Neighbouring cells cut their shared
+/// edge alike, and the fans of a cell their shared sides, so that no crack opens between them.
+ShapeData zoneBandShape(const ZoneBand& zone) {
+    constexpr double kPiece = 3;
+    ShapeData band;
+    std::vector<uint16_t> strip;
+    const auto vertex = [&](const Direction& d) {
+        for (const double component : d) {
+            band.positions.push_back(static_cast<float>(component * kZoneBandRadius));
+        }
+        return static_cast<uint16_t>(band.positions.size() / 3 - 1);
+    };
+    const auto pieces = [&](double degrees) {
+        return std::max(1, static_cast<int>(std::ceil(degrees / kPiece)));
+    };
+    for (const ZoneBand::Cell& cell : zone.cells) {
+        int rows = 1;
+        for (const Direction& corner : cell.corners) {
+            rows = std::max(rows, pieces(arc(cell.city, corner)));
+        }
+        const size_t count = cell.corners.size();
+        for (size_t k = 0; k < count; ++k) {
+            const Direction& a = cell.corners[k];
+            const Direction& b = cell.corners[(k + 1) % count];
+            std::vector<uint16_t> inner = {vertex(cell.city)};
+            for (int row = 1; row <= rows; ++row) {
+                const double t = static_cast<double>(row) / rows;
+                const Direction from = between(cell.city, a, t);
+                const Direction to = between(cell.city, b, t);
+                const int columns = pieces(arc(from, to));
+                std::vector<uint16_t> outer;
+                for (int column = 0; column <= columns; ++column) {
+                    outer.push_back(
+                        vertex(between(from, to, static_cast<double>(column) / columns)));
+                }
+                appendStrip(strip, zipper(inner, outer));
+                inner = std::move(outer);
+            }
+        }
+    }
+    band.indices = std::move(strip);
+    band.stripLengths = {static_cast<uint32_t>(band.indices.size())};
     return band;
 }
 
@@ -604,6 +794,33 @@ bool writeText(const std::string& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
+/// The offsets that the zone bands show: a line for each city, its zone and its offset in
+/// minutes east of GMT, after a line that says when they were in force.
+std::string offsetRecord(const std::vector<ZoneCity>& cities, std::time_t when) {
+    tm utc{};
+    gmtime_r(&when, &utc);
+    char moment[32];
+    std::strftime(moment, sizeof moment, "%Y-%m-%d %H:%M", &utc);
+    std::string text = std::string("# The offsets in force at ") + moment +
+                       " UTC, which the zone bands show: zone and minutes east of GMT\n";
+    for (const ZoneCity& city : cities) {
+        text += city.zone + '\t' + std::to_string(offsetAt(city.zone, when)) + '\n';
+    }
+    return text;
+}
+
+/// A record without its comments.
+std::string offsetsOf(const std::string& record) {
+    std::istringstream lines(record);
+    std::string offsets;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') {
+            offsets += line + '\n';
+        }
+    }
+    return offsets;
+}
+
 std::string cityIds(const std::vector<PlacedCity>& cities) {
     std::string ids;
     for (const PlacedCity& city : cities) {
@@ -620,11 +837,9 @@ int frameToMs(int frame) {
 }
 
 Float3 surfacePoint(double latitude, double longitude, double radius) {
-    const double a = azimuthOf(longitude);
-    const double p = latitude * kDegree;
-    return {static_cast<float>(radius * std::cos(p) * std::sin(a)),
-            static_cast<float>(radius * std::sin(p)),
-            static_cast<float>(radius * std::cos(p) * std::cos(a))};
+    const Direction d = towards(latitude, longitude);
+    return {static_cast<float>(radius * d[0]), static_cast<float>(radius * d[1]),
+            static_cast<float>(radius * d[2])};
 }
 
 int zoneFrame(int offsetMinutes) {
@@ -638,83 +853,82 @@ int zoneFrame(int offsetMinutes) {
     return frame >= kFirstZoneFrame && frame <= kLastZoneFrame ? frame : 0;
 }
 
-std::vector<int> offsetsInYear(const std::string& zone, int year) {
+int offsetAt(const std::string& zone, std::time_t when) {
     const char* kept = std::getenv("TZ");
     const std::string previous = kept ? kept : "";
     setenv("TZ", zone.c_str(), 1);
     tzset();
-    std::vector<int> offsets;
-    // Twice a month, at noon: every rule of summer time lasts longer than a fortnight.
-    for (int month = 0; month < 12; ++month) {
-        for (const int day : {1, 16}) {
-            tm noon{};
-            noon.tm_year = year - 1900;
-            noon.tm_mon = month;
-            noon.tm_mday = day;
-            noon.tm_hour = 12;
-            const time_t when = timegm(&noon);
-            tm local{};
-            if (localtime_r(&when, &local)) {
-                offsets.push_back(static_cast<int>(local.tm_gmtoff / 60));
-            }
-        }
-    }
+    tm local{};
+    const int offset = localtime_r(&when, &local) ? static_cast<int>(local.tm_gmtoff / 60) : 0;
     if (kept) {
         setenv("TZ", previous.c_str(), 1);
     } else {
         unsetenv("TZ");
     }
     tzset();
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    return offsets;
+    return offset;
 }
 
 bool bandCovers(const ZoneBand& band, double latitude, double longitude, double margin) {
-    const int row = static_cast<int>(std::floor((latitude + 80) / ZoneBand::kRowDegrees));
-    if (row < 0 || row >= ZoneBand::kRows) {
-        return false;
+    const Direction p = towards(latitude, longitude);
+    const auto inCell = [&](const ZoneBand::Cell& cell) {
+        const size_t count = cell.corners.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (dot(cross(cell.corners[k], cell.corners[(k + 1) % count]), p) < 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const bool inside = std::any_of(band.cells.begin(), band.cells.end(), inCell);
+    if (inside != (margin > 0)) {
+        return inside;
     }
-    const double middle = (band.west[row] + band.east[row]) / 2;
-    return std::abs(std::remainder(longitude - middle, 360)) <=
-           (band.east[row] - band.west[row]) / 2 - margin;
-}
-
-std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year) {
-    // Of the rows this near a city's latitude, and by this much more than its longitude.
-    constexpr double kReach = 12.5;
-    constexpr double kMargin = 2;
-    std::map<int, ZoneBand> bands;
-    for (const ZoneCity& city : cities) {
-        for (const int offset : offsetsInYear(city.zone, year)) {
-            const int frame = zoneFrame(offset);
-            if (frame == 0) {
-                continue;
-            }
-            const double middle = frame == kKathmanduFrame
-                                      ? 5.75 * 15
-                                      : (frame - kFirstZoneFrame) / 4.0 * 15 - 11 * 15;
-            auto [at, added] = bands.try_emplace(frame);
-            ZoneBand& band = at->second;
-            if (added) {
-                band.frame = frame;
-                std::fill(std::begin(band.west), std::end(band.west), middle - 7.5);
-                std::fill(std::begin(band.east), std::end(band.east), middle + 7.5);
-            }
-            // From the band's own middle, so that a band across 180 stays whole.
-            const double from = std::remainder(city.longitude - middle, 360);
-            for (int row = 0; row < ZoneBand::kRows; ++row) {
-                const double centre = -80 + ZoneBand::kRowDegrees * (row + 0.5);
-                if (std::abs(centre - city.latitude) <= kReach) {
-                    band.west[row] = std::min(band.west[row], middle + from - kMargin);
-                    band.east[row] = std::max(band.east[row], middle + from + kMargin);
-                }
+    // Whether the border lies farther than the margin.
+    for (const ZoneBand::Cell& cell : band.cells) {
+        if (arc(p, cell.city) - cell.reach > std::abs(margin)) {
+            continue;
+        }
+        const size_t count = cell.corners.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (cell.borders[k] &&
+                arcDistance(p, cell.corners[k], cell.corners[(k + 1) % count]) < std::abs(margin)) {
+                return !inside;
             }
         }
     }
+    return inside;
+}
+
+std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, std::time_t when) {
+    std::vector<Direction> places;
+    std::vector<int> frames;
+    for (const ZoneCity& city : cities) {
+        places.push_back(towards(city.latitude, city.longitude));
+        frames.push_back(zoneFrame(offsetAt(city.zone, when)));
+    }
+    std::map<int, ZoneBand> bands;
+    for (size_t i = 0; i < cities.size(); ++i) {
+        if (frames[i] == 0) {
+            continue;
+        }
+        const Polygon polygon = cellOf(places, i);
+        ZoneBand::Cell cell;
+        cell.city = places[i];
+        cell.corners = polygon.corners;
+        for (const Direction& corner : cell.corners) {
+            cell.reach = std::max(cell.reach, arc(cell.city, corner));
+        }
+        for (const int beyond : polygon.beyond) {
+            cell.borders.push_back(beyond < 0 || frames[beyond] != frames[i]);
+        }
+        ZoneBand& band = bands[frames[i]];
+        band.frame = frames[i];
+        band.cells.push_back(std::move(cell));
+    }
     std::vector<ZoneBand> list;
-    for (const auto& [frame, band] : bands) {
-        list.push_back(band);
+    for (auto& [frame, band] : bands) {
+        list.push_back(std::move(band));
     }
     return list;
 }
@@ -767,6 +981,8 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
     }
     std::error_code failure;
     fs::create_directories(folder, failure);
+    // Until the scene is whole again, it was made for no offsets.
+    fs::remove(fs::path(folder) / kOffsetsFile, failure);
     MapSize size;
     if (!writeMap(sources.dayMap, folder + "/day.888", size, error) ||
         !writeMap(sources.nightMap, folder + "/night.888", size, error)) {
@@ -786,10 +1002,7 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
         return false;
     }
     const std::vector<PlacedCity> cities = spreadOverLevels(zones);
-    const time_t now = std::time(nullptr);
-    tm today{};
-    gmtime_r(&now, &today);
-    const std::vector<ZoneBand> bands = zoneBands(zones, today.tm_year + 1900);
+    const std::vector<ZoneBand> bands = zoneBands(zones, sources.when);
     for (size_t at; (at = scene.find(kCityIdsToken)) != std::string::npos;) {
         scene.replace(at, sizeof kCityIdsToken - 1, cityIds(cities));
     }
@@ -804,11 +1017,19 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
                          writeText(base + "items.xml", itemsLayout(cities, size)) &&
                          writeText(base + "cities.txt", cityList(cities)) &&
                          writeText(base + "scene.xml", scene) &&
-                         writeText(base + "themes.xml", themes) && fs::exists(base + "globe.my");
+                         writeText(base + "themes.xml", themes) && fs::exists(base + "globe.my") &&
+                         writeText(base + kOffsetsFile, offsetRecord(zones, sources.when));
     if (!written) {
         error = "cannot write into " + folder;
     }
     return written;
+}
+
+bool sceneIsCurrent(const Sources& sources, const std::string& folder) {
+    const std::vector<ZoneCity> zones = readZoneTable(sources.zoneTable);
+    std::string record;
+    return !zones.empty() && readText(folder + "/" + kOffsetsFile, record) &&
+           offsetsOf(record) == offsetsOf(offsetRecord(zones, sources.when));
 }
 
 } // namespace worldclock

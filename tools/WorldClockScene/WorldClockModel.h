@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -70,32 +72,42 @@ std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities);
 /// A point on the globe in the rotation node's space.
 Float3 surfacePoint(double latitude, double longitude, double radius);
 
-/// The band that marks the selected time zone: the cities whose offset leads the application to
-/// one frame of the zone clip. It runs from 80 south to 80 north in rows of five degrees, each of
-/// which spans the longitudes from `west` to `east` (east of west by less than a turn; either may
-/// lie past 180).
+/// A unit vector in the rotation node's space.
+using Direction = std::array<double, 3>;
+
+/// The band that marks the selected time zone on the day it was made for: the part of the globe
+/// nearer to a city that keeps an offset of the band's frame of the zone clip than to any city
+/// that keeps an offset of another. It is the union of those cities' cells, each the part of the
+/// globe nearer to its city than to any other city of the table.
 struct ZoneBand {
-    static constexpr int kRows = 32;
-    static constexpr double kRowDegrees = 5;
+    struct Cell {
+        /// Inside the cell.
+        Direction city = {};
+        /// Of a convex spherical polygon, anticlockwise seen from outside; its edges are great
+        /// arcs.
+        std::vector<Direction> corners;
+        /// For the edge from each corner to the next: is the cell beyond it that of a city
+        /// outside the band?
+        std::vector<bool> borders;
+        /// Of the farthest corner from the city, in degrees.
+        double reach = 0;
+    };
     int frame = 0;
-    double west[kRows] = {};
-    double east[kRows] = {};
+    std::vector<Cell> cells;
 };
 
-/// Does the band cover the place, with `margin` degrees of longitude to spare (less than none
-/// for one just outside)? False beyond its rows.
+/// Does the band cover the place with `margin` degrees of arc to spare on every side? For a
+/// negative margin: does the band reach within that many degrees of the place?
 bool bandCovers(const ZoneBand& band, double latitude, double longitude, double margin = 0);
 
 /// The zone clip's frame of an offset in minutes east of GMT; 0 for one the clip has none for.
 int zoneFrame(int offsetMinutes);
 
-/// The offsets, in minutes east of GMT, that a zone keeps at some time of the year.
-std::vector<int> offsetsInYear(const std::string& zone, int year);
+/// The offset, in minutes east of GMT, that a zone keeps at a moment.
+int offsetAt(const std::string& zone, std::time_t when);
 
-/// One band for each frame that some city reaches in `year`: the fifteen degrees of its offset,
-/// with the rows near each city that keeps that offset at some time of the year widened to take
-/// it in, with a margin.
-std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, int year);
+/// One band for each frame of the offsets that the cities keep at `when`.
+std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, std::time_t when);
 
 /// The field name the items layout asks the host for: the anchor object, the city's object, its
 /// level and its index, then the zone, joined by the application's delimiter.
@@ -107,11 +119,18 @@ struct Sources {
     std::string zoneTable;
     /// Holds the hand-written scene.xml and themes.xml.
     std::string sceneFolder;
+    /// The moment whose offsets the zone bands show.
+    std::time_t when = std::time(nullptr);
 };
 
 /// Writes into `folder`: globe.my, the clips zoom.my, shadow.my, zone.my and pose.my, the maps, the
-/// label placeholder, the items layout items.xml, the host's city list cities.txt and the scene and
-/// themes files (the scene's city id list filled in). False, with `error` set, on any failure.
+/// label placeholder, the items layout items.xml, the host's city list cities.txt, the scene and
+/// themes files (the scene's city id list filled in) and, last, offsets.txt, the offsets that the
+/// zone bands show. False, with `error` set, on any failure.
 bool writeWorldClock(const Sources& sources, const std::string& folder, std::string& error);
+
+/// Was the scene in `folder` made for the offsets that the zone table's cities keep at
+/// `sources.when`? False when its offsets.txt is missing or names others.
+bool sceneIsCurrent(const Sources& sources, const std::string& folder);
 
 } // namespace worldclock

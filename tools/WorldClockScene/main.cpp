@@ -1,25 +1,38 @@
-// Writes the world-clock scene from the maps and the time-zone table installed on this machine.
+// Writes the world-clock scene from the maps and the time-zone table installed on this machine,
+// with the zone bands of the offsets in force now.
 //
-//     worldclock_scene OUTPUT_FOLDER SCENE_FOLDER [DAY_MAP NIGHT_MAP ZONE_TABLE]
+//     worldclock_scene [--unless-current] OUTPUT_FOLDER SCENE_FOLDER [DAY_MAP NIGHT_MAP ZONE_TABLE]
+//
+// With --unless-current it writes nothing when the scene in OUTPUT_FOLDER was made for the
+// offsets in force now.
 
 #include <cstdio>
+#include <cstring>
 
 #include "WorldClockModel.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 6) {
+    const bool unlessCurrent = argc > 1 && std::strcmp(argv[1], "--unless-current") == 0;
+    const int first = unlessCurrent ? 2 : 1;
+    const int count = argc - first;
+    if (count != 2 && count != 5) {
         std::fprintf(stderr,
-                     "usage: %s OUTPUT_FOLDER SCENE_FOLDER [DAY_MAP NIGHT_MAP ZONE_TABLE]\n",
+                     "usage: %s [--unless-current] OUTPUT_FOLDER SCENE_FOLDER "
+                     "[DAY_MAP NIGHT_MAP ZONE_TABLE]\n",
                      argv[0]);
         return 2;
     }
+    const char* const* given = argv + first;
     worldclock::Sources sources;
-    sources.sceneFolder = argv[2];
-    sources.dayMap = argc == 6 ? argv[3] : "/usr/share/xplanet/images/earth.jpg";
-    sources.nightMap = argc == 6 ? argv[4] : "/usr/share/xplanet/images/night.jpg";
-    sources.zoneTable = argc == 6 ? argv[5] : "/usr/share/zoneinfo/zone1970.tab";
+    sources.sceneFolder = given[1];
+    sources.dayMap = count == 5 ? given[2] : "/usr/share/xplanet/images/earth.jpg";
+    sources.nightMap = count == 5 ? given[3] : "/usr/share/xplanet/images/night.jpg";
+    sources.zoneTable = count == 5 ? given[4] : "/usr/share/zoneinfo/zone1970.tab";
+    if (unlessCurrent && worldclock::sceneIsCurrent(sources, given[0])) {
+        return 0;
+    }
     std::string error;
-    if (!worldclock::writeWorldClock(sources, argv[1], error)) {
+    if (!worldclock::writeWorldClock(sources, given[0], error)) {
         std::fprintf(stderr, "worldclock_scene: %s\n", error.c_str());
         return 1;
     }
