@@ -130,7 +130,7 @@ protected:
         EXPECT_TRUE(mContext.create(kWidth, kHeight)) << mContext.error();
         Sources sources{"/usr/share/xplanet/images/earth.jpg",
                         "/usr/share/xplanet/images/night.jpg", "/usr/share/zoneinfo/zone1970.tab",
-                        WORLDCLOCK_SCENE_DIR};
+                        "/usr/share/zoneinfo/zone.tab", WORLDCLOCK_SCENE_DIR};
         std::string error;
         EXPECT_TRUE(writeWorldClock(sources, mFolder.path(), error)) << error;
     }

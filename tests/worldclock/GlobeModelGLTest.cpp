@@ -37,7 +37,7 @@ protected:
         install();
         Sources sources{"/usr/share/xplanet/images/earth.jpg",
                         "/usr/share/xplanet/images/night.jpg", "/usr/share/zoneinfo/zone1970.tab",
-                        WORLDCLOCK_SCENE_DIR};
+                        "/usr/share/zoneinfo/zone.tab", WORLDCLOCK_SCENE_DIR};
         std::string error;
         ASSERT_TRUE(writeWorldClock(sources, mFolder.path("scene"), error)) << error;
         VyrnMyLoader* loader = VyrnMyLoader::Instance();

@@ -46,9 +46,12 @@ std::time_t utcTime(const char* text) {
 const std::string& sceneFolder() {
     static const TempDir folder;
     static const std::string path = [] {
-        const worldclock::Sources sources{
-            "/usr/share/xplanet/images/earth.jpg", "/usr/share/xplanet/images/night.jpg",
-            "/usr/share/zoneinfo/zone1970.tab", WORLDCLOCK_SCENE_DIR, utcTime(kSceneDay)};
+        const worldclock::Sources sources{"/usr/share/xplanet/images/earth.jpg",
+                                          "/usr/share/xplanet/images/night.jpg",
+                                          "/usr/share/zoneinfo/zone1970.tab",
+                                          "/usr/share/zoneinfo/zone.tab",
+                                          WORLDCLOCK_SCENE_DIR,
+                                          utcTime(kSceneDay)};
         std::string error;
         EXPECT_TRUE(worldclock::writeWorldClock(sources, folder.path("scene"), error)) << error;
         return folder.path("scene");
@@ -210,7 +213,9 @@ struct View {
 /// The band the host's offset of a zone selects, as the generator made it for the scene's day.
 worldclock::ZoneBand bandOf(double offsetHours) {
     static const std::vector<worldclock::ZoneBand> bands = worldclock::zoneBands(
-        readZoneTable("/usr/share/zoneinfo/zone1970.tab"), utcTime(kSceneDay));
+        worldclock::bandPlaces(readZoneTable("/usr/share/zoneinfo/zone1970.tab"),
+                               readZoneTable("/usr/share/zoneinfo/zone.tab")),
+        utcTime(kSceneDay));
     const int frame = worldclock::zoneFrame(static_cast<int>(std::lround(offsetHours * 60)));
     for (const worldclock::ZoneBand& band : bands) {
         if (band.frame == frame) {

@@ -94,19 +94,22 @@ std::time_t noonOf(int month, int day) {
     return timegm(&noon);
 }
 
-const std::vector<ZoneCity>& zoneTable() {
-    static const std::vector<ZoneCity> cities = readZoneTable("/usr/share/zoneinfo/zone1970.tab");
-    return cities;
+/// The cities and the places of the table of countries, as the scene's bands have them.
+const std::vector<ZoneCity>& places() {
+    static const std::vector<ZoneCity> list =
+        bandPlaces(readZoneTable("/usr/share/zoneinfo/zone1970.tab"),
+                   readZoneTable("/usr/share/zoneinfo/zone.tab"));
+    return list;
 }
 
-const ZoneCity& cityOf(const std::string& zone) {
-    for (const ZoneCity& city : zoneTable()) {
-        if (city.zone == zone) {
-            return city;
+const ZoneCity& placeOf(const std::string& zone) {
+    for (const ZoneCity& place : places()) {
+        if (place.zone == zone) {
+            return place;
         }
     }
-    ADD_FAILURE() << "no city keeps " << zone;
-    return zoneTable().front();
+    ADD_FAILURE() << "no place keeps " << zone;
+    return places().front();
 }
 
 /// Along the great circle, by the haversine formula.
@@ -196,51 +199,52 @@ TEST(WorldClockData, MarksTheCitiesThatKeepTheSelectedOffsetThatDayAndNoOthers) 
     std::map<std::time_t, std::vector<ZoneBand>> bands;
     for (const auto& c : cases) {
         if (!bands.count(c.when)) {
-            bands[c.when] = zoneBands(zoneTable(), c.when);
+            bands[c.when] = zoneBands(places(), c.when);
         }
         const ZoneBand* band = selectedBand(bands[c.when], c.selected, c.when);
         ASSERT_NE(band, nullptr) << c.selected;
         for (const char* zone : c.inside) {
-            const ZoneCity& city = cityOf(zone);
+            const ZoneCity& city = placeOf(zone);
             EXPECT_TRUE(bandCovers(*band, city.latitude, city.longitude, 1))
                 << c.selected << " " << c.when << " " << zone;
         }
         for (const char* zone : c.outside) {
-            const ZoneCity& city = cityOf(zone);
+            const ZoneCity& city = placeOf(zone);
             EXPECT_FALSE(bandCovers(*band, city.latitude, city.longitude))
                 << c.selected << " " << c.when << " " << zone;
         }
     }
 }
 
-TEST(WorldClockData, GivesEachCityOfTheTableTheBandOfItsOffsetThatDayAlone) {
-    // Every city lies in the band of the offset it keeps that day, a degree inside, and a degree
-    // away from every other, or half-way to the nearest city that keeps another.
+TEST(WorldClockData, GivesEachPlaceTheBandOfItsOffsetThatDayAlone) {
+    // Every place, each city among them, lies in the band of the offset it keeps that day, a
+    // degree inside, and a degree away from every other band, or half-way to the nearest place
+    // that keeps another offset.
     for (const std::time_t when : {noonOf(1, 15), noonOf(7, 15)}) {
-        const std::vector<ZoneBand> bands = zoneBands(zoneTable(), when);
+        const std::vector<ZoneBand> bands = zoneBands(places(), when);
         std::map<int, const ZoneBand*> byFrame;
         for (const ZoneBand& band : bands) {
             EXPECT_TRUE(byFrame.emplace(band.frame, &band).second) << band.frame;
         }
         std::vector<int> frames;
-        for (const ZoneCity& city : zoneTable()) {
-            frames.push_back(zoneFrame(offsetAt(city.zone, when)));
-            ASSERT_NE(frames.back(), 0) << city.zone;
+        for (const ZoneCity& place : places()) {
+            frames.push_back(zoneFrame(offsetAt(place.zone, when)));
+            ASSERT_NE(frames.back(), 0) << place.zone;
         }
-        for (size_t i = 0; i < zoneTable().size(); ++i) {
-            const ZoneCity& city = zoneTable()[i];
+        for (size_t i = 0; i < places().size(); ++i) {
+            const ZoneCity& place = places()[i];
             double margin = 1;
-            for (size_t j = 0; j < zoneTable().size(); ++j) {
+            for (size_t j = 0; j < places().size(); ++j) {
                 if (frames[j] != frames[i]) {
-                    margin = std::min(margin, degreesApart(city, zoneTable()[j]) / 2);
+                    margin = std::min(margin, degreesApart(place, places()[j]) / 2);
                 }
             }
             margin -= 1e-6;
             for (const auto& [frame, band] : byFrame) {
-                EXPECT_EQ(bandCovers(*band, city.latitude, city.longitude,
+                EXPECT_EQ(bandCovers(*band, place.latitude, place.longitude,
                                      frame == frames[i] ? margin : -margin),
                           frame == frames[i])
-                    << city.zone << " " << when << " frame " << frame << " margin " << margin;
+                    << place.zone << " " << when << " frame " << frame << " margin " << margin;
             }
         }
     }
@@ -297,8 +301,12 @@ TEST(WorldClockData, NamesCityFieldsForTheApplication) {
 
 TEST(WorldClockData, KnowsWhetherASceneWasMadeForTheOffsetsOfTheDay) {
     TempDir folder;
-    Sources sources{"/usr/share/xplanet/images/earth.jpg", "/usr/share/xplanet/images/night.jpg",
-                    "/usr/share/zoneinfo/zone1970.tab", WORLDCLOCK_SCENE_DIR, noonOf(1, 15)};
+    Sources sources{"/usr/share/xplanet/images/earth.jpg",
+                    "/usr/share/xplanet/images/night.jpg",
+                    "/usr/share/zoneinfo/zone1970.tab",
+                    "/usr/share/zoneinfo/zone.tab",
+                    WORLDCLOCK_SCENE_DIR,
+                    noonOf(1, 15)};
     EXPECT_FALSE(sceneIsCurrent(sources, folder.path("scene")));
     std::string error;
     ASSERT_TRUE(writeWorldClock(sources, folder.path("scene"), error)) << error;
@@ -317,7 +325,8 @@ TEST(WorldClockData, KnowsWhetherASceneWasMadeForTheOffsetsOfTheDay) {
 TEST(WorldClockData, FailsWithAReasonWhenASourceIsMissing) {
     TempDir folder;
     Sources sources{"/no/day.jpg", "/usr/share/xplanet/images/night.jpg",
-                    "/usr/share/zoneinfo/zone1970.tab", WORLDCLOCK_SCENE_DIR};
+                    "/usr/share/zoneinfo/zone1970.tab", "/usr/share/zoneinfo/zone.tab",
+                    WORLDCLOCK_SCENE_DIR};
     std::string error;
     EXPECT_FALSE(writeWorldClock(sources, folder.path("out"), error));
     EXPECT_NE(error.find("/no/day.jpg"), std::string::npos) << error;
@@ -325,6 +334,10 @@ TEST(WorldClockData, FailsWithAReasonWhenASourceIsMissing) {
     sources.zoneTable = "/no/zones";
     EXPECT_FALSE(writeWorldClock(sources, folder.path("out"), error));
     EXPECT_NE(error.find("/no/zones"), std::string::npos) << error;
+    sources.zoneTable = "/usr/share/zoneinfo/zone1970.tab";
+    sources.countryTable = "/no/countries";
+    EXPECT_FALSE(writeWorldClock(sources, folder.path("out"), error));
+    EXPECT_NE(error.find("/no/countries"), std::string::npos) << error;
 }
 
 } // namespace

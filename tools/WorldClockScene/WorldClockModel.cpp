@@ -239,16 +239,16 @@ double arcDistance(const Direction& p, const Direction& a, const Direction& b) {
 }
 
 /// A convex spherical polygon, anticlockwise seen from outside, whose edge from each corner to
-/// the next keeps the index of the city beyond it (-1 for none).
+/// the next keeps the index of the place beyond it (-1 for none).
 struct Polygon {
     std::vector<Direction> corners;
     std::vector<int> beyond;
 };
 
-/// The part of the globe nearer to city `self` than to any other: a square about it, larger
-/// than any city's cell, cut by the great circle half-way to each other city, the nearest first.
-Polygon cellOf(const std::vector<Direction>& cities, size_t self) {
-    const Direction& c = cities[self];
+/// The part of the globe nearer to place `self` than to any other: a square about it, larger
+/// than any place's cell, cut by the great circle half-way to each other place, the nearest first.
+Polygon cellOf(const std::vector<Direction>& places, size_t self) {
+    const Direction& c = places[self];
     const Direction axis = std::abs(c[1]) < 0.9 ? Direction{0, 1, 0} : Direction{1, 0, 0};
     const Direction e1 = normalized(cross(c, axis));
     const Direction e2 = cross(c, e1);
@@ -267,20 +267,20 @@ Polygon cellOf(const std::vector<Direction>& cities, size_t self) {
     }
     // By nearness, the nearest first.
     std::vector<std::pair<double, size_t>> others;
-    for (size_t j = 0; j < cities.size(); ++j) {
+    for (size_t j = 0; j < places.size(); ++j) {
         if (j != self) {
-            others.emplace_back(-dot(c, cities[j]), j);
+            others.emplace_back(-dot(c, places[j]), j);
         }
     }
     std::sort(others.begin(), others.end());
     double reach = 90;
     for (const auto& [nearness, j] : others) {
-        // Past twice the farthest corner, no city cuts the cell any more.
+        // Past twice the farthest corner, no place cuts the cell any more.
         if (std::acos(std::clamp(-nearness, -1.0, 1.0)) / kDegree > 2 * reach) {
             break;
         }
-        // The side of the great circle half-way to city j on which this city lies.
-        const Direction m = {c[0] - cities[j][0], c[1] - cities[j][1], c[2] - cities[j][2]};
+        // The side of the great circle half-way to place j on which this place lies.
+        const Direction m = {c[0] - places[j][0], c[1] - places[j][1], c[2] - places[j][2]};
         const bool cuts = std::any_of(cell.corners.begin(), cell.corners.end(),
                                       [&](const Direction& corner) { return dot(corner, m) < 0; });
         if (dot(m, m) < 1e-20 || !cuts) {
@@ -368,7 +368,7 @@ std::vector<uint16_t> zipper(const std::vector<uint16_t>& inner,
     return strip;
 }
 
-/// The band as one strip: each cell a fan of triangles about its city, each cut into rows
+/// The band as one strip: each cell a fan of triangles about its place, each cut into rows
 /// parallel to its cell's edge and each row into pieces, so that no piece spans more than three
 /// degrees and the band keeps above the globe's surface. Neighbouring cells cut their shared
 /// edge alike, and the fans of a cell their shared sides, so that no crack opens between them.
@@ -388,17 +388,17 @@ ShapeData zoneBandShape(const ZoneBand& zone) {
     for (const ZoneBand::Cell& cell : zone.cells) {
         int rows = 1;
         for (const Direction& corner : cell.corners) {
-            rows = std::max(rows, pieces(arc(cell.city, corner)));
+            rows = std::max(rows, pieces(arc(cell.place, corner)));
         }
         const size_t count = cell.corners.size();
         for (size_t k = 0; k < count; ++k) {
             const Direction& a = cell.corners[k];
             const Direction& b = cell.corners[(k + 1) % count];
-            std::vector<uint16_t> inner = {vertex(cell.city)};
+            std::vector<uint16_t> inner = {vertex(cell.place)};
             for (int row = 1; row <= rows; ++row) {
                 const double t = static_cast<double>(row) / rows;
-                const Direction from = between(cell.city, a, t);
-                const Direction to = between(cell.city, b, t);
+                const Direction from = between(cell.place, a, t);
+                const Direction to = between(cell.place, b, t);
                 const int columns = pieces(arc(from, to));
                 std::vector<uint16_t> outer;
                 for (int column = 0; column <= columns; ++column) {
@@ -794,17 +794,17 @@ bool writeText(const std::string& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
-/// The offsets that the zone bands show: a line for each city, its zone and its offset in
+/// The offsets that the zone bands show: a line for each place, its zone and its offset in
 /// minutes east of GMT, after a line that says when they were in force.
-std::string offsetRecord(const std::vector<ZoneCity>& cities, std::time_t when) {
+std::string offsetRecord(const std::vector<ZoneCity>& places, std::time_t when) {
     tm utc{};
     gmtime_r(&when, &utc);
     char moment[32];
     std::strftime(moment, sizeof moment, "%Y-%m-%d %H:%M", &utc);
     std::string text = std::string("# The offsets in force at ") + moment +
                        " UTC, which the zone bands show: zone and minutes east of GMT\n";
-    for (const ZoneCity& city : cities) {
-        text += city.zone + '\t' + std::to_string(offsetAt(city.zone, when)) + '\n';
+    for (const ZoneCity& place : places) {
+        text += place.zone + '\t' + std::to_string(offsetAt(place.zone, when)) + '\n';
     }
     return text;
 }
@@ -886,7 +886,7 @@ bool bandCovers(const ZoneBand& band, double latitude, double longitude, double 
     }
     // Whether the border lies farther than the margin.
     for (const ZoneBand::Cell& cell : band.cells) {
-        if (arc(p, cell.city) - cell.reach > std::abs(margin)) {
+        if (arc(p, cell.place) - cell.reach > std::abs(margin)) {
             continue;
         }
         const size_t count = cell.corners.size();
@@ -900,24 +900,38 @@ bool bandCovers(const ZoneBand& band, double latitude, double longitude, double 
     return inside;
 }
 
-std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, std::time_t when) {
-    std::vector<Direction> places;
+std::vector<ZoneCity> bandPlaces(const std::vector<ZoneCity>& cities,
+                                 const std::vector<ZoneCity>& countries) {
+    std::vector<ZoneCity> places = cities;
+    for (const ZoneCity& country : countries) {
+        const bool named = std::any_of(cities.begin(), cities.end(), [&](const ZoneCity& city) {
+            return city.zone == country.zone;
+        });
+        if (!named) {
+            places.push_back(country);
+        }
+    }
+    return places;
+}
+
+std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& places, std::time_t when) {
+    std::vector<Direction> directions;
     std::vector<int> frames;
-    for (const ZoneCity& city : cities) {
-        places.push_back(towards(city.latitude, city.longitude));
-        frames.push_back(zoneFrame(offsetAt(city.zone, when)));
+    for (const ZoneCity& place : places) {
+        directions.push_back(towards(place.latitude, place.longitude));
+        frames.push_back(zoneFrame(offsetAt(place.zone, when)));
     }
     std::map<int, ZoneBand> bands;
-    for (size_t i = 0; i < cities.size(); ++i) {
+    for (size_t i = 0; i < places.size(); ++i) {
         if (frames[i] == 0) {
             continue;
         }
-        const Polygon polygon = cellOf(places, i);
+        const Polygon polygon = cellOf(directions, i);
         ZoneBand::Cell cell;
-        cell.city = places[i];
+        cell.place = directions[i];
         cell.corners = polygon.corners;
         for (const Direction& corner : cell.corners) {
-            cell.reach = std::max(cell.reach, arc(cell.city, corner));
+            cell.reach = std::max(cell.reach, arc(cell.place, corner));
         }
         for (const int beyond : polygon.beyond) {
             cell.borders.push_back(beyond < 0 || frames[beyond] != frames[i]);
@@ -1002,7 +1016,13 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
         return false;
     }
     const std::vector<PlacedCity> cities = spreadOverLevels(zones);
-    const std::vector<ZoneBand> bands = zoneBands(zones, sources.when);
+    const std::vector<ZoneCity> countries = readZoneTable(sources.countryTable);
+    if (!sources.countryTable.empty() && countries.empty()) {
+        error = "no time zones could be read from " + sources.countryTable;
+        return false;
+    }
+    const std::vector<ZoneCity> places = bandPlaces(zones, countries);
+    const std::vector<ZoneBand> bands = zoneBands(places, sources.when);
     for (size_t at; (at = scene.find(kCityIdsToken)) != std::string::npos;) {
         scene.replace(at, sizeof kCityIdsToken - 1, cityIds(cities));
     }
@@ -1018,7 +1038,7 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
                          writeText(base + "cities.txt", cityList(cities)) &&
                          writeText(base + "scene.xml", scene) &&
                          writeText(base + "themes.xml", themes) && fs::exists(base + "globe.my") &&
-                         writeText(base + kOffsetsFile, offsetRecord(zones, sources.when));
+                         writeText(base + kOffsetsFile, offsetRecord(places, sources.when));
     if (!written) {
         error = "cannot write into " + folder;
     }
@@ -1027,9 +1047,10 @@ bool writeWorldClock(const Sources& sources, const std::string& folder, std::str
 
 bool sceneIsCurrent(const Sources& sources, const std::string& folder) {
     const std::vector<ZoneCity> zones = readZoneTable(sources.zoneTable);
+    const std::vector<ZoneCity> places = bandPlaces(zones, readZoneTable(sources.countryTable));
     std::string record;
     return !zones.empty() && readText(folder + "/" + kOffsetsFile, record) &&
-           offsetsOf(record) == offsetsOf(offsetRecord(zones, sources.when));
+           offsetsOf(record) == offsetsOf(offsetRecord(places, sources.when));
 }
 
 } // namespace worldclock

@@ -76,17 +76,17 @@ Float3 surfacePoint(double latitude, double longitude, double radius);
 using Direction = std::array<double, 3>;
 
 /// The band that marks the selected time zone on the day it was made for: the part of the globe
-/// nearer to a city that keeps an offset of the band's frame of the zone clip than to any city
-/// that keeps an offset of another. It is the union of those cities' cells, each the part of the
-/// globe nearer to its city than to any other city of the table.
+/// nearer to a place that keeps an offset of the band's frame of the zone clip than to any place
+/// that keeps an offset of another. It is the union of those places' cells, each the part of the
+/// globe nearer to its place than to any other.
 struct ZoneBand {
     struct Cell {
         /// Inside the cell.
-        Direction city = {};
+        Direction place = {};
         /// Of a convex spherical polygon, anticlockwise seen from outside; its edges are great
         /// arcs.
         std::vector<Direction> corners;
-        /// For the edge from each corner to the next: is the cell beyond it that of a city
+        /// For the edge from each corner to the next: is the cell beyond it that of a place
         /// outside the band?
         std::vector<bool> borders;
         /// Of the farthest corner from the city, in degrees.
@@ -106,8 +106,15 @@ int zoneFrame(int offsetMinutes);
 /// The offset, in minutes east of GMT, that a zone keeps at a moment.
 int offsetAt(const std::string& zone, std::time_t when);
 
-/// One band for each frame of the offsets that the cities keep at `when`.
-std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& cities, std::time_t when);
+/// The places that shape the zone bands: the cities, and each place of `countries` whose zone no
+/// city has. The table of one zone for each country names places that the table of cities leaves
+/// to a zone elsewhere, such as Oslo and Stockholm to Berlin's.
+std::vector<ZoneCity> bandPlaces(const std::vector<ZoneCity>& cities,
+                                 const std::vector<ZoneCity>& countries);
+
+/// One band for each frame of the offsets that the places keep at `when`, of which each place's
+/// cell takes part.
+std::vector<ZoneBand> zoneBands(const std::vector<ZoneCity>& places, std::time_t when);
 
 /// The field name the items layout asks the host for: the anchor object, the city's object, its
 /// level and its index, then the zone, joined by the application's delimiter.
@@ -117,6 +124,9 @@ struct Sources {
     std::string dayMap;
     std::string nightMap;
     std::string zoneTable;
+    /// Of one zone for each country (tzdata's zone.tab), whose places shape the zone bands too;
+    /// none when empty.
+    std::string countryTable;
     /// Holds the hand-written scene.xml and themes.xml.
     std::string sceneFolder;
     /// The moment whose offsets the zone bands show.
@@ -129,7 +139,7 @@ struct Sources {
 /// zone bands show. False, with `error` set, on any failure.
 bool writeWorldClock(const Sources& sources, const std::string& folder, std::string& error);
 
-/// Was the scene in `folder` made for the offsets that the zone table's cities keep at
+/// Was the scene in `folder` made for the offsets that the places of the zone bands keep at
 /// `sources.when`? False when its offsets.txt is missing or names others.
 bool sceneIsCurrent(const Sources& sources, const std::string& folder);
 
