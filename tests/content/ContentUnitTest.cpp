@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "Content/dorv_AutoUpdateItem.h"
@@ -63,6 +64,21 @@ TEST(ProgressMatrixTest, AddsComparesAndReadsBeyondItsEnd) {
     pair[0] = 9;
     EXPECT_EQ(values(pair), (std::vector<long>{9, 8}));
     EXPECT_NE(pair, matrixOf({9, 8, 0}));
+}
+
+TEST(ProgressMatrixTest, SumsStopAtTheBoundsOf32Bits) {
+    // Steps summed for ever in a scene that never takes them, as long is 32 bits on ARM.
+    struct Case {
+        long entry, step, sum;
+    } cases[] = {
+        {INT32_MAX - 1, 5, INT32_MAX}, {INT32_MIN + 1, -5, INT32_MIN}, {LONG_MAX, 1, INT32_MAX},
+        {LONG_MIN, -1, INT32_MIN},     {INT32_MAX, -5, INT32_MAX - 5}, {100, -150, -50},
+    };
+    for (const Case& c : cases) {
+        dorv_ProgressMatrix matrix = matrixOf({c.entry, 1});
+        matrix += matrixOf({c.step, 1});
+        EXPECT_EQ(values(matrix), (std::vector<long>{c.sum, 2})) << c.entry << " + " << c.step;
+    }
 }
 
 TEST(DataCursorTest, WrapsTheSerialIndexIntoTheRows) {

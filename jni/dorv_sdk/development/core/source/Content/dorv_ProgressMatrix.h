@@ -26,7 +26,9 @@ public:
     /// The index must be below the size.
     long& operator[](vexo_uint32 index) { return mValues[index]; }
 
-    /// Adds entry by entry, and appends what the other has beyond this one's size.
+    /// Adds entry by entry, and appends what the other has beyond this one's size. A sum stops at
+    /// the bounds of a signed 32-bit number, as `long` has no more on 32-bit targets: steps that
+    /// add up for ever in a scene that never takes them stay there.
     dorv_ProgressMatrix& operator+=(const dorv_ProgressMatrix& other);
     bool operator==(const dorv_ProgressMatrix& other) const;
     bool operator!=(const dorv_ProgressMatrix& other) const { return !(*this == other); }
