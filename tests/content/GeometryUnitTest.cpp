@@ -86,6 +86,28 @@ TEST_F(GeometryTest, AnImage2dWithoutIdKeepsItsPlaceAndAFullScreenOneFollowsTheV
     ASSERT_EQ(screen.Deserialize(full->Get()), dorv_OK);
     screen.OnViewPortChanged(480, 800, {0, 0, 480, 800});
     EXPECT_EQ(rectOf(screen), (std::array<int, 4>{20, 30, 460, 770}));
+
+    // What is left of the viewport stops at the limits of the integers.
+    struct Case {
+        const char* place;
+        vexo_Rect viewport;
+        std::array<int, 4> rect;
+    } cases[] = {
+        {R"(x="-2147483648" y="0")", {0, 0, 480, 800}, {INT32_MIN, 0, INT32_MAX, 800}},
+        {R"(x="0" y="-2147483648")", {0, 0, 480, 800}, {0, INT32_MIN, 480, INT32_MAX}},
+        {R"(x="2147483647" y="2147483647")",
+         {0, 0, -2, -2},
+         {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"(<geometry id="6" )") + c.place +
+                                 R"( width="full_screen" height="full_screen"/>)";
+        const auto node = parsed(text.c_str(), "geometry");
+        dorv_Image2D extreme;
+        ASSERT_EQ(extreme.Deserialize(node->Get()), dorv_OK);
+        extreme.OnViewPortChanged(480, 800, c.viewport);
+        EXPECT_EQ(rectOf(extreme), c.rect) << c.place;
+    }
 }
 
 TEST_F(GeometryTest, AWrapContentImage2dTakesTheSizeOfItsImage) {

@@ -16,6 +16,10 @@ namespace {
 /// Images in front of the scene pick nearer than this, images behind it farther.
 constexpr float kSceneDistance = 2000.0f;
 
+int ClampedToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 dorv_Image2D::dorv_Image2D(const dorv_Image2D& other)
@@ -90,11 +94,12 @@ void dorv_Image2D::Init() {
 
 void dorv_Image2D::OnViewPortChanged(unsigned long /*displayWidth*/,
                                      unsigned long /*displayHeight*/, const vexo_Rect& viewport) {
+    // The rest of the viewport beyond the integers stops at their limits.
     if (mWidthMode == kFullScreen) {
-        mWidth = viewport.width - mX;
+        mWidth = ClampedToInt(int64_t{viewport.width} - mX);
     }
     if (mHeightMode == kFullScreen) {
-        mHeight = viewport.height - mY;
+        mHeight = ClampedToInt(int64_t{viewport.height} - mY);
     }
     const VyrnImage2D* image = mSprite != nullptr ? mSprite->getImage() : nullptr;
     if (image == nullptr || !UpdateScale(image->getWidth(), image->getHeight())) {
@@ -123,9 +128,7 @@ void dorv_Image2D::Place() {
     }
     const auto displayHeight =
         static_cast<int64_t>(dorv_DisplayState::Instance()->GetDisplayHeight());
-    const int64_t bottom = displayHeight - mY - mHeight;
-    mSprite->setScreenPosition(
-        mX, static_cast<int32_t>(std::clamp<int64_t>(bottom, INT32_MIN, INT32_MAX)));
+    mSprite->setScreenPosition(mX, ClampedToInt(displayHeight - mY - mHeight));
 }
 
 void dorv_Image2D::SetPosition2d(const vexo_Rectangle<long>& rect) {
