@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Core/VyrnNumeric.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "IO/VyrnMyLoader.h"
 #include "Image/VyrnImage2D.h"
@@ -76,9 +77,12 @@ void VyrnSprite2D::setScale(float scaleX, float scaleY) {
     mScaleY = scaleY;
     mFarX = mX;
     mFarY = mY;
+    // A far corner beyond the integers stops at their limits.
     if (const VyrnImage2D* image = mTexture.getImage()) {
-        mFarX += static_cast<int32_t>(scaleX * static_cast<float>(image->getWidth()));
-        mFarY += static_cast<int32_t>(scaleY * static_cast<float>(image->getHeight()));
+        const float width = scaleX * static_cast<float>(image->getWidth());
+        const float height = scaleY * static_cast<float>(image->getHeight());
+        mFarX = saturate(mX + std::trunc(static_cast<double>(width)));
+        mFarY = saturate(mY + std::trunc(static_cast<double>(height)));
     }
     updateDrawPosition();
 }
@@ -94,8 +98,8 @@ void VyrnSprite2D::setScreenRelativePosition(float x, float y) {
     const float width = graphics ? static_cast<float>(graphics->getProperty(kPropDeviceWidth)) : 0;
     const float height =
         graphics ? static_cast<float>(graphics->getProperty(kPropDeviceHeight)) : 0;
-    mX = static_cast<int32_t>(width * (x + 1) * 0.5f);
-    mY = static_cast<int32_t>(height * (y + 1) * 0.5f);
+    mX = saturate(width * (x + 1) * 0.5f);
+    mY = saturate(height * (y + 1) * 0.5f);
     setScale(mScaleX, mScaleY);
 }
 
@@ -149,8 +153,9 @@ void VyrnSprite2D::updateDrawPosition(int32_t deviceWidth, int32_t deviceHeight)
                           {static_cast<float>(mX), static_cast<float>(mFarY)},
                           {static_cast<float>(mFarX), static_cast<float>(mFarY)}};
     if (mRotation != 0) {
-        const int32_t centerX = (mX + mFarX) / 2;
-        const int32_t centerY = (mY + mFarY) / 2;
+        // Halved in 64 bits, since the sum of two far corners leaves 32.
+        const int64_t centerX = (int64_t{mX} + mFarX) / 2;
+        const int64_t centerY = (int64_t{mY} + mFarY) / 2;
         const float c = static_cast<float>(std::cos(mRotation * kRadiansPerDegree));
         const float s = static_cast<float>(std::sin(mRotation * kRadiansPerDegree));
         for (float(&corner)[2] : pixels) {

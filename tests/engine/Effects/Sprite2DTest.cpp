@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Effects/VyrnSprite2D.h"
@@ -64,6 +66,35 @@ TEST_F(Sprite2DTest, TurnsAboutItsCentreAndKeepsItsProportions) {
     EXPECT_THAT(pixels, Pointwise(FloatNear(1e-3), {85, -5, 85, 95, 35, -5, 35, 95}));
     EXPECT_EQ(mSprite->getScreenPositionX(), 10);
     EXPECT_EQ(mSprite->getScreenPositionY(), 20);
+}
+
+TEST_F(Sprite2DTest, ASpriteAtTheLimitsOfTheIntegersIsPlacedAndTurned) {
+    struct Case {
+        int32_t x, y;
+        float scale, degrees;
+    } cases[] = {
+        {INT32_MAX - 10, 20, 1, 90},
+        {INT32_MIN, INT32_MAX, 1, 45},
+        {10, 20, 1e30f, 30},
+        {10, 20, -1e30f, 30},
+    };
+    for (const Case& c : cases) {
+        VyrnSprite2D sprite(mImage, c.x, c.y);
+        sprite.setScale(c.scale, c.scale);
+        sprite.setRotation(c.degrees);
+        const std::vector<float> placed = corners(sprite);
+        // Turned about its centre, which the corners keep.
+        float centre[2] = {};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(std::isfinite(placed[2 * i]) && std::isfinite(placed[2 * i + 1])) << c.x;
+            centre[0] += placed[2 * i] / 4;
+            centre[1] += placed[2 * i + 1] / 4;
+        }
+        const double width = std::trunc(double{c.scale} * 100);
+        const double far = std::clamp(c.x + width, double{INT32_MIN}, double{INT32_MAX});
+        EXPECT_NEAR(centre[0], (c.x + far) / 800 - 1, 1e-6 * std::abs(far) + 1e-4) << c.x;
+        EXPECT_EQ(sprite.getScreenPositionX(), c.x);
+    }
 }
 
 TEST_F(Sprite2DTest, CropsAndFlipsThroughItsTextureCoordinates) {
