@@ -82,7 +82,7 @@ RGBACols VyrnStreamIterator::loadRGBACols() {
 }
 
 Vector3D VyrnStreamIterator::loadVector3DValid() {
-    float values[3];
+    float values[3] = {};
     loadMATValid(3, values);
     return {values[0], values[1], values[2]};
 }
@@ -119,26 +119,33 @@ bool VyrnStreamIterator::loadBuffer4NoMalloc(uint32_t bytes, void* destination, 
     return true;
 }
 
-void VyrnStreamIterator::loadMAT(uint32_t count, float* destination) {
-    if (const uint8_t* source = take(uint64_t{count} * sizeof(float))) {
+bool VyrnStreamIterator::copyWords(uint32_t count, float* destination) {
+    const uint8_t* source = take(uint64_t{count} * sizeof(float));
+    if (source) {
         std::copy_n(source, count * sizeof(float), reinterpret_cast<uint8_t*>(destination));
-    } else {
-        std::fill_n(destination, count, 0.0F);
     }
+    return source != nullptr;
+}
+
+void VyrnStreamIterator::loadMAT(uint32_t count, float* destination) {
+    copyWords(count, destination);
 }
 
 void VyrnStreamIterator::loadMATValid(uint32_t count, float* destination) {
-    loadMAT(count, destination);
-    validate(destination, count);
+    if (copyWords(count, destination)) {
+        validate(destination, count);
+    }
 }
 
 bool VyrnStreamIterator::loadMatrix(float* destination) {
-    loadMAT(kMatrixElements, destination);
-    return isIdentity(destination);
+    return copyWords(kMatrixElements, destination) && isIdentity(destination);
 }
 
 bool VyrnStreamIterator::loadMatrixValid(float* destination) {
-    loadMATValid(kMatrixElements, destination);
+    if (!copyWords(kMatrixElements, destination)) {
+        return false;
+    }
+    validate(destination, kMatrixElements);
     return isIdentity(destination);
 }
 

@@ -86,9 +86,11 @@ public:
     VyrnBuffer<uint8_t> loadBuffer4(uint32_t bytes);
     bool loadBuffer4NoMalloc(uint32_t bytes, void* destination, uint32_t capacity);
 
+    /// When fewer values are left, these leave the destination as it is.
     void loadMAT(uint32_t count, float* destination);
     void loadMATValid(uint32_t count, float* destination);
-    /// Read 16 floats and tell whether they are the identity.
+    /// Read 16 floats and tell whether they are the identity; false, reading nothing, when fewer
+    /// are left.
     bool loadMatrix(float* destination);
     bool loadMatrixValid(float* destination);
 
@@ -138,6 +140,8 @@ private:
         return value;
     }
 
+    /// False, copying nothing, when fewer words are left.
+    bool copyWords(uint32_t count, float* destination);
     uint32_t loadSignedCount();
     const char* takeString(uint32_t alignment);
     uint32_t copyString(uint32_t alignment, uint32_t& start, uint32_t& end, char* destination,

@@ -111,6 +111,32 @@ TEST_F(StreamTest, MatricesTellWhetherTheyAreTheIdentity) {
     EXPECT_FALSE(over(Bytes(64)).loadMatrix(m));
 }
 
+TEST_F(StreamTest, AShortReadLeavesTheDestinationAsItWas) {
+    const std::function<void(Stream&, float*)> readers[] = {
+        [](Stream& s, float* out) { s.loadMAT(3, out); },
+        [](Stream& s, float* out) { s.loadMATValid(3, out); },
+        [](Stream& s, float* out) { EXPECT_FALSE(s.loadMatrix(out)); },
+        [](Stream& s, float* out) { EXPECT_FALSE(s.loadMatrixValid(out)); },
+    };
+    const Bytes bytes(8, 0xFF);
+    for (const auto& read : readers) {
+        SCOPED_TRACE(&read - readers);
+        float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        Stream stream = over(bytes);
+        read(stream, identity);
+        EXPECT_EQ(identity[0], 1);
+        EXPECT_EQ(identity[1], 0);
+        EXPECT_EQ(identity[15], 1);
+        EXPECT_EQ(stream.getPosition(), 0U);
+        EXPECT_EQ(takeError(), 0x060D08);
+    }
+    Stream stream = over(bytes);
+    const Vector3D vector = stream.loadVector3DValid();
+    EXPECT_EQ(vector.x, 0);
+    EXPECT_EQ(vector.z, 0);
+    EXPECT_EQ(takeError(), 0x060D08);
+}
+
 TEST_F(StreamTest, AnArrayMayTakeExactlyTheBytesLeft) {
     for (const uint8_t extra : {0, 1}) {
         Bytes bytes = {static_cast<uint8_t>(3 + extra), 0, 0, 0, 7, 8, 9};
