@@ -69,6 +69,30 @@ TEST(ListTest, ErasingInTheMiddleRelinksTheNeighbours) {
     list.pop_back();
 }
 
+TEST(ListTest, AnErasedPositionIsAPlaceholderBetweenTheNeighbours) {
+    vexo_OldList<int> list;
+    for (int i = 1; i <= 3; ++i) {
+        list.push_back(i);
+    }
+    auto middle = ++list.begin();
+    list.erase(middle);
+    // Not the end, though nothing of the list: it reads as a value of its own.
+    EXPECT_NE(middle, list.end());
+    EXPECT_EQ(*middle, 0);
+    list.erase(middle);
+    EXPECT_EQ(list.size(), 2U);
+    auto back = middle;
+    EXPECT_EQ(*++middle, 3);
+    EXPECT_EQ(*--back, 1);
+
+    auto last = list.last();
+    list.erase(last);
+    EXPECT_NE(last, list.end());
+    EXPECT_EQ(++last, list.end());
+    EXPECT_EQ(++last, list.end());
+    EXPECT_THAT(valuesOf(list), ElementsAre(1));
+}
+
 TEST(ListTest, IteratorsAreCountedWhileTheyLive) {
     vexo_OldList<int> list;
     list.push_back(1);

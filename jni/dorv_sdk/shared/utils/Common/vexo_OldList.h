@@ -69,14 +69,18 @@ public:
     /// Removes the first element that equals the value; false when there is none.
     bool remove(const T& value) { return destroyNode(findNode(value)); }
 
-    /// Leaves the iterator in the gap, from which its next step reaches the removed element's
-    /// neighbour; until then it must not be read.
+    /// Leaves the iterator on its placeholder, which is not the end and reads as a value of its
+    /// own, and from which the next step reaches the removed element's neighbour. An iterator at
+    /// the end or on its placeholder erases nothing.
     iterator& erase(iterator& position) {
-        if (Node* node = position.mNode) {
-            position.mNode = nullptr;
-            position.mGap = {node->previous, node->next};
-            destroyNode(node);
+        Node* node = position.mNode;
+        if (node == nullptr || position.onPlaceholder()) {
+            return position;
         }
+        position.mPlaceholder.previous = node->previous;
+        position.mPlaceholder.next = node->next;
+        position.mNode = &position.mPlaceholder;
+        destroyNode(node);
         return position;
     }
 

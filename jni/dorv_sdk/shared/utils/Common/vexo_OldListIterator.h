@@ -15,7 +15,8 @@ struct vexo_OldListNode {
 };
 
 /// A position in a `vexo_OldList`; `T` is const for a read-only one. It survives `erase` through
-/// itself and any change to other elements, and must not outlive its list.
+/// itself, after which it stands on a placeholder, and any change to other elements, and must not
+/// outlive its list.
 template <typename T>
 class vexo_OldListIterator {
     using List = vexo_OldList<std::remove_const_t<T>>;
@@ -27,10 +28,12 @@ public:
 
     vexo_OldListIterator(const vexo_OldListIterator& other) { *this = other; }
 
+    /// A copy of an iterator that stands on its placeholder stands on its own.
     vexo_OldListIterator& operator=(const vexo_OldListIterator& other) {
         bind(other.mList);
-        mNode = other.mNode;
-        mGap = other.mGap;
+        mPlaceholder.previous = other.mPlaceholder.previous;
+        mPlaceholder.next = other.mPlaceholder.next;
+        mNode = other.mNode == &other.mPlaceholder ? &mPlaceholder : other.mNode;
         return *this;
     }
 
@@ -41,25 +44,24 @@ public:
     bool operator==(const vexo_OldListIterator& other) const { return mNode == other.mNode; }
     bool operator!=(const vexo_OldListIterator& other) const { return mNode != other.mNode; }
 
+    /// A step from the end stays there.
     vexo_OldListIterator& operator++() {
-        return moveTo(mNode != nullptr ? mNode->next : mGap.next);
+        mNode = mNode != nullptr ? mNode->next : nullptr;
+        return *this;
     }
 
     /// Stepping back from the head reaches the end.
     vexo_OldListIterator& operator--() {
-        return moveTo(mNode != nullptr ? mNode->previous : mGap.previous);
+        mNode = mNode != nullptr ? mNode->previous : nullptr;
+        return *this;
     }
 
 private:
     friend List;
 
-    /// The neighbours of the element that was erased under the iterator.
-    struct Gap {
-        Node* previous = nullptr;
-        Node* next = nullptr;
-    };
-
     vexo_OldListIterator(const List* list, Node* node) : mNode(node) { bind(list); }
+
+    bool onPlaceholder() const { return mNode == &mPlaceholder; }
 
     void bind(const List* list) {
         if (mList != nullptr) {
@@ -71,13 +73,9 @@ private:
         }
     }
 
-    vexo_OldListIterator& moveTo(Node* node) {
-        mNode = node;
-        mGap = {};
-        return *this;
-    }
-
     const List* mList = nullptr;
     Node* mNode = nullptr;
-    Gap mGap;
+    /// Where the iterator stands after an `erase`: it holds a value of its own and the links of
+    /// the element that was erased, so that a step reaches that element's neighbour.
+    Node mPlaceholder{};
 };
