@@ -266,6 +266,20 @@ TEST_F(XmlTest, FilesThatCannotBeReadKeepTheDocumentAndOnesThatDoNotParseEmptyIt
     }
 }
 
+TEST_F(XmlTest, DocumentsNestedDeeperThan256AreRefused) {
+    for (const int depth : {256, 257}) {
+        std::string nested;
+        for (int i = 0; i < depth; ++i) {
+            nested += "<a>";
+        }
+        for (int i = 0; i < depth; ++i) {
+            nested += "</a>";
+        }
+        EXPECT_EQ(cursor->Parse(nested.c_str()), depth <= 256 ? vexo_OK : vexo_XML_LOAD_FILE_ERROR)
+            << depth;
+    }
+}
+
 TEST_F(XmlTest, AReloadReturnsToTheDocument) {
     ASSERT_EQ(cursor->LoadFile(scenePath.c_str()), vexo_OK);
     cursor->ToFirstChild("dorv");

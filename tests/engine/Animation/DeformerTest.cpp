@@ -145,6 +145,23 @@ TEST_F(DeformerTest, AClusterDeformsOnlyWhatItListsAndNotItsChildren) {
     holder.removeChild(cluster);
 }
 
+TEST_F(DeformerTest, MovedPositionsStopAtTheLimitsOf16Bits) {
+    for (const float far : {100000.0f, -100000.0f}) {
+        Scene scene(3);
+        ClusterRecord cluster;
+        cluster.userId = kDeformerId;
+        cluster.translation = {far, 0, far};
+        cluster.entries = {{scene.mesh, kNoRecord, scene.shorts({1})}};
+        scene.finish(scene.file.add(cluster));
+        ASSERT_TRUE(load(scene));
+        mRoot->update(0);
+        const int limit = far > 0 ? 32767 : -32768;
+        EXPECT_EQ(deformed(1), (std::vector<int>{limit, 6, limit})) << far;
+        delete std::exchange(mRoot, nullptr);
+        deleteObjects(mObjects);
+    }
+}
+
 TEST_F(DeformerTest, WeightedDirectTranslation) {
     Scene scene(3);
     ClusterRecord cluster;

@@ -191,6 +191,20 @@ TEST_F(DeformTest, ABoneMayGoBeforeItsSkinnedMeshAndAfterIt) {
     delete mesh;
 }
 
+TEST_F(DeformTest, ABindPoseWithoutAnInverseIsRefused) {
+    auto* skeleton = keep(new VyrnGroup);
+    auto* bone = keep(new VyrnGroup);
+    skeleton->addChild(bone);
+    auto* mesh = keep(new VyrnSkinnedMesh(0, 0, skeleton));
+    VyrnNode* bones[] = {bone};
+    ASSERT_TRUE(mesh->setBones(bones, 1));
+    VyrnTransform flat;
+    flat.postScale(1, 0, 1);
+    EXPECT_FALSE(mesh->setBindPose(bone, &flat));
+    // The pose it had stays.
+    EXPECT_FLOAT_EQ((*mesh->getBindPose(0))[5], 1);
+}
+
 TEST_F(DeformTest, ASkeletonMustBeFreeToTake) {
     auto* skeleton = keep(new VyrnGroup);
     VyrnSkinnedMesh first(0, 1, skeleton);
