@@ -187,3 +187,35 @@ TEST_F(ContainerTest, OnlyAFlagThatReadsAsOneSendsItsEvent) {
 }
 
 } // namespace
+
+namespace {
+
+// A host that unloads the scene on hearing one event of a sequence hears that the scene is gone,
+// and nothing of the sequence after that: neither its next event nor those that follow a pause.
+TEST_F(ContainerTest, ASequenceTellsTheHostNothingAfterItsSceneIsUnloaded) {
+    for (const std::string& between : {std::string(), pause(2)}) {
+        SCOPED_TRACE(between.empty() ? "at once" : "after a pause");
+        loadWith(trigger("CUSTOM1", area(seq(sendEvent("first") + between + sendEvent("second") +
+                                             seq(sendEvent("third"))))));
+        mOnCall = [this](const std::string& call) {
+            if (call == "first") {
+                EXPECT_EQ(DORV_UnloadScene(mPlayer), dorv_OK);
+            }
+        };
+        send(kGo);
+        step(4);
+        mOnCall = nullptr;
+        const std::vector<std::string> calls = takeCalls();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+                  (std::vector<std::string>{"first", "flow 19"}));
+        // Only that no scene is active.
+        const std::vector<std::string> after(calls.begin() + 2, calls.end());
+        EXPECT_EQ(after, std::vector<std::string>(after.size(), "flow 18"));
+        deletePlayer();
+        createPlayer();
+        mFlows.clear();
+    }
+}
+
+} // namespace
