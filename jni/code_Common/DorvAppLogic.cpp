@@ -47,6 +47,12 @@ constexpr float kLatestOffset = 13.0f;
 /// The room for one number of a city's field name, its terminator included.
 constexpr size_t kFieldNumberSize = 32;
 
+/// The codes to which the requested zoom level is added as they are sent.
+bool IsZoomStep(vexo_int32 code) {
+    return code == AppLogic::kZoomAnimated || code == AppLogic::kZoomAtOnce ||
+           code == AppLogic::kBringZoomAnimated || code == AppLogic::kBringZoomAtOnce;
+}
+
 dorv_MathVector3D AxisOf(const float* angleAxis) {
     return {angleAxis[1], angleAxis[2], angleAxis[3]};
 }
@@ -147,8 +153,9 @@ dorv_Result AppLogic::Preload(const char* scene, const char* modelDir) {
     mSceneShortName = vexo_GetShortFileName(vexo_String(scene));
     const dorv_Result initialized = DORV_Initialize(mPlayer);
     VEXO_ASSERT(initialized == dorv_OK);
+    // A scene that cannot be read is the host's to mend: the player has logged why, and the
+    // result tells the host.
     mPreloadResult = DORV_PreloadScene(mPlayer, scene, modelDir);
-    VEXO_ASSERT(mPreloadResult == dorv_OK);
     return mPreloadResult;
 }
 
@@ -157,6 +164,7 @@ dorv_Result AppLogic::Init(const char* scene, const char* modelDir, const char* 
     // What is still queued was meant for the scene this one replaces, whose shadow the new scene
     // does not share: it starts from its own clock time once it has named its nodes.
     mEvents.clear();
+    mEventsBeforeBring = 0;
     mLastShadowTime = 0;
     mTickCountdown = kCountdownTicks;
     QueueEvent(kAfterInit);
@@ -176,7 +184,6 @@ dorv_Result AppLogic::Init(const char* scene, const char* modelDir, const char* 
     // The scene names its nodes again once it is loaded; until then the old ids mean nothing.
     mRotationNode = mNorthNode = mFrontNode = mCamera = -1;
     const dorv_Result preloaded = Preload(scene, modelDir);
-    VEXO_ASSERT(preloaded == dorv_OK);
     if (preloaded != dorv_OK) {
         return preloaded;
     }
@@ -245,9 +252,22 @@ void AppLogic::ZeroState(bool keepState) {
         mZoomFramesToRestore = 0.0f;
         QueueEvent(kReset);
     }
+    // The zoom steps still queued would add a level that is forgotten now.
+    DropQueuedZoomSteps();
     QueueEvent(kRestorePosition);
     mTouch.FreezeEvents(true);
     mViewportCallback = {};
+}
+
+void AppLogic::DropQueuedZoomSteps() {
+    vexo_uint32 position = 0;
+    const vexo_uint32 ahead = mEventsBeforeBring;
+    for (auto it = mEvents.begin(); it != mEvents.end(); ++it, ++position) {
+        if (IsZoomStep((*it).gesture)) {
+            mEvents.erase(it);
+            mEventsBeforeBring -= position < ahead ? 1 : 0;
+        }
+    }
 }
 
 void AppLogic::ReportViewport(globe_EAnimFlowEvent event) {
@@ -309,15 +329,18 @@ void AppLogic::OnTick() {
         }
     }
     HandleGestures();
-    // The turn is worked out from the pose of now, so it waits for what is queued before it: a
-    // reset still to be sent would put the globe elsewhere before the turn starts.
-    if (mBringRequest.pending && mEvents.empty() && idle()) {
+    // The turn is worked out from the pose of now, so it waits for what was queued before it: a
+    // reset still to be sent would put the globe elsewhere before the turn starts. What the host
+    // queues after the request waits its turn behind it, or a host that queues at every frame
+    // would hold the turn back for ever.
+    if (mBringRequest.pending && mEventsBeforeBring == 0 && idle()) {
         mBringRequest.pending = false;
         BringCityToFront();
     }
     while (!mEvents.empty() && idle()) {
         const dorv_Event event = mEvents.front();
         mEvents.pop_front();
+        mEventsBeforeBring -= mEventsBeforeBring > 0 ? 1 : 0;
         SendEventTodorv(event);
     }
     if (mPlayer != nullptr) {
@@ -358,15 +381,12 @@ void AppLogic::SendEventTodorv(dorv_Event event) {
             return;
         }
         case kRestorePosition: OnRotateChange(); return;
-        case kRotateAtOnce: {
+        case kRotateAtOnce:
+            // The zoom step that goes with the turn, if any, follows it in the queue.
             DORV_RotateObject3D(mPlayer, mRotationNode, event.angle, event.pivotX, event.pivotY,
                                 event.pivotZ);
             OnRotateChange();
-            dorv_Event zoom;
-            zoom.gesture = kZoomAtOnce;
-            SendEventTodorv(zoom);
             return;
-        }
         default: DORV_HandleEvent(mPlayer, event); return;
     }
 }
@@ -461,6 +481,7 @@ void AppLogic::SelectCityTimezone(vexo_int32 fieldIndex) {
 bool AppLogic::RequestBringToFront(const BringCityToFrontProp& request) {
     mBringRequest = request;
     mBringRequest.pending = true;
+    mEventsBeforeBring = mEvents.size();
     return !mBringPending && !mGlobeMoving;
 }
 
@@ -518,6 +539,11 @@ void AppLogic::QueueTurnToFront(const dorv_MathVector3D& axis, float angle, bool
         event.gesture = kBringToFront;
     }
     QueueEvent(event);
+    // A turn at once is followed at once by its zoom step; without a step it has none, and the
+    // zoom shown stays.
+    if (event.gesture == kRotateAtOnce && zoomEvent) {
+        QueueEvent(kZoomAtOnce);
+    }
     mBringPending = true;
 }
 

@@ -180,6 +180,8 @@ private:
     void OnNodeNamed();
     void RenderWire();
     void ReportViewport(globe_EAnimFlowEvent event);
+    /// Takes the queued zoom steps out, once the zoom level they were to add is forgotten.
+    void DropQueuedZoomSteps();
     void BuildWireGlobe();
     void DeleteWireGlobe();
     dorv_MathVector3D Center(vexo_int32 objectId) const;
@@ -231,6 +233,8 @@ private:
     bool mBringPending = false;
     bool mAtZoomLevel4 = false;
     BringCityToFrontProp mBringRequest;
+    /// How many of the queued events were queued before the pending request, which they precede.
+    vexo_uint32 mEventsBeforeBring = 0;
     DorvAppViewPortAnimation mViewport;
     HostCallback<App_ViewportCallback> mViewportCallback;
 };

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "DorvApp.h"
 #include "DorvAppLogic.h"
@@ -7,6 +8,7 @@
 #include "OffscreenContext.h"
 #include "WireGlobeSphere.h"
 #include "support/LiveGLObjects.h"
+#include "support/LogCapture.h"
 #include "support/PlayerTest.h"
 
 namespace {
@@ -372,6 +374,42 @@ TEST_P(BringToFrontGLTest, TheCityEndsInFront) {
     EXPECT_FALSE(gCalls.empty()) << "rotate_change reaches the host";
 }
 
+// A bring-to-front waits only for what was queued before it: a host that queues something at
+// every frame, before the frame or after it, still sees the globe turn.
+TEST_F(GlobeAppGLTest, ABringToFrontTurnsWhileTheHostQueuesAtEveryFrame) {
+    const auto refresh = [] { App_RefreshDPContent(); };
+    const auto selectZone = [] { App_SelectCityTimezone(kEastCity); };
+    struct {
+        const char* name;
+        std::function<void()> call;
+        bool beforeTheFrame;
+    } hosts[] = {
+        {"a refresh before each frame", refresh, true},
+        {"a refresh after each frame", refresh, false},
+        {"a time zone before each frame", selectZone, true},
+        {"a time zone after each frame", selectZone, false},
+    };
+    for (const auto& host : hosts) {
+        App_SetGMTByCityCb([](int, void*) { return 1.0f; }, nullptr);
+        ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+        frame(10);
+        EXPECT_TRUE(App_BringCoordinateToFront(kRadius, 0, 0, true)) << host.name;
+        for (int i = 0; i < 40; ++i) {
+            if (host.beforeTheFrame) {
+                host.call();
+            }
+            frame();
+            if (!host.beforeTheFrame) {
+                host.call();
+            }
+        }
+        const Float3 c = centre(kEastCity);
+        EXPECT_NEAR(c[0], 0, 0.05f) << host.name;
+        EXPECT_NEAR(c[2], kRadius, 0.05f) << host.name;
+        App_LogicDestroy();
+    }
+}
+
 const float kDiagonal = kRadius / std::sqrt(2.0f);
 
 /// A host provider that knows one field, as the scene's items layout would ask for it.
@@ -412,6 +450,69 @@ TEST_P(BringCityWithZoomGLTest, TheCityEndsInFrontAtItsZoomLevel) {
     EXPECT_NEAR(c[1], 0, 0.05f);
     EXPECT_NEAR(c[2], kRadius, 0.05f);
     App_LogicRemoveProvider();
+}
+
+/// The assertions that the log caught, as "file(line): condition".
+std::vector<std::string> assertions(const LogCapture& log) {
+    std::vector<std::string> found;
+    for (const LogCapture::Line& line : log.lines()) {
+        if (line.tag == "ASSERT") {
+            found.push_back(line.text);
+        }
+    }
+    return found;
+}
+
+// Legal calls leave the state sound: nothing of them is reported as an assertion.
+TEST_F(GlobeAppGLTest, LegalCallSequencesRaiseNoAssertion) {
+    dorv_DataProvider host = CityProvider();
+    App_LogicAddProvider(&host, nullptr);
+    const std::string missing = mFolder.path("missing.xml");
+    const std::string folder = mFolder.path();
+    struct {
+        const char* name;
+        std::function<void()> calls;
+    } cases[] = {
+        {"an immediate turn without a zoom",
+         [&] { App_BringCityToFront(kCityField, false, false, false); }},
+        {"an immediate turn to a city of the level shown",
+         [&] {
+             AppLogic::GetDPFieldIndex("0_._._21_._._0_._._0_._._photo", nullptr);
+             App_BringCityToFront(kCityField, true, false, true);
+         }},
+        {"an immediate turn to a city of a deeper level",
+         [&] { App_BringCityToFront(kCityField, true, false, false); }},
+        {"a zoom key and a reset keeping the state in one frame",
+         [&] {
+             App_SetZoomLevel(4, true);
+             App_ZeroState(true);
+         }},
+        {"a zoom at once and a reset in one frame",
+         [&] {
+             App_SetZoomLevel(2, false);
+             App_ZeroState(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+        frame(10);
+        // The east city, shown from zoom level 3.
+        AppLogic::GetDPFieldIndex("0_._._21_._._3_._._0_._._photo", nullptr);
+        LogCapture log;
+        c.calls();
+        frame(40);
+        EXPECT_EQ(assertions(log), std::vector<std::string>{}) << c.name;
+        App_LogicUnload();
+    }
+    App_LogicRemoveProvider();
+    App_LogicDestroy();
+    // A scene file that cannot be read is the host's fault, reported by the failing result.
+    LogCapture log;
+    EXPECT_NE(App_LogicPreload(missing.c_str(), folder.c_str()), static_cast<int>(dorv_OK));
+    EXPECT_NE(App_LogicInit(missing.c_str(), folder.c_str(), folder.c_str(), kDisplaySize,
+                            kDisplaySize, false),
+              static_cast<int>(dorv_OK));
+    EXPECT_EQ(assertions(log), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BringCityWithZoomGLTest,
