@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "DorvAppLogic.h"
 #include "DorvCallbacks.h"
@@ -19,8 +21,9 @@ constexpr int kAppKeyMenu = 1001;
 constexpr int kKeyZoomFirst = 102;
 constexpr int kKeyZoomLast = 106;
 constexpr int kLocalFrameSize = 10;
-/// What a city's offset from GMT reads as when the host cannot say.
-constexpr float kUnknownOffset = -1.0f;
+/// What a city's offset from GMT reads as when the host cannot say: no offset at all, since
+/// every number is some zone's.
+constexpr float kUnknownOffset = std::numeric_limits<float>::quiet_NaN();
 
 /// The objects behind the rendering-started and the viewport callbacks.
 jobject gIdleObject = nullptr;
@@ -132,10 +135,16 @@ void TimezoneSelectedCb(const char* text, void* user) {
 float GetTimeZoneByCity(int fieldIndex, void* user) {
     DORV_JNI_LOG(ANDROID_LOG_INFO, kProvidersTag, "==== In GetTimeZoneByCity mjObject");
     auto* object = static_cast<jobject>(user);
-    return CallJava(object, "GetTimeZoneByFieldIndex", "(I)F", kLocalFrameSize, kUnknownOffset,
-                    nullptr, [&](JNIEnv* env, jmethodID method) {
-                        return env->CallFloatMethod(object, method, static_cast<jint>(fieldIndex));
-                    });
+    const float offset =
+        CallJava(object, "GetTimeZoneByFieldIndex", "(I)F", kLocalFrameSize, kUnknownOffset,
+                 nullptr, [&](JNIEnv* env, jmethodID method) {
+                     return env->CallFloatMethod(object, method, static_cast<jint>(fieldIndex));
+                 });
+    if (std::isnan(offset)) {
+        DORV_JNI_LOG(ANDROID_LOG_ERROR, kProvidersTag,
+                     "GetTimeZoneByCity(): no offset for field index %d", fieldIndex);
+    }
+    return offset;
 }
 
 // --- DorvLogicManager -----------------------------------------------------------------------

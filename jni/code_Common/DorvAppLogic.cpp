@@ -41,9 +41,9 @@ constexpr double kShadowHourOffset = 1.0;
 constexpr float kDegreesPerRadiusDragged = 90.0f;
 /// The highest zoom clip frame of each level but the last.
 constexpr float kZoomLevelTopFrames[] = {13.0f, 29.0f, 39.0f, 43.0f};
-/// The time-zone offsets in hours that a city can have.
-constexpr float kEarliestOffset = -11.0f;
-constexpr float kLatestOffset = 13.0f;
+/// The time-zone offsets in hours that a city can have, as the zone table keeps them.
+constexpr float kEarliestOffset = -12.0f;
+constexpr float kLatestOffset = 14.0f;
 /// The room for one number of a city's field name, its terminator included.
 constexpr size_t kFieldNumberSize = 32;
 
@@ -470,10 +470,14 @@ void AppLogic::SelectCityTimezone(vexo_int32 fieldIndex) {
         return;
     }
     const float offset = mTimeZoneOffset.function(fieldIndex, mTimeZoneOffset.user);
-    VEXO_ASSERT(offset >= kEarliestOffset && offset <= kLatestOffset);
-    if (std::isfinite(offset)) {
-        QueueEvent(TimezoneCode(offset));
+    // Not a number when the host could not say: -1 would pass for a zone of its own.
+    if (!std::isfinite(offset)) {
+        VEXO_LOG_ERROR(kAppLogTag, 0, "SelectCityTimezone( %d ) - no offset from the host",
+                       fieldIndex);
+        return;
     }
+    VEXO_ASSERT(offset >= kEarliestOffset && offset <= kLatestOffset);
+    QueueEvent(TimezoneCode(offset));
 }
 
 // --- Bringing to the front ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "DorvApp.h"
 #include "DorvAppLogic.h"
@@ -93,6 +94,11 @@ protected:
                         "<interpolator type=\"const_velocity\" speed=\"1\"/></action>" +
                             sendEvent("zoom_change", "4") + "</action>");
         scene.onGesture("CUSTOM69", sendEvent("zoom_change", "4"));
+        // The zones at the ends of the zone table, and the one an offset of -1 gives.
+        scene.onGesture("CUSTOM6", sendEvent("timezone_set", "UTC-12:00"));
+        scene.onGesture("CUSTOM28", sendEvent("timezone_set", "UTC-01:00"));
+        scene.onGesture("CUSTOM57", sendEvent("timezone_set", "UTC+13:45"));
+        scene.onGesture("CUSTOM58", sendEvent("timezone_set", "UTC+14:00"));
         // Bringing a city of zoom level 3 to the front: at once, then zooming at once; animated,
         // with the zoom animated or at once.
         scene.onGesture("CUSTOM68", sendEvent("zoom_change", "3"));
@@ -513,6 +519,36 @@ TEST_F(GlobeAppGLTest, LegalCallSequencesRaiseNoAssertion) {
                             kDisplaySize, false),
               static_cast<int>(dorv_OK));
     EXPECT_EQ(assertions(log), std::vector<std::string>{});
+}
+
+float gOffset = 0;
+
+// Every offset that the zone table keeps selects its zone without an assertion; an offset that
+// the host could not give selects none.
+TEST_F(GlobeAppGLTest, SelectsTheZoneOfEveryOffsetOfTheTableAndNoneWithoutAnOffset) {
+    App_SetGMTByCityCb([](int, void*) { return gOffset; }, nullptr);
+    App_SetTimezoneCb([](const char* zone, void*) { gCalls.push_back(zone); }, nullptr);
+    ASSERT_EQ(init(), static_cast<int>(dorv_OK)) << lastError();
+    frame(10);
+    const struct {
+        float offset;
+        std::vector<std::string> zones;
+    } cases[] = {
+        {-12.0f, {"UTC-12:00"}},
+        {-1.0f, {"UTC-01:00"}},
+        {13.75f, {"UTC+13:45"}},
+        {14.0f, {"UTC+14:00"}},
+        {std::numeric_limits<float>::quiet_NaN(), {}},
+    };
+    for (const auto& c : cases) {
+        gOffset = c.offset;
+        gCalls.clear();
+        LogCapture log;
+        App_SelectCityTimezone(kEastCity);
+        frame(3);
+        EXPECT_EQ(gCalls, c.zones) << c.offset;
+        EXPECT_EQ(assertions(log), std::vector<std::string>{}) << c.offset;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BringCityWithZoomGLTest,

@@ -72,6 +72,8 @@ protected:
         scene.onGesture("CUSTOM69", sendEvent("zoom_change", "4"));
         scene.onGesture("CUSTOM68", sendEvent("zoom_change", "3"));
         scene.onGesture("CUSTOM80", sendEvent("timezone_set", "Asia/Kathmandu"));
+        // The zone that an offset of -1 hours selects.
+        scene.onGesture("CUSTOM28", sendEvent("timezone_set", "UTC-01:00"));
         mScenePath = saveScene(scene);
     }
 

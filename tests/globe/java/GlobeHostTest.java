@@ -433,6 +433,38 @@ public class GlobeHostTest {
         new DorvInitData().nativeUnload();
     }
 
+    /** A provider that hears of zones but cannot tell a city's offset. */
+    static class NoOffsets extends DorvDataProvider {
+        NoOffsets() { mDpID = "cities"; }
+        int GetFieldIndex(String name) { return 3; }
+        int GetCount() { return 1; }
+        void OnTzSelected(String zone) { calls.add("tz " + zone); }
+    }
+
+    /** A provider whose offsets throw. */
+    static class ThrowingOffsets extends Cities {
+        ThrowingOffsets() { super("cities"); }
+        float GetTimeZoneByFieldIndex(int field) { throw new IllegalStateException("no offset"); }
+    }
+
+    /** An offset that the host cannot give selects no zone, where -1 would select UTC-01:00. */
+    static void offsetsTheHostCannotGive(String scene, String folder) {
+        for (DorvDataProvider cities : List.of(new NoOffsets(), new ThrowingOffsets())) {
+            calls.clear();
+            cities.nativeCreate("cities");
+            final Manager manager = new Manager();
+            check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
+                "render-init with a provider without offsets");
+            frames(manager, 10);
+            manager.nativeSelectTimezone(3);
+            frames(manager, 5);
+            check(only("tz").isEmpty(), cities.getClass().getSimpleName() + " selects no zone");
+            manager.nativeDestroy();
+            cities.nativeDestroy();
+            new DorvInitData().nativeUnload();
+        }
+    }
+
     /** A map that throws instead of answering. */
     static class ThrowingMap extends MapProvider {
         boolean GetImage(int data, int field, int width, int height, int format, byte[] pixels) {
@@ -576,6 +608,7 @@ public class GlobeHostTest {
         missingMethods(scene, folder);
         throwingCallbacks(scene, folder);
         throwingMapId(scene, folder);
+        offsetsTheHostCannotGive(scene, folder);
         pendingRequests(scene, folder);
         TestGL.destroy();
         System.out.println("DONE failures=" + failures);
