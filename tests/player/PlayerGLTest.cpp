@@ -479,6 +479,42 @@ TEST_F(PlayerGLTest, PicksTheNearestPanelWhereItIsDrawn) {
     EXPECT_EQ(click(middleX, kDisplaySize - 1 - (rect.y + rect.height + 4)), "none");
 }
 
+// A panel below a group that cannot be picked is not picked, however deep it lies, as a pick of
+// the whole tree would pass it by: the click goes to what lies behind it.
+TEST_F(PlayerGLTest, APanelInAGroupThatCannotBePickedLetsTheClickThrough) {
+    addCamera();
+    addPanel(8, {0, 0, 0}, 4, {0, 1, 0, 1});
+    GroupRecord inner;
+    inner.children = {addPanel(9, {0, 0, 2}, 2, {0, 0, 1, 1})};
+    GroupRecord outer;
+    outer.userId = 30;
+    outer.children = {mModel.add(inner)};
+    mModel.add(outer);
+    saveModel();
+    // The stream has no picking switch of its own: a clip turns the outer group's off.
+    ModelFile clip;
+    clip.addTrack(30, AnimationTrackRecord::kPickability,
+                  {KeyframeSequenceRecord::kStep, {{0, {0}}, {1000, {0}}}});
+    mFolder.write("unpickable.clp", clip.bytes());
+    SceneFile scene;
+    scene.attributes = R"(background_3d_enabled="1")";
+    scene.onEvent("ONLOAD", R"(<action type="set_animation" name="unpickable.clp" position="0"/>)");
+    for (const char* id : {"8", "9"}) {
+        scene.interactions += std::string(R"(<trigger type="CLICK"><element type="3d" id_list=")") +
+                              id + "\">" + sendEvent(std::string("hit") + id) +
+                              "</element></trigger>";
+    }
+    ASSERT_EQ(load(scene), dorv_OK);
+    tickUntilIdle();
+    tick();
+    takeCalls();
+    // The blue panel is drawn in the middle, over the green one.
+    EXPECT_EQ(pixelAt(kDisplaySize / 2, kDisplaySize / 2)[2], 255);
+    send(kGestureClick, kDisplaySize / 2, kDisplaySize / 2);
+    tick();
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"hit8"});
+}
+
 TEST_F(PlayerGLTest, A2DElementTakesPressesOnItsPartOfTheTexture) {
     SceneFile scene = redPanelScene();
     // The panel's 4 by 4 texture covers pixels 24 to 39 across; the element, its first column.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -429,6 +430,63 @@ TEST_F(AppSceneGLTest, KeepsEachLabelJustAboveItsDotAtEveryZoom) {
         EXPECT_GE(gap, -2) << "level " << level;
         EXPECT_LE(gap, 3) << "level " << level;
         EXPECT_NEAR(label.x + label.width / 2, dot.x + dot.width / 2, 2) << "level " << level;
+    }
+    App_LogicRemoveProvider();
+}
+
+/// The zoom level from which each city shows, by field index, from the items layout's field names.
+std::map<int, int> readCityLevels(const std::string& path,
+                                  const std::map<std::string, int>& indices) {
+    std::string text;
+    std::getline(std::ifstream(path), text, '\0');
+    const std::regex name(R"re(field_name="\d+_\._\._\d+_\._\._(\d+)_\._\._\d+_\._\._([^"]+)")re");
+    std::map<int, int> levels;
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it) {
+        levels[indices.at((*it)[2])] = std::stoi((*it)[1]);
+    }
+    return levels;
+}
+
+// A tap finds only what the zoom level shows: the cities of deeper levels, neither drawn nor
+// pickable yet, are passed by.
+TEST_F(AppSceneGLTest, ATapFindsOnlyTheCitiesThatTheZoomLevelShows) {
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    const std::map<int, int> levels = readCityLevels(mFolder.path("items.xml"), indices);
+    ASSERT_EQ(levels.size(), indices.size());
+    CityProvider::indices = &indices;
+    HostReports::touched.clear();
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    App_SetCityTouchedCb(HostReports::cityTouched, nullptr);
+    ASSERT_EQ(start(), 0x80001);
+    frames(60);
+    for (int zoom = 0; zoom < kZoomLevels; ++zoom) {
+        App_SetZoomLevel(zoom, false);
+        ASSERT_TRUE(settle()) << "level " << zoom;
+        HostReports::touched.clear();
+        // Over the globe, which fills the width in the middle of the height; a tap whose finger
+        // lifts before the next frame is a click all the same.
+        const int top = (kHeight - kWidth) / 2;
+        for (int y = top + 3; y < top + kWidth; y += 6) {
+            for (int x = 3; x < kWidth; x += 6) {
+                App_OnTouchDown(x, y);
+                App_OnTouchUp(x, y);
+                frames(1);
+            }
+        }
+        std::map<int, int> found;
+        for (const int field : HostReports::touched) {
+            ++found[levels.at(field)];
+        }
+        EXPECT_FALSE(found.empty()) << "level " << zoom;
+        // A level's own cities are picked once it shows them; the last level's few lie between
+        // the taps.
+        if (zoom < kZoomLevels - 1) {
+            EXPECT_GT(found[zoom], 0) << "level " << zoom;
+        }
+        for (const auto& [level, taps] : found) {
+            EXPECT_LE(level, zoom) << taps << " taps at level " << zoom;
+        }
     }
     App_LogicRemoveProvider();
 }

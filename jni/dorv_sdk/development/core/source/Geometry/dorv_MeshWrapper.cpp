@@ -25,6 +25,17 @@ bool isShaderAppearance(const VyrnAppearanceBase* appearance) {
     return appearance != nullptr && appearance->getType() == Object3DType::kShaderAppearance;
 }
 
+/// Whether a pick of the tree would reach the node: a group whose picking is off keeps every
+/// node below it from being picked, as a scene's levels of detail rely on.
+bool reachableByPicking(const VyrnNode* node) {
+    for (const VyrnNode* above = node->getParent(); above != nullptr; above = above->getParent()) {
+        if (!above->isPickingEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void resetRenderList() {
     if (VyrnGraphics3D* graphics = VyrnGraphics3D::Instance()) {
         graphics->getRenderingOrder().resetRenderList();
@@ -194,7 +205,7 @@ bool dorv_MeshWrapper::Pick(vexo_int32 x, vexo_int32 y, dorv_PickResult* result)
     VEXO_TRACE(kLogPicking);
     const VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
     if (mMesh == nullptr || result == nullptr || graphics == nullptr ||
-        mMesh->getLastRenderedFrame() != graphics->getFrameNumber()) {
+        mMesh->getLastRenderedFrame() != graphics->getFrameNumber() || !reachableByPicking(mMesh)) {
         return false;
     }
     dorv_PickRay ray;
