@@ -116,6 +116,7 @@ AppLogic::~AppLogic() {
         delete copy;
     }
     delete mRetiredCopy;
+    delete mMapCopy;
     mPlayerProviders.clear();
     mHostProviders.clear();
     mMapProvider = nullptr;
@@ -143,8 +144,8 @@ dorv_Result AppLogic::Preload(const char* scene, const char* modelDir) {
         const dorv_Result added = DORV_AddProvider(mPlayer, copy);
         VEXO_ASSERT(added == dorv_OK);
     }
-    if (mMapProvider != nullptr) {
-        const dorv_Result added = DORV_AddProvider(mPlayer, mMapProvider);
+    if (mMapCopy != nullptr) {
+        const dorv_Result added = DORV_AddProvider(mPlayer, mMapCopy);
         VEXO_ASSERT(added == dorv_OK);
     }
     DORV_RegisterFlowEvent(mPlayer, OnFlowEvent, nullptr);
@@ -949,6 +950,9 @@ void AppLogic::AddProvider(dorv_DataProvider* provider, App_ImageFunction image)
     mHostProviders.push_back({provider, image});
     mPlayerProviders.push_back(copy);
     mHostProviderId = ProviderId(copy);
+    // The player finds its providers by asking each for its id: one that answered another id
+    // later could not be removed, and would be asked again after the host freed it.
+    copy->GetID = GetDPID;
     if (mPlayer != nullptr) {
         const dorv_Result added = DORV_AddProvider(mPlayer, copy);
         VEXO_ASSERT(added == dorv_OK);
@@ -983,15 +987,23 @@ void AppLogic::AddMapProvider(dorv_DataProvider* provider) {
     RemoveMapProvider();
     mMapProvider = provider;
     mMapProviderId = ProviderId(provider);
-    if (mPlayer != nullptr && provider != nullptr) {
-        DORV_AddProvider(mPlayer, provider);
+    if (provider == nullptr) {
+        return;
+    }
+    // A copy that keeps its id, as the host provider's does.
+    mMapCopy = new dorv_DataProvider(*provider);
+    mMapCopy->GetID = GetMapID;
+    if (mPlayer != nullptr) {
+        DORV_AddProvider(mPlayer, mMapCopy);
     }
 }
 
 void AppLogic::RemoveMapProvider() {
-    if (mPlayer != nullptr && mMapProvider != nullptr) {
+    if (mPlayer != nullptr && mMapCopy != nullptr) {
         DORV_RemoveProvider(mPlayer, mMapProviderId.c_str());
     }
+    // The map answers at once, so no face waits on the copy once the player has let it go.
+    delete std::exchange(mMapCopy, nullptr);
     mMapProvider = nullptr;
 }
 
@@ -1016,6 +1028,14 @@ AppLogic::CityProperties AppLogic::ParseCityFieldName(const char* name, const ch
         *rest = cursor;
     }
     return city;
+}
+
+const char* AppLogic::GetDPID(void*) {
+    return mpInst != nullptr ? mpInst->mHostProviderId.c_str() : nullptr;
+}
+
+const char* AppLogic::GetMapID(void*) {
+    return mpInst != nullptr ? mpInst->mMapProviderId.c_str() : nullptr;
 }
 
 vexo_int32 AppLogic::GetDPFieldIndex(const char* name, void* user) {

@@ -131,6 +131,10 @@ public:
     static void OnCommonEvent(void* user, dorv_CommonEvent code, void* record);
     static void RenderWireClbk(void* user, void* object, void* argument);
     /// The callbacks of the player's copy of the host provider.
+    /// The ids that the host and the map provider had when they were added, which the player
+    /// knows them by whatever they answer later.
+    static const char* GetDPID(void* user);
+    static const char* GetMapID(void* user);
     static vexo_int32 GetDPFieldIndex(const char* name, void* user);
     static vexo_uint32 GetImageDataAsync(vexo_int32 dataIndex, vexo_int32 fieldIndex,
                                          vexo_int32* width, vexo_int32* height,
@@ -202,6 +206,8 @@ private:
     /// A host provider left the player, whose faces may still wait on it.
     bool mHostProviderRemoved = false;
     dorv_DataProvider* mMapProvider = nullptr;
+    /// What the player holds of the map provider.
+    dorv_DataProvider* mMapCopy = nullptr;
     /// The ids under which the player knows the two providers.
     vexo_String mHostProviderId;
     vexo_String mMapProviderId;

@@ -46,6 +46,9 @@ public class GlobeHostTest {
 
         Cities(String id) { mDpID = id; }
 
+        /** What a host does that the documents tell it not to. */
+        void rename(String id) { mDpID = id; }
+
         int GetFieldIndex(String name) {
             calls.add("field " + name);
             return 3;
@@ -465,6 +468,41 @@ public class GlobeHostTest {
         }
     }
 
+    /** A map whose id the host changes once it has handed it over. */
+    static class RenamedMap extends MapProvider {
+        String id = "map";
+        String GetID() { return id; }
+    }
+
+    /**
+     * A provider whose id changes after it was created goes all the same when it is destroyed,
+     * and nothing that names it is left to the calls that follow.
+     */
+    static void renamedProviders(String scene, String folder) {
+        calls.clear();
+        final Cities cities = new Cities("cities");
+        cities.nativeCreate("cities");
+        final RenamedMap map = new RenamedMap();
+        map.nativeCreate();
+        final Manager manager = new Manager();
+        check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
+            "render-init with providers that are renamed later");
+        frames(manager, 10);
+        cities.rename("renamed");
+        map.id = "renamed map";
+        cities.nativeDestroy();
+        frames(manager, 3);
+        map.nativeRelease();
+        frames(manager, 3);
+        final Cities next = new Cities("cities");
+        next.nativeCreate("cities");
+        frames(manager, 5);
+        check(mostly(16, SIZE / 2, RED), "a provider made after them serves the scene");
+        manager.nativeDestroy();
+        next.nativeDestroy();
+        new DorvInitData().nativeUnload();
+    }
+
     /** A map that throws instead of answering. */
     static class ThrowingMap extends MapProvider {
         boolean GetImage(int data, int field, int width, int height, int format, byte[] pixels) {
@@ -609,6 +647,7 @@ public class GlobeHostTest {
         throwingCallbacks(scene, folder);
         throwingMapId(scene, folder);
         offsetsTheHostCannotGive(scene, folder);
+        renamedProviders(scene, folder);
         pendingRequests(scene, folder);
         TestGL.destroy();
         System.out.println("DONE failures=" + failures);
