@@ -59,8 +59,9 @@ int64_t ImageBytes(vexo_int32 width, vexo_int32 height, vexo_int32 format) {
     if (bytes == 0 || width < 0 || height < 0) {
         return -1;
     }
-    const int64_t size = static_cast<int64_t>(width) * height * bytes;
-    return size <= INT32_MAX - kBufferSlack ? size : -1;
+    // Two ints multiply within 64 bits; the bytes per pixel could take the product past them.
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    return pixels <= (INT32_MAX - kBufferSlack) / bytes ? pixels * bytes : -1;
 }
 
 void LogException(const char* call) {

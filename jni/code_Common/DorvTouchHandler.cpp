@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "DorvPixels.h"
 #include "vexo_OS.h"
 
 namespace {
 
 float Distance(DorvTouchHandler::Point a, DorvTouchHandler::Point b) {
-    const float dx = static_cast<float>(a.x - b.x);
-    const float dy = static_cast<float>(a.y - b.y);
+    const float dx = static_cast<float>(static_cast<double>(a.x) - b.x);
+    const float dy = static_cast<float>(static_cast<double>(a.y) - b.y);
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -22,7 +23,8 @@ bool operator!=(DorvTouchHandler::Point a, DorvTouchHandler::Point b) {
 }
 
 bool Within(DorvTouchHandler::Point a, DorvTouchHandler::Point b, vexo_int32 pixels) {
-    return std::abs(a.x - b.x) <= pixels && std::abs(a.y - b.y) <= pixels;
+    return std::abs(SubtractPixels(a.x, b.x)) <= pixels &&
+           std::abs(SubtractPixels(a.y, b.y)) <= pixels;
 }
 
 } // namespace
@@ -59,19 +61,19 @@ void DorvTouchHandler::OnTouchMove(Point point, EPoint pointer) {
         return;
     }
     Last& last = mLast[p];
-    const vexo_int32 dx = point.x - last.point.x;
-    const vexo_int32 dy = point.y - last.point.y;
+    const vexo_int32 dx = SubtractPixels(point.x, last.point.x);
+    const vexo_int32 dy = SubtractPixels(point.y, last.point.y);
     if (!mFrozen) {
         if (mActiveCount > 1) {
             OnTouchPinch(point, p);
-            last.dx += dx;
-            last.dy += dy;
+            last.dx = AddPixels(last.dx, dx);
+            last.dy = AddPixels(last.dy, dy);
             last.nearStart = false;
         } else if (!last.nearStart || !Within(point, mDown[p].point, kNearStartPixels)) {
             OnTouchDrag(point, p);
             mFlickWindow.AddSpaceToFlickTimeWindow(dx, dy);
-            last.dx += dx;
-            last.dy += dy;
+            last.dx = AddPixels(last.dx, dx);
+            last.dy = AddPixels(last.dy, dy);
             last.nearStart = false;
         }
     }
@@ -203,8 +205,8 @@ DorvTouchHandler::Gesture& DorvTouchHandler::Extend(EGesture kind, bool first, b
 void DorvTouchHandler::OnTouchDrag(Point point, vexo_int32 pointer) {
     const Last& last = mLast[pointer];
     Gesture& drag = Extend(kDrag, pointer == kFirstPoint, pointer == kSecondPoint, last.point);
-    drag.dx += point.x - last.point.x;
-    drag.dy += point.y - last.point.y;
+    drag.dx = AddPixels(drag.dx, SubtractPixels(point.x, last.point.x));
+    drag.dy = AddPixels(drag.dy, SubtractPixels(point.y, last.point.y));
 }
 
 void DorvTouchHandler::OnTouchPinch(Point point, vexo_int32 pointer) {

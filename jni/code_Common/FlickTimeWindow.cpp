@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DorvPixels.h"
 #include "vexo_OS.h"
 
 FlickTimeWindow::~FlickTimeWindow() {
@@ -40,8 +41,8 @@ void FlickTimeWindow::ZeroFlickTimeWindow(vexo_uint32 startMs) {
 
 void FlickTimeWindow::AddSpaceToFlickTimeWindow(vexo_int32 dx, vexo_int32 dy) {
     SetSlicesNumber(mSlices);
-    mX[mCurrent] += dx;
-    mY[mCurrent] += dy;
+    mX[mCurrent] = AddPixels(mX[mCurrent], dx);
+    mY[mCurrent] = AddPixels(mY[mCurrent], dy);
     const vexo_uint32 now = static_cast<vexo_uint32>(vexo_get_uptime_ms());
     // Unsigned, so that the uptime may wrap; after a whole window every slice is zero anyway.
     vexo_uint32 elapsed = now - mSliceStartMs;
@@ -73,9 +74,9 @@ vexo_int32 FlickTimeWindow::GetSpaceOfFlickTimeWindow_Y() const {
 }
 
 vexo_int32 FlickTimeWindow::Sum(const vexo_int32* slices) const {
-    vexo_int32 sum = 0;
+    int64_t sum = 0;
     for (vexo_int32 i = 0; slices != nullptr && i < mSlices; ++i) {
         sum += slices[i];
     }
-    return sum;
+    return ClampPixels(sum);
 }

@@ -503,6 +503,46 @@ public class GlobeHostTest {
         new DorvInitData().nativeUnload();
     }
 
+    /** Sizes and coordinates at the ends of an int: none may wrap in the library. */
+    static void extremeValues(String scene, String folder) {
+        calls.clear();
+        final Cities cities = new Cities("cities");
+        cities.nativeCreate("cities");
+        final Manager manager = new Manager();
+        check(manager.nativeRenderInit(scene, folder, folder, SIZE, SIZE, false) == OK,
+            "render-init for extreme values");
+        frames(manager, 12);
+        check(cities.nativeGetBufferForImage(10, 10, 1) != null, "a buffer to hand back");
+        final int max = Integer.MAX_VALUE;
+        final int min = Integer.MIN_VALUE;
+        final int[][] sizes = {{max, max, 1}, {max, max, 2}, {max, max, 0}, {max, 2, 1},
+            {65536, 32768, 1}, {min, min, 1}, {max, min, 2}, {min, 1, 0}};
+        for (int[] size : sizes) {
+            check(cities.nativeGetBufferForImage(size[0], size[1], size[2]) == null,
+                "no buffer for " + size[0] + " x " + size[1] + " in format " + size[2]);
+            cities.nativeCopyBufferWithImage(0, size[0], size[1], size[2]);
+        }
+        final int[] coordinates = {min, min + 1, -2, 0, 30, max - 1, max};
+        for (int a : coordinates) {
+            for (int b : coordinates) {
+                manager.nativeOnTouch(DorvLogicManager.TOUCH_DOWN, a, b, -1, -1);
+                manager.nativeOnTouch(DorvLogicManager.TOUCH_MOVE, b, a, -1, -1);
+                manager.nativeOnTouch(DorvLogicManager.POINTER_TOUCH_DOWN, b, b, -1, -1);
+                manager.nativeOnTouch(DorvLogicManager.TOUCH_MOVE, a, a, b, a);
+                manager.nativeRender();
+                manager.nativeOnTouch(DorvLogicManager.POINTER_TOUCH_UP, a, b, -1, -1);
+                manager.nativeOnTouch(DorvLogicManager.TOUCH_MOVE, b, b, -1, -1);
+                manager.nativeOnTouch(DorvLogicManager.TOUCH_UP, a, a, -1, -1);
+                manager.nativeOnMotionGesture(DorvLogicManager.MOTION_PANNING, 0, a, b);
+                manager.nativeRender();
+            }
+        }
+        frames(manager, 5);
+        manager.nativeDestroy();
+        cities.nativeDestroy();
+        new DorvInitData().nativeUnload();
+    }
+
     /** A map that throws instead of answering. */
     static class ThrowingMap extends MapProvider {
         boolean GetImage(int data, int field, int width, int height, int format, byte[] pixels) {
@@ -648,6 +688,7 @@ public class GlobeHostTest {
         throwingMapId(scene, folder);
         offsetsTheHostCannotGive(scene, folder);
         renamedProviders(scene, folder);
+        extremeValues(scene, folder);
         pendingRequests(scene, folder);
         TestGL.destroy();
         System.out.println("DONE failures=" + failures);
