@@ -131,11 +131,27 @@ bool VyrnScope::removeEntries(Kind kind, VyrnNode* node) {
     }
     Entries& entries = all(kind);
     forEachEntry(kind, *place, [&](uint32_t i) {
+        forgetVisible(kind, entries[i]);
         delete entries[i];
         entries[i] = nullptr;
         ++mGaps[kind];
     });
     return true;
+}
+
+void VyrnScope::forgetVisible(Kind kind, const VyrnSortedNode* entry) {
+    Entries& entries = visible(kind);
+    if (!mDrawing) {
+        // Culled again before the next pass draws, for the array lost an entry.
+        entries.clear();
+        return;
+    }
+    // The pass that draws the array goes on with the entries still filed.
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == entry) {
+            entries[i] = nullptr;
+        }
+    }
 }
 
 void VyrnScope::compact(Kind kind) {
@@ -163,9 +179,6 @@ void VyrnScope::compact(Kind kind) {
 }
 
 bool VyrnScope::removeRenderObject(VyrnNode* node) {
-    // The visible arrays only borrow entries; they are rebuilt at the next pass.
-    mVisibleOpaque.clear();
-    mVisibleTransparent.clear();
     const bool transparent = removeEntries(kTransparent, node);
     const bool opaque = removeEntries(kOpaque, node);
     mIndex.erase(node);
@@ -176,9 +189,6 @@ bool VyrnScope::removeRenderObject(VyrnNode* node) {
     }
     mTransparentChanged = mTransparentChanged || transparent;
     mOpaqueChanged = mOpaqueChanged || opaque;
-    // Culling must run again, for the visible arrays are now empty.
-    mOpaqueChanged = mOpaqueChanged || transparent;
-    mTransparentChanged = mTransparentChanged || opaque;
     return transparent || opaque;
 }
 
@@ -360,7 +370,7 @@ void VyrnScope::prefetchAhead(const Entries& entries, uint32_t drawing) {
     if (drawing + 2 * kPrefetchDistance < entries.size()) {
         vyrnPrefetch(entries[drawing + 2 * kPrefetchDistance]);
     }
-    if (drawing + kPrefetchDistance < entries.size()) {
+    if (drawing + kPrefetchDistance < entries.size() && entries[drawing + kPrefetchDistance]) {
         entries[drawing + kPrefetchDistance]->mNode->prefetchForDrawing();
     }
 }
@@ -369,12 +379,18 @@ bool VyrnScope::drawEntries(const Entries& entries, int32_t layer, eRenderFilter
     VyrnRenderingOrder& order = mContext->getRenderingOrder();
     VyrnVisitor* visitor = mContext->getVisitor();
     const uint32_t resets = order.getResetCount();
-    // Entries are copied out, since a callback may take the node out of this very scope.
+    // A callback may take nodes out of this very scope: their entries turn null, and what the
+    // entry being drawn holds is copied out first.
+    mDrawing = true;
     for (uint32_t i = 0; i < entries.size(); ++i) {
         prefetchAhead(entries, i);
+        if (!entries[i]) {
+            continue;
+        }
         VyrnNode* node = entries[i]->mNode;
         const VyrnTransform* transform = entries[i]->mTransform;
         node->raiseEvent(kEventBeforeDraw);
+        // A reset has deleted this scope.
         if (order.getResetCount() != resets) {
             return false;
         }
@@ -390,6 +406,7 @@ bool VyrnScope::drawEntries(const Entries& entries, int32_t layer, eRenderFilter
             break;
         }
     }
+    mDrawing = false;
     return true;
 }
 

@@ -30,7 +30,9 @@ public:
 /// The nodes of one layer that share a scope mask. It culls, sorts and draws them: every opaque
 /// entry before every transparent one. An index finds a node's entries, so that filing, updating
 /// and removing a node cost the same however many the scope holds; a removed entry leaves a gap
-/// in its array until the array is next culled, or until gaps make up half of it.
+/// in its array until the array is next culled, or until gaps make up half of it. A visible
+/// array that lost an entry is culled again at the next pass; while it is drawn, the entry that
+/// a callback removes is skipped.
 class VyrnScope : public VyrnAllocated {
 public:
     using Entries = VyrnStl_Vector<VyrnSortedNode*>;
@@ -39,6 +41,8 @@ public:
     virtual ~VyrnScope();
 
     int32_t getMask() const { return mMask; }
+    /// The entries that the last pass drew, in order; one that a callback removed meanwhile is
+    /// null until the next pass.
     const Entries& getVisibleOpaque() const { return mVisibleOpaque; }
     const Entries& getVisibleTransparent() const { return mVisibleTransparent; }
 
@@ -73,9 +77,12 @@ private:
     template <typename Visit>
     void forEachEntry(Kind kind, const VyrnNodeIndex::Place& place, Visit visit);
     bool removeEntries(Kind kind, VyrnNode* node);
+    /// Takes a removed entry out of the visible array that borrows it.
+    void forgetVisible(Kind kind, const VyrnSortedNode* entry);
     /// Closes the gaps, keeping the order of the rest.
     void compact(Kind kind);
     Entries& all(Kind kind) { return kind == kOpaque ? mAllOpaque : mAllTransparent; }
+    Entries& visible(Kind kind) { return kind == kOpaque ? mVisibleOpaque : mVisibleTransparent; }
     bool drawEntries(const Entries& entries, int32_t layer, eRenderFilter pass);
     /// Drawing takes the entries in sorted order, far apart in memory, and its first read of a
     /// node would wait for the entry that names it. While the entry at `drawing` is drawn, this
@@ -95,6 +102,8 @@ private:
     VyrnNodeIndex mIndex;
     /// The removed entries' slots, null, of each array.
     uint32_t mGaps[2] = {};
+    /// While a pass draws the visible arrays, a removal leaves a null in them.
+    bool mDrawing = false;
 };
 
 /// Compares two records by the float in their third word, larger first; for sorts of cities.

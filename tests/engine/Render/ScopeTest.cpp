@@ -117,6 +117,115 @@ TEST_F(ScopeTest, FilesUpdatesAndRemovesAsAListWouldWithTwiceFiledNodes) {
     }
 }
 
+/// Each node's before-draw callback notes it and takes out the scope's nodes that it names.
+struct DrawLog {
+    VyrnScope* scope = nullptr;
+    std::vector<const VyrnObject3D*> drawn;
+    std::vector<std::pair<const VyrnObject3D*, VyrnNode*>> removals;
+
+    static void beforeDraw(VyrnObject3D* object, void* user) {
+        auto* log = static_cast<DrawLog*>(user);
+        log->drawn.push_back(object);
+        for (const auto& [by, removed] : log->removals) {
+            if (by == object) {
+                log->scope->removeRenderObject(removed);
+            }
+        }
+    }
+};
+
+// A removal touches only the arrays that lost an entry, and the entries still filed are drawn,
+// also while the scope draws, whichever of them a callback takes out.
+TEST_F(ScopeTest, ARemovalLeavesTheEntriesStillFiledToBeDrawn) {
+    VyrnGraphics3D::Instance()->setSortOpaqueHuristic(static_cast<SORT_OPAQUE_HURISTICS>(0));
+    std::vector<std::unique_ptr<FiledNode>> nodes;
+    for (int i = 0; i < 12; ++i) {
+        nodes.emplace_back(new FiledNode(i % 3 != 1, i % 3 != 0));
+    }
+    const FiledNode stranger(true, true);
+    const auto all = [&] {
+        std::vector<const VyrnObject3D*> listed;
+        for (const auto& node : nodes) {
+            listed.push_back(node.get());
+        }
+        return listed;
+    };
+    // Which node's callback takes out which nodes: a later one in the same pass, one of the
+    // other pass, several, itself, and one already drawn.
+    const std::vector<std::vector<std::pair<int, int>>> cases = {
+        {}, {{0, 3}}, {{0, 1}}, {{2, 8}, {2, 9}, {2, 10}}, {{6, 6}}, {{9, 0}}, {{11, 2}, {4, 7}}};
+    for (const auto& removals : cases) {
+        VyrnScope scope(-1);
+        DrawLog log;
+        log.scope = &scope;
+        for (const auto& node : nodes) {
+            scope.addRenderObject(node.get(), nullptr);
+            node->setEventFunctionCall(kEventBeforeDraw, DrawLog::beforeDraw, &log);
+        }
+        ASSERT_TRUE(scope.render(true, 0));
+        // A node that the scope does not hold changes nothing that it draws.
+        EXPECT_FALSE(scope.removeRenderObject(const_cast<FiledNode*>(&stranger)));
+        log.drawn.clear();
+        ASSERT_TRUE(scope.render(false, 0));
+        std::vector<const VyrnObject3D*> drawn = log.drawn;
+        std::vector<const VyrnObject3D*> expected;
+        for (const auto& node : nodes) {
+            // Opaque first, then transparent: a node of both kinds is drawn twice.
+            if (node->isOpaque()) {
+                expected.push_back(node.get());
+            }
+        }
+        for (const auto& node : nodes) {
+            if (node->isTransparent()) {
+                expected.push_back(node.get());
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drawn, expected);
+
+        // Now with the removals in the callbacks: each removed node is drawn only in what came
+        // before its removal, and every other entry is drawn.
+        for (const auto& [by, removed] : removals) {
+            log.removals.emplace_back(nodes[by].get(), nodes[removed].get());
+        }
+        log.drawn.clear();
+        ASSERT_TRUE(scope.render(true, 0));
+        std::vector<const VyrnObject3D*> removedNodes;
+        for (const auto& [by, removed] : removals) {
+            removedNodes.push_back(nodes[removed].get());
+        }
+        const std::vector<const VyrnObject3D*> listed = all();
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const VyrnObject3D* node = listed[i];
+            const bool removed =
+                std::find(removedNodes.begin(), removedNodes.end(), node) != removedNodes.end();
+            const auto times = std::count(log.drawn.begin(), log.drawn.end(), node);
+            const auto filings = std::count(expected.begin(), expected.end(), node);
+            if (removed) {
+                EXPECT_LE(times, filings) << "node " << i;
+            } else {
+                EXPECT_EQ(times, filings) << "node " << i;
+            }
+        }
+        // The next pass draws exactly what is still filed.
+        log.removals.clear();
+        log.drawn.clear();
+        ASSERT_TRUE(scope.render(false, 0));
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const VyrnObject3D* node = listed[i];
+            const bool removed =
+                std::find(removedNodes.begin(), removedNodes.end(), node) != removedNodes.end();
+            const auto times = std::count(log.drawn.begin(), log.drawn.end(), node);
+            EXPECT_EQ(times, removed ? 0 : std::count(expected.begin(), expected.end(), node))
+                << "node " << i;
+        }
+        for (const auto& node : nodes) {
+            node->setEventFunctionCall(kEventBeforeDraw, nullptr, nullptr);
+        }
+    }
+}
+
 /// The sort of the visible entries, step by step as its rules give it.
 void referenceSort(std::vector<VyrnSortedNode*>& entries, int32_t first, int32_t last, bool byKey) {
     const auto before = [byKey](const VyrnSortedNode* a, const VyrnSortedNode* b) {
