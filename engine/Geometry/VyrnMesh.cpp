@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Animation/VyrnAnimatedProperty.h"
 #include "Appearance/VyrnAppearance.h"
@@ -76,11 +77,7 @@ VyrnMesh::~VyrnMesh() {
     if (mVertexBuffer) {
         mVertexBuffer->removePositionObserver(this);
     }
-    if (mDeformedBuffer) {
-        mDeformedBuffer->removePositionObserver(this);
-    }
-    delete mDeformedBuffer;
-    delete mDeformedPositions;
+    dropDeformedBuffer();
     delete mMeshVolume;
     for (uint32_t i = mHandedObjects.size(); i-- > 0;) {
         release(mHandedObjects[i]);
@@ -146,6 +143,8 @@ bool VyrnMesh::init(VyrnVertexBuffer* vertices, VyrnIndexBuffer* const* indexBuf
     for (uint32_t i = 0; indexBuffers && i < submeshCount; ++i) {
         mIndexBuffers[i] = indexBuffers[i];
     }
+    // Drawing prefers the deformed positions, which were taken from the geometry replaced.
+    dropDeformedBuffer();
     resetDynamicValues();
     return true;
 }
@@ -317,6 +316,14 @@ bool VyrnMesh::initDeformedVB() {
     mDeformedBuffer = deformed;
     mDeformedPositions = copy;
     return true;
+}
+
+void VyrnMesh::dropDeformedBuffer() {
+    if (mDeformedBuffer) {
+        mDeformedBuffer->removePositionObserver(this);
+    }
+    delete std::exchange(mDeformedBuffer, nullptr);
+    delete std::exchange(mDeformedPositions, nullptr);
 }
 
 void VyrnMesh::copyDeformedVertexBuffer() {

@@ -26,6 +26,7 @@ public:
     /// Makes empty submeshes and appearance slots; no submeshes change nothing. Each form records
     /// kErrOutOfMemory when it fails.
     bool init(uint32_t submeshCount, uint32_t appearanceSlots);
+    /// Takes the geometry given, and frees the deformed positions made from the geometry before.
     bool init(VyrnVertexBuffer* vertices, VyrnIndexBuffer* const* indexBuffers,
               VyrnAppearanceBase* const* appearances, uint32_t submeshCount,
               uint32_t appearanceCount);
@@ -140,6 +141,8 @@ private:
         uint32_t holders = 1;
     };
 
+    /// Frees the deformed buffer and its positions, if any.
+    void dropDeformedBuffer();
     bool allocateSlots(uint32_t submeshCount, uint32_t appearanceSlots);
     bool keep(VyrnObject3D* object);
     static void release(HandedObject* handed);

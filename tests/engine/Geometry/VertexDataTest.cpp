@@ -332,6 +332,31 @@ TEST_F(VertexDataTest, AttributesFollowTheirArraysIntoCopiesByExactName) {
     destroy(byteCoords);
 }
 
+// A mesh that takes another mesh's geometry draws the other's positions: the deformed copy of
+// its own old ones, which drawing and picking prefer, is freed with it.
+TEST_F(VertexDataTest, AMeshThatTakesAnothersGeometryDropsItsDeformedPositions) {
+    auto* mine = new VyrnVertexBuffer;
+    auto* theirs = new VyrnVertexBuffer;
+    mine->setPositions(array<float>(3, {1, 2, 3}), 1, nullptr, true);
+    theirs->setPositions(array<float>(3, {7, 8, 9}), 1, nullptr, true);
+    auto* deformed = new VyrnMesh;
+    deformed->setVertexBuffer(mine);
+    ASSERT_TRUE(deformed->initDeformedVB());
+    VyrnMesh other;
+    other.setVertexBuffer(theirs);
+    ASSERT_TRUE(deformed->referenceTo(&other));
+    EXPECT_EQ(deformed->getDeformedVertexBuffer(), nullptr);
+    EXPECT_EQ(deformed->getDeformedFloatPositions(), nullptr);
+    // A deformer that comes later starts from the positions now shared.
+    ASSERT_TRUE(deformed->initDeformedVB());
+    EXPECT_THAT(floats(deformed->getDeformedFloatPositions(), 3), ElementsAre(7, 8, 9));
+    // The old buffer no longer lists the mesh: it goes first without reaching it.
+    delete mine;
+    delete deformed;
+    other.setVertexBuffer(nullptr);
+    delete theirs;
+}
+
 TEST_F(VertexDataTest, MeshesLoseABufferThatGoesAndABufferLosesAMeshThatGoes) {
     auto* buffer = new VyrnVertexBuffer;
     VyrnVertexArray* positions = array<float>(3, {1, 2, 3});
