@@ -254,4 +254,24 @@ TEST_F(DeformTest, MorphedValuesAreTheBasePlusWeightedDifferences) {
     EXPECT_EQ(mesh->getFloatWeights()[0], 1.0f);
 }
 
+// Float positions are drawn as they stand, whatever scale and bias the buffer carries, and so
+// the morph blends them as they stand too.
+TEST_F(DeformTest, MorphedFloatPositionsTakeNoScaleAndBiasAsTheyAreDrawn) {
+    const float bias[] = {10, 0, 0};
+    auto* base = keep(new VyrnVertexBuffer);
+    base->setPositions(array<float>(3, {1, 2, 3}), 2, bias, true);
+    auto* target = keep(new VyrnVertexBuffer);
+    target->setPositions(array<float>(3, {3, 2, 3}), 2, bias, true);
+    auto* mesh = keep(new VyrnMorphingMesh);
+    VyrnVertexBuffer* targets[] = {target};
+    ASSERT_TRUE(mesh->init(base, targets, nullptr, nullptr, 1));
+    const float weights[] = {0.5f};
+    mesh->setWeights(weights, 1);
+    mesh->updateVertexBuffer();
+    const VyrnVertexBuffer* morphed = mesh->getMorphedVertexBuffer();
+    EXPECT_THAT(data<float>(morphed->getPositions()), ElementsAre(2, 2, 3));
+    const float* drawn = morphed->getFixedPositions();
+    EXPECT_THAT(std::vector<float>(drawn, drawn + 3), ElementsAre(2, 2, 3));
+}
+
 } // namespace
