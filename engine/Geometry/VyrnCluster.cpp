@@ -48,8 +48,12 @@ void VyrnDeformedPositions::store(uint32_t vertex, const float* position) const 
     }
 }
 
+uint32_t VyrnDeformedPositions::heldValues(const VyrnVertexArray* array) {
+    return array && array->getData() ? array->getVertexCount() : 0;
+}
+
 uint32_t VyrnDeformedPositions::unsignedAt(const VyrnVertexArray* array, uint32_t index) {
-    if (!array || index >= array->getVertexCount()) {
+    if (index >= heldValues(array)) {
         return 0;
     }
     if (array->getComponentType() == VyrnVertexArray::kByte) {
@@ -120,7 +124,7 @@ void VyrnCluster::applyDeformation() {
             continue;
         }
         entry.mesh->markDynamicValuesDirty();
-        for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
+        for (uint32_t i = 0; i < VyrnDeformedPositions::heldValues(entry.vertexIndices); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
             if (!positions.contains(vertex)) {
                 continue;
@@ -140,7 +144,7 @@ void VyrnCluster::updateTranslationCluster(const float* translation) {
         if (positions.isEmpty()) {
             continue;
         }
-        for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
+        for (uint32_t i = 0; i < VyrnDeformedPositions::heldValues(entry.vertexIndices); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
             if (!positions.contains(vertex)) {
                 continue;
@@ -169,7 +173,7 @@ void VyrnCluster::updateOrientationCluster(const float* quaternion) {
         if (positions.isEmpty()) {
             continue;
         }
-        for (uint32_t i = 0; i < entry.vertexIndices->getVertexCount(); ++i) {
+        for (uint32_t i = 0; i < VyrnDeformedPositions::heldValues(entry.vertexIndices); ++i) {
             const uint32_t vertex = VyrnDeformedPositions::unsignedAt(entry.vertexIndices, i);
             if (!positions.contains(vertex)) {
                 continue;

@@ -26,7 +26,9 @@ public:
     /// Divides by the scale and stores, stopping at the limits of 16 bits.
     void store(uint32_t vertex, const float* position) const;
 
-    /// A stored value as the unsigned 16-bit number that deformers read, or 0 past the end.
+    /// How many values the array holds in memory: none once they went to a buffer object.
+    static uint32_t heldValues(const VyrnVertexArray* array);
+    /// A stored value as the unsigned 16-bit number that deformers read, or 0 past those held.
     static uint32_t unsignedAt(const VyrnVertexArray* array, uint32_t index);
     /// A stored weight, 65535 meaning 1.
     static float weightAt(const VyrnVertexArray* array, uint32_t index);

@@ -167,11 +167,12 @@ void VyrnJointCluster::forEachRun(const Entry& entry, const Positions& positions
     if (positions.isEmpty()) {
         return;
     }
-    // The arrays may have been written since addNode: a run ends at the last index, and one that
-    // names a vertex beyond the mesh is left out.
-    const uint32_t indexCount = entry.vertexIndices->getVertexCount();
+    // The arrays may have been written, or have given their values to a buffer object, since
+    // addNode: a run ends at the last index held, and one that names a vertex beyond the mesh is
+    // left out.
+    const uint32_t indexCount = Positions::heldValues(entry.vertexIndices);
     uint32_t k = 0;
-    for (uint32_t j = 0; j < entry.counts->getVertexCount() && k < indexCount; ++j) {
+    for (uint32_t j = 0; j < Positions::heldValues(entry.counts) && k < indexCount; ++j) {
         const uint32_t end = std::min(k + Positions::unsignedAt(entry.counts, j), indexCount);
         bool inside = k < end;
         for (uint32_t i = k; i < end; ++i) {

@@ -25,6 +25,13 @@ namespace {
 constexpr uint32_t kMatrixFloats = VyrnTransform::kElementCount;
 constexpr uint32_t kLastM3GVertex = 65535;
 
+/// Whether the influence array holds the vertex's four values in memory, as floats when asked.
+bool holdsVertex(const VyrnVertexArray* array, uint32_t vertex, bool floats) {
+    return array && array->getData() && vertex < array->getVertexCount() &&
+           array->getComponentCount() == VyrnVertexBuffer::kBonesPerSlot &&
+           (!floats || array->getComponentType() == VyrnVertexArray::kFloat);
+}
+
 /// P x (p, 1), rows 0 to 2.
 void applyPalette(const float* m, const float* p, float weight, float* out) {
     for (int row = 0; row < 3; ++row) {
@@ -246,7 +253,8 @@ void VyrnSkinnedMesh::skinPoint(uint32_t vertex, const float* point, float* out)
     for (uint32_t set = 0; set < kInfluenceSets; ++set) {
         const VyrnVertexArray* indexArray = vertices->getBoneIndices(set);
         const VyrnVertexArray* weightArray = vertices->getBoneWeights(set);
-        if (!indexArray || !weightArray) {
+        // A set whose values went to a buffer object, or that was made shorter, has none here.
+        if (!holdsVertex(indexArray, vertex, false) || !holdsVertex(weightArray, vertex, true)) {
             continue;
         }
         const float* weights = weightArray->getDataAs<float>() + 4 * size_t{vertex};

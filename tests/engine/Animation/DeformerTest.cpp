@@ -341,6 +341,12 @@ TEST_F(DeformerTest, IndicesWrittenAfterLoadingAreCheckedWhenDeforming) {
         mRoot->update(0);
         EXPECT_EQ(deformed(1), first) << kind;
         EXPECT_EQ(deformed(2), second) << kind;
+        // Nor does an array whose values went to a buffer object, leaving none in memory.
+        static_cast<VyrnVertexArray*>(mObjects[indices])->setBufferObject(0x7FFF);
+        ASSERT_EQ(static_cast<VyrnVertexArray*>(mObjects[indices])->getData(), nullptr);
+        mRoot->update(0);
+        EXPECT_EQ(deformed(1), first) << kind;
+        EXPECT_EQ(deformed(2), second) << kind;
         delete std::exchange(mRoot, nullptr);
         deleteObjects(mObjects);
     }

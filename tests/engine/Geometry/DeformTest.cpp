@@ -187,6 +187,13 @@ TEST_F(DeformTest, ABoneMayGoBeforeItsSkinnedMeshAndAfterIt) {
     mesh->update_skin();
     EXPECT_THAT(data<float>(mesh->getDeformedVertexBuffer()->getPositions()),
                 Pointwise(FloatNear(1e-5f), std::vector<float>{2, 2, 0}));
+    // Influences whose values went to a buffer object, leaving none in memory, move nothing.
+    VyrnVertexArray* weights = mesh->getVertexBuffer()->getBoneWeights(0);
+    weights->setBufferObject(0x7FFF);
+    ASSERT_EQ(weights->getData(), nullptr);
+    mesh->update_skin();
+    EXPECT_THAT(data<float>(mesh->getDeformedVertexBuffer()->getPositions()),
+                Pointwise(FloatNear(1e-5f), std::vector<float>{0, 0, 0}));
     // The bone that stays is not told of the mesh that went.
     delete mesh;
 }
