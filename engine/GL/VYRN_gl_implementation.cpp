@@ -61,6 +61,10 @@ VYRN_gl_implementation::VYRN_gl_implementation(const char* name, uint32_t capabi
 }
 
 void VYRN_gl_implementation::ViewportImpl(int32_t x, int32_t y, int32_t width, int32_t height) {
+    // GL refuses a negative size and keeps its viewport; so does the copy, which is replayed.
+    if (width < 0 || height < 0) {
+        return;
+    }
     mViewport = {x, y, width, height};
     glViewport(x, y, width, height);
 }

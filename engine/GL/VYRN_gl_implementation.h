@@ -38,7 +38,7 @@ public:
     uint32_t getCapabilities() const { return mCapabilities; }
     bool isProgrammable() const { return (mCapabilities & kProgrammable) != 0; }
 
-    /// Sets the GL viewport and remembers it.
+    /// Sets the GL viewport and remembers it; a negative size, which GL refuses, changes neither.
     void ViewportImpl(int32_t x, int32_t y, int32_t width, int32_t height);
     const VyrnViewport& getViewport() const { return mViewport; }
 

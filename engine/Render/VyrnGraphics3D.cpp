@@ -6,6 +6,7 @@
 
 #include "Appearance/VyrnAppearance.h"
 #include "Core/VyrnError.h"
+#include "Core/VyrnNumeric.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnIndexBuffer.h"
 #include "Image/VyrnImage2D.h"
@@ -22,6 +23,11 @@
 #include "Shader/VyrnVertexShader.h"
 
 namespace {
+
+/// Viewport coordinates come from the host at any size; their sums stop at the integer's limits.
+int32_t saturatingSum(int64_t first, int64_t second) {
+    return saturate(static_cast<double>(first + second));
+}
 
 constexpr int32_t kDeviceWidth = 240;
 constexpr int32_t kDeviceHeight = 320;
@@ -281,21 +287,22 @@ void VyrnGraphics3D::setViewport(int32_t x, int32_t y, uint32_t width, uint32_t 
     setProperty(kPropViewportY, y);
     setProperty(kPropViewportWidth, w);
     setProperty(kPropViewportHeight, h);
-    setProperty(kPropViewportRight, x + w);
-    setProperty(kPropViewportBottom, y + h);
+    setProperty(kPropViewportRight, saturatingSum(x, w));
+    setProperty(kPropViewportBottom, saturatingSum(y, h));
     setProperty(kPropDeviceViewportWidth, w);
     setProperty(kPropDeviceViewportHeight, h);
-    setProperty(kPropDeviceViewportX, x - getProperty(kPropTargetX));
-    setProperty(kPropDeviceViewportY, y - getProperty(kPropTargetY));
+    setProperty(kPropDeviceViewportX, saturatingSum(x, -int64_t{getProperty(kPropTargetX)}));
+    setProperty(kPropDeviceViewportY, saturatingSum(y, -int64_t{getProperty(kPropTargetY)}));
     if (getGfxImpl() == kGfxSoftware) {
         setProperty(kPropDeviceViewportX, x);
         setProperty(kPropDeviceViewportY, y);
     } else {
         setProperty(kPropDeviceViewportY,
-                    getProperty(kPropDeviceHeight) - h - getProperty(kPropDeviceViewportY));
+                    saturatingSum(int64_t{getProperty(kPropDeviceHeight)} - h,
+                                  -int64_t{getProperty(kPropDeviceViewportY)}));
     }
-    setProperty(kPropDeviceViewportRight, getProperty(kPropViewportX) + w);
-    setProperty(kPropDeviceViewportTop, getProperty(kPropViewportY) + h);
+    setProperty(kPropDeviceViewportRight, saturatingSum(getProperty(kPropViewportX), w));
+    setProperty(kPropDeviceViewportTop, saturatingSum(getProperty(kPropViewportY), h));
     applyDeviceViewport();
 }
 

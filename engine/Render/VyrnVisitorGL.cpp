@@ -13,6 +13,7 @@
 #include "Appearance/VyrnPolygonMode.h"
 #include "Core/VyrnError.h"
 #include "Core/VyrnLog.h"
+#include "Core/VyrnNumeric.h"
 #include "Effects/VyrnObject2D.h"
 #include "Effects/VyrnSprite2D.h"
 #include "Effects/VyrnSprite3D.h"
@@ -112,21 +113,24 @@ struct CropAxis {
 /// crop would be; `fromEnd` counts the offset from the far end, as GL counts rows from the bottom.
 CropAxis cropAxis(bool border, bool fromEnd, int32_t start, int32_t span, int32_t imageSide,
                   int32_t textureSide, int32_t viewport) {
+    // In 64 bits, where an offset plus a size of the crop, or either times the viewport, fits.
+    const int64_t end = int64_t{start} + span;
     const float side = static_cast<float>(std::max(textureSide, 1));
-    CropAxis axis = {0, viewport, static_cast<float>(start) / side,
-                     static_cast<float>(start + span) / side};
+    CropAxis axis = {0, viewport, static_cast<float>(start) / side, static_cast<float>(end) / side};
     if (!border) {
         return axis;
     }
     axis.first = static_cast<float>(std::max(start, 0)) / side;
-    axis.last = static_cast<float>(std::min(start + span, imageSide)) / side;
+    axis.last = static_cast<float>(std::min<int64_t>(end, imageSide)) / side;
     if (span <= 0) {
         return axis;
     }
-    const int32_t visible = std::max(std::min(span, imageSide) - std::max(start, 0), 0);
-    const int32_t before = std::max(-start, 0);
-    axis.offset = (fromEnd ? span - visible - before : before) * viewport / span;
-    axis.length = visible * viewport / span;
+    const int64_t visible =
+        std::max<int64_t>(std::min<int64_t>(end, imageSide) - std::max(start, 0), 0);
+    const int64_t before = std::clamp<int64_t>(-int64_t{start}, 0, span);
+    const int64_t offset = fromEnd ? span - visible - before : before;
+    axis.offset = static_cast<int32_t>(offset * viewport / span);
+    axis.length = static_cast<int32_t>(visible * viewport / span);
     return axis;
 }
 
@@ -932,9 +936,11 @@ void VyrnVisitorGL::drawBackgroundImage(VyrnBackground& background) {
     const VyrnGraphics3D& context = *getGraphics();
     const int32_t viewportY = context.getProperty(kPropViewportY);
     const int32_t viewportHeight = context.getProperty(kPropViewportHeight);
-    const int32_t bottom = getGfxImpl() == kGfxSoftware ? viewportY
-                                                        : context.getProperty(kPropDeviceHeight) -
-                                                              viewportY - viewportHeight;
+    const int32_t bottom =
+        getGfxImpl() == kGfxSoftware
+            ? viewportY
+            : saturate(static_cast<double>(context.getProperty(kPropDeviceHeight)) - viewportY -
+                       viewportHeight);
     const VyrnImage2D* drawn = background.getDrawnImage();
     const VyrnImage2D* image = background.getImage() ? background.getImage() : drawn;
     const VyrnCrop& crop = background.getCrop();
@@ -944,8 +950,9 @@ void VyrnVisitorGL::drawBackgroundImage(VyrnBackground& background) {
     const CropAxis down =
         cropAxis(background.getImageModeY() == VyrnBackground::kBorder, true, crop.y, crop.height,
                  image->getHeight(), drawn->getHeight(), viewportHeight);
-    const int32_t x = context.getProperty(kPropViewportX) + across.offset;
-    const int32_t y = bottom + down.offset;
+    const int32_t x =
+        saturate(static_cast<double>(context.getProperty(kPropViewportX)) + across.offset);
+    const int32_t y = saturate(static_cast<double>(bottom) + down.offset);
     const float cropped[] = {across.first, down.last,  across.last, down.last,
                              across.first, down.first, across.last, down.first};
     if (pGL_impl->glDrawTexiOES) {

@@ -79,8 +79,9 @@ void VyrnBackground::setCrop(int32_t x, int32_t y, uint32_t width, uint32_t heig
     // In single precision, as the scale factors are: 50 x 1.28 must give 64, not 63.
     mCrop.x = saturate(static_cast<float>(x) * mScaleX);
     mCrop.y = saturate(static_cast<float>(y) * mScaleY);
-    mCrop.width = static_cast<int32_t>(saturate<uint32_t>(static_cast<float>(width) * mScaleX));
-    mCrop.height = static_cast<int32_t>(saturate<uint32_t>(static_cast<float>(height) * mScaleY));
+    // A size beyond the signed range stops at its end, where it would wrap round to negative.
+    mCrop.width = saturate(static_cast<float>(width) * mScaleX);
+    mCrop.height = saturate(static_cast<float>(height) * mScaleY);
     mFloatCrop = {static_cast<float>(mCrop.x), static_cast<float>(mCrop.y),
                   static_cast<float>(static_cast<uint32_t>(mCrop.width)),
                   static_cast<float>(static_cast<uint32_t>(mCrop.height))};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "RenderGL.h"
 
@@ -299,6 +301,76 @@ TEST_F(EmulationGLTest, ABorderedBackgroundImageFillsOnlyItsPartOfTheCrop) {
     EXPECT_TRUE(isNear(pixelAt(16, 32), {0, 0, 255, 255}));
     EXPECT_TRUE(isNear(pixelAt(40, 32), {255, 0, 0, 255}));
     EXPECT_TRUE(isNear(pixelAt(56, 32), {0, 255, 0, 255}));
+}
+
+// A bordered crop shows the part of the image that it covers, over the part of the view that the
+// whole crop would give it; offsets and sizes at the ends of their range show nothing of an image
+// they do not reach, and leave GL nothing to refuse.
+TEST_F(EmulationGLTest, ABorderedCropFillsTheViewByWhatItCoversOfTheImage) {
+    setUpRenderer();
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t left = i % 4 < 2 ? 255 : 0;
+        pixels.insert(pixels.end(), {left, static_cast<uint8_t>(255 - left), 0});
+    }
+    VyrnImage2D image(VyrnImage2D::kRGB, 4, 4, pixels.data());
+    constexpr Pixel kClear = {0, 0, 255, 255};
+    constexpr Pixel kRed = {255, 0, 0, 255};
+    constexpr Pixel kGreen = {0, 255, 0, 255};
+    const struct {
+        int32_t x, y, width, height;
+        Pixel left, right;
+    } cases[] = {
+        // Wholly inside: columns 1 and 2, over the whole view.
+        {1, 1, 2, 2, kRed, kGreen},
+        {-1000000000, 0, 4, 4, kClear, kClear},
+        {0, 0, 2000000000, 2000000000, kClear, kClear},
+        {2000000000, 0, 2000000000, 4, kClear, kClear},
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, kClear, kClear},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kClear, kClear},
+    };
+    for (const auto& c : cases) {
+        VyrnBackground background;
+        background.setColor(0xFF0000FF);
+        background.setColorClearEnable(true);
+        background.setImage(&image);
+        background.setImageMode(VyrnBackground::kBorder, VyrnBackground::kBorder);
+        background.setCrop(c.x, c.y, c.width, c.height);
+        VyrnGraphics3D::Instance()->getVisitor()->drawBackground(&background);
+        EXPECT_EQ(takeError(), 0) << c.x << " " << c.width;
+        EXPECT_EQ(glError(), GL_NO_ERROR) << c.x << " " << c.width;
+        for (const int y : {1, 32, 62}) {
+            EXPECT_TRUE(isNear(pixelAt(1, y), c.left)) << c.x << " " << c.width << " " << y;
+            EXPECT_TRUE(isNear(pixelAt(62, y), c.right)) << c.x << " " << c.width << " " << y;
+        }
+    }
+}
+
+// GL keeps its viewport when it refuses one, and so must what the engine replays of it: a
+// background drawn afterwards leaves no error behind.
+TEST_F(EmulationGLTest, AViewportThatGLRefusesIsNotKept) {
+    setUpRenderer();
+    VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+    const uint8_t white[3] = {255, 255, 255};
+    VyrnImage2D image(VyrnImage2D::kRGB, 1, 1, white);
+    VyrnBackground background;
+    background.setImage(&image);
+    const std::function<void()> refused[] = {
+        [&] { graphics->setViewport(0, 0, 0x80000000u, 0x80000000u); },
+        [&] { graphics->setDeviceDimensions(-1, -1); },
+        [&] { graphics->setViewport(10, 10, 0x7FFFFFFF, 0x7FFFFFFF); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        graphics->setDeviceDimensions(kSide, kSide);
+        graphics->setViewport(0, 0, kSide, kSide);
+        refused[i]();
+        EXPECT_EQ(glError(), GL_NO_ERROR) << i;
+        const VyrnViewport& kept = pGL_impl->getViewport();
+        EXPECT_GE(kept.width, 0) << i;
+        EXPECT_GE(kept.height, 0) << i;
+        graphics->getVisitor()->drawBackground(&background);
+        EXPECT_EQ(glError(), GL_NO_ERROR) << i;
+    }
 }
 
 } // namespace
