@@ -124,12 +124,12 @@ void WireGlobeSphere::StripToLines() {
 
 void WireGlobeSphere::generateSphereArrays(float r, int n, int m, int a, int b, Color line,
                                            Color highlight) {
-    const float c = n != 0 ? kTwoPi / static_cast<float>(-n) : kTwoPi;
-    const float d = m != 0 ? kTwoPi / static_cast<float>(2 * m) : kTwoPi;
+    const float c = n != 0 ? kTwoPi / -static_cast<float>(n) : kTwoPi;
+    const float d = m != 0 ? kTwoPi / (2.0f * static_cast<float>(m)) : kTwoPi;
     const int equator = m / 2;
 
     // The parallels thin out towards the south pole, as the globe's texture does.
-    int g = a;
+    int64_t g = a;
     for (int k = 0; g < m && a > 0; ++k) {
         const float theta = d * static_cast<float>(g);
         const float z = r * std::cos(theta);
@@ -138,7 +138,7 @@ void WireGlobeSphere::generateSphereArrays(float r, int n, int m, int a, int b, 
         if (onEquator) {
             addWork(rr, 0.0f, z, line);
         }
-        for (int j = 0; j <= n; ++j) {
+        for (int64_t j = 0; j <= n; ++j) {
             const float angle = c * static_cast<float>(j);
             addWork(rr * std::cos(angle), rr * std::sin(angle), z, onEquator ? highlight : line);
         }
@@ -164,7 +164,7 @@ void WireGlobeSphere::generateSphereArrays(float r, int n, int m, int a, int b, 
         const Color color = h == b ? highlight : line;
         const float cosine = std::cos(c * static_cast<float>(h));
         const float sine = std::sin(c * static_cast<float>(h));
-        for (int j = 0; j <= 2 * m; ++j) {
+        for (int64_t j = 0; j <= 2 * int64_t{m}; ++j) {
             const float angle = d * static_cast<float>(j);
             mMeridians.positions.insert(
                 mMeridians.positions.end(),

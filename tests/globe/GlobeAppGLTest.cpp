@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -352,6 +353,18 @@ TEST(WireGlobeSphere, ElevenParallelsAndTwelveGreatCircles) {
             std::sqrt(positions[i] * positions[i] + positions[i + 1] * positions[i + 1] +
                       positions[i + 2] * positions[i + 2]);
         ASSERT_NEAR(length, 6.785f, 1e-4f);
+    }
+}
+
+TEST(WireGlobeSphere, FewerThan24SegmentsDrawNoRingsAndHugeCountsAreBuiltSafely) {
+    const WireGlobeSphere few(1, 23, 300, {1, 1, 1, 1}, {1, 0, 0, 1});
+    EXPECT_EQ(few.parallels().count(), 0);
+    // One great circle: the meridian step of 25 passes the 11 of a half turn at once.
+    EXPECT_EQ(few.meridians().count(), 601);
+    for (const int latitudes : {0x40000000, INT32_MAX, INT32_MIN}) {
+        const WireGlobeSphere huge(1, 1, latitudes, {1, 1, 1, 1}, {1, 0, 0, 1});
+        EXPECT_EQ(huge.parallels().count(), 0) << latitudes;
+        EXPECT_EQ(huge.meridians().count(), 0) << latitudes;
     }
 }
 
