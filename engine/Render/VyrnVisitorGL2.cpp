@@ -34,6 +34,65 @@ constexpr int32_t kMaxSamplerUnits = 8;
 
 GLint programBeforeYCrCb = 0;
 
+/// The GL types that glUniform takes a value of the variable's type for: the float and integer
+/// calls also set booleans, and the single integer call samplers.
+bool takesValuesOf(VyrnShaderVariable::Type type, GLenum declared) {
+    using V = VyrnShaderVariable;
+    switch (type) {
+        case V::kFloat: return declared == GL_FLOAT || declared == GL_BOOL;
+        case V::kBool:
+        case V::kInt:
+        case V::kSampler2D:
+        case V::kSamplerCube:
+            return declared == GL_INT || declared == GL_BOOL || declared == GL_SAMPLER_2D ||
+                   declared == GL_SAMPLER_CUBE;
+        case V::kVec2: return declared == GL_FLOAT_VEC2 || declared == GL_BOOL_VEC2;
+        case V::kVec3: return declared == GL_FLOAT_VEC3 || declared == GL_BOOL_VEC3;
+        case V::kMat3x4:
+        case V::kVec4: return declared == GL_FLOAT_VEC4 || declared == GL_BOOL_VEC4;
+        case V::kBVec2:
+        case V::kIVec2: return declared == GL_INT_VEC2 || declared == GL_BOOL_VEC2;
+        case V::kBVec3:
+        case V::kIVec3: return declared == GL_INT_VEC3 || declared == GL_BOOL_VEC3;
+        case V::kBVec4:
+        case V::kIVec4: return declared == GL_INT_VEC4 || declared == GL_BOOL_VEC4;
+        case V::kMat2: return declared == GL_FLOAT_MAT2;
+        case V::kMat3: return declared == GL_FLOAT_MAT3;
+        case V::kMat4: return declared == GL_FLOAT_MAT4;
+        default: return false;
+    }
+}
+
+/// The length of a uniform's name without the "[0]" that GL adds to the names of arrays.
+size_t baseLength(const char* name) {
+    const size_t length = std::strlen(name);
+    constexpr size_t kFirst = sizeof "[0]" - 1;
+    return length >= kFirst && std::strcmp(name + length - kFirst, "[0]") == 0 ? length - kFirst
+                                                                               : length;
+}
+
+/// Whether the linked program's declaration of the uniform takes `count` elements of `type`.
+/// GL refuses a value of another type, and several for a uniform that is not an array, with
+/// GL_INVALID_OPERATION; a name that is not found among the active uniforms, as a member of a
+/// structure, is left to GL.
+bool matchesDeclaration(GLuint program, const char* name, VyrnShaderVariable::Type type,
+                        GLsizei count) {
+    GLint active = 0;
+    pGL_impl->glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
+    const size_t wanted = baseLength(name);
+    for (GLint i = 0; i < active; ++i) {
+        char declaredName[128] = {};
+        GLint size = 0;
+        GLenum declared = 0;
+        pGL_impl->glGetActiveUniform(program, static_cast<GLuint>(i), sizeof declaredName, nullptr,
+                                     &size, &declared, declaredName);
+        if (baseLength(declaredName) == wanted && std::strncmp(declaredName, name, wanted) == 0) {
+            return takesValuesOf(type, declared) && (count <= 1 || size > 1);
+        }
+    }
+    return true;
+}
+
 GLenum componentType(uint32_t type) {
     switch (type) {
         case 0: return GL_UNSIGNED_BYTE;
@@ -367,6 +426,15 @@ void VyrnVisitorGL2::setUniformValue(VyrnShaderProgram* program, VyrnShaderVaria
     const bool sampler = variable->getType() == VyrnShaderVariable::kSampler2D ||
                          variable->getType() == VyrnShaderVariable::kSamplerCube;
     if (!value && !sampler) {
+        return;
+    }
+    const int32_t samplers =
+        variable->getCount() < 2 ? 1 : std::min(variable->getCount(), mTextureUnitLimit);
+    const GLsizei elements = sampler                                              ? samplers
+                             : variable->getType() == VyrnShaderVariable::kMat3x4 ? 3 * n
+                                                                                  : n;
+    if (!matchesDeclaration(static_cast<GLuint>(program->getProgramID()), variable->getName(),
+                            variable->getType(), elements)) {
         return;
     }
     switch (variable->getType()) {

@@ -332,4 +332,48 @@ TEST_F(ShaderDrawGLTest, ASamplerWithoutATextureLeavesTheOtherTypesUnitAlone) {
     }
 }
 
+// A uniform value whose type or count differs from the shader's declaration is left out, as GL
+// would refuse it and report that after the frame; the values that fit still reach the shader.
+TEST_F(ShaderDrawGLTest, AUniformThatDiffersFromItsDeclarationIsLeftOut) {
+    ModelFile model;
+    const RecordIndex appearance = model.add(addShaders(
+        model,
+        "uniform mat4 u_modelViewProjection;\nattribute vec4 a_position;\n"
+        "void main() { gl_Position = u_modelViewProjection * a_position; }\n",
+        "precision mediump float;\nuniform vec4 u_color;\nuniform vec4 u_tint;\n"
+        "uniform int u_flag;\nuniform float u_single;\nuniform float u_three[3];\n"
+        "void main() {\n"
+        "    gl_FragColor = u_color + u_tint + vec4(float(u_flag) + u_single + u_three[2]);\n"
+        "}\n",
+        {}));
+    VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
+    ASSERT_NE(world, nullptr);
+    VyrnShaderUniforms* uniforms = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object->getType() == Object3DType::kShaderUniforms) {
+            uniforms = static_cast<VyrnShaderUniforms*>(object);
+        }
+    }
+    ASSERT_NE(uniforms, nullptr);
+    uniforms->setUniformValue(uniforms->addUniform("u_color", VyrnShaderVariable::kVec4, 0), 1.0f,
+                              0.0f, 0.0f, 1.0f);
+    // A float against a vec4, a vec4 against an int, an array of three against one value.
+    uniforms->setUniformValue(uniforms->addUniform("u_tint", VyrnShaderVariable::kFloat, 0), 1.0f);
+    uniforms->setUniformValue(uniforms->addUniform("u_flag", VyrnShaderVariable::kVec4, 0), 1.0f,
+                              1.0f, 1.0f, 1.0f);
+    const float three[3] = {1, 1, 1};
+    uniforms->setUniformValueArray(uniforms->addUniform("u_single", VyrnShaderVariable::kFloat, 3),
+                                   three, 3);
+    // An array given whole is what GL takes.
+    const float last[3] = {0, 0, 0};
+    uniforms->setUniformValueArray(uniforms->addUniform("u_three", VyrnShaderVariable::kFloat, 3),
+                                   last, 3);
+    setUpRenderer();
+
+    VyrnGraphics3D::Instance()->render(world);
+    EXPECT_EQ(takeError(), 0);
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+    EXPECT_TRUE(isNear(pixelAt(32, 32), kRed));
+}
+
 } // namespace
