@@ -200,6 +200,9 @@ int32_t VyrnObject3D::applyAnimation(int32_t worldTime) {
 bool VyrnObject3D::applyTracks(int32_t property, const TrackList& tracks, int32_t worldTime,
                                int32_t& validity) {
     const VyrnAnimationTrack* first = tracks[0];
+    if (isFaulty(first->getKeyframeSequence())) {
+        return vyrnFail(kErrInvalidSequence);
+    }
     const uint32_t count = std::min(first->getNumAnimatedComponents(), kMaxAnimatedComponents);
     float sum[kMaxAnimatedComponents];
     float sample[kMaxAnimatedComponents];
@@ -211,11 +214,7 @@ bool VyrnObject3D::applyTracks(int32_t property, const TrackList& tracks, int32_
         int32_t trackValidity = 0;
         // A track may have fewer components than the first, as with uniform and per-axis scales.
         std::fill_n(sample, count, 0.0f);
-        const bool contributes = track->getContribution(worldTime, sample, weight, trackValidity);
-        if ((contributes || track == first) && isFaulty(track->getKeyframeSequence())) {
-            return vyrnFail(kErrInvalidSequence);
-        }
-        if (!contributes) {
+        if (!track->getContribution(worldTime, sample, weight, trackValidity)) {
             continue;
         }
         weightSum += weight;

@@ -118,17 +118,25 @@ TEST_F(Object3DTest, WeightedTracksAreSummedAndAppliedAfterEachOne) {
     EXPECT_TRUE(object.calls.empty());
 }
 
-TEST_F(Object3DTest, AnInvalidSequenceStopsTheAnimation) {
-    Recorder object;
-    VyrnAnimationTrack* faulty = track(kAnimIntensity, 1, 1);
-    // Sampled, but a sequence without duration is not valid.
-    const_cast<VyrnKeyframeSequence*>(faulty->getKeyframeSequence())->setDuration(0);
-    object.addAnimationTrack(track(kAnimAlpha, 0.5f, 1));
-    object.addAnimationTrack(track(kAnimIntensity, 1, 1));
-    object.addAnimationTrack(faulty);
-    EXPECT_EQ(object.applyAnimation(0), 0);
-    EXPECT_EQ(takeError(), kErrInvalidSequence);
-    EXPECT_EQ(object.calls.size(), 2U);
+TEST_F(Object3DTest, TheFirstTracksInvalidSequenceStopsTheAnimation) {
+    // The sequence of the first track of a property is tested; a later one is sampled as it is.
+    for (const bool faultyFirst : {true, false}) {
+        Recorder object;
+        VyrnAnimationTrack* faulty = track(kAnimIntensity, 1, 1);
+        // Sampled, but a sequence without duration is not valid.
+        const_cast<VyrnKeyframeSequence*>(faulty->getKeyframeSequence())->setDuration(0);
+        object.addAnimationTrack(track(kAnimAlpha, 0.5f, 1));
+        if (faultyFirst) {
+            object.addAnimationTrack(faulty);
+            object.addAnimationTrack(track(kAnimIntensity, 1, 1));
+        } else {
+            object.addAnimationTrack(track(kAnimIntensity, 1, 1));
+            object.addAnimationTrack(faulty);
+        }
+        EXPECT_EQ(object.applyAnimation(0) == 0, faultyFirst);
+        EXPECT_EQ(takeError(), faultyFirst ? kErrInvalidSequence : kErrNone);
+        EXPECT_EQ(object.calls.size(), faultyFirst ? 1U : 3U);
+    }
 }
 
 TEST_F(Object3DTest, PlayedOutTracksAreRemovedUnlessTheyLoop) {
