@@ -437,7 +437,8 @@ void VyrnShaderUniforms::bindUniformValueArray(int32_t index, VyrnObject3D* cons
         record->mode = kUpdateNever;
         return;
     }
-    record->mode = sources[0] ? getBinding(sources[0], code) : kUpdateNever;
+    // The time is the one quantity that needs no source.
+    record->mode = sources[0] || code == kBindTime ? getBinding(sources[0], code) : kUpdateNever;
 }
 
 void VyrnShaderUniforms::bindNodes(int32_t index, VyrnBindCode code, VyrnNode* const* from,

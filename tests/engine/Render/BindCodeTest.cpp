@@ -175,6 +175,8 @@ TEST_F(BindCodeTest, EveryCodeGivesTheValueWorkedOutByHand) {
          kBindNormalMatrix,
          {0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f}},
         {"time", V::kFloat, mMesh, kBindTime, {2.5f}},
+        // The time needs no source, and is still computed at every draw.
+        {"time without a source", V::kFloat, nullptr, kBindTime, {2.5f}},
     };
     for (const Case& each : cases) {
         expectValues(value(each.type, 0, each.source, each.code), each.expected, each.what);
