@@ -13,16 +13,12 @@ Result glUnsupportedFunc_2_0(Arguments...) {
     return Result();
 }
 
-/// Without a program GL would only record an error; the built-in program also needs the state and
-/// the arrays that were meant for it.
-bool beginDraw() {
-    if (currentShaderProgram == 0) {
-        return false;
-    }
+/// The built-in program needs the state and the arrays that were meant for it. The draw itself is
+/// always made: a program made current by other means is not seen here.
+void beginDraw() {
     glLoadShaderParams_2_0();
     addNoiseEffect();
     bindClientArrays();
-    return true;
 }
 
 void glActiveTexture_2_0(GLenum unit) {
@@ -38,17 +34,15 @@ void glClear_2_0(GLbitfield mask) {
 }
 
 void glDrawArrays_2_0(GLenum mode, GLint first, GLsizei count) {
-    if (beginDraw()) {
-        ::glDrawArrays(mode, first, count);
-        releaseClientArrays();
-    }
+    beginDraw();
+    ::glDrawArrays(mode, first, count);
+    releaseClientArrays();
 }
 
 void glDrawElements_2_0(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    if (beginDraw()) {
-        ::glDrawElements(mode, count, type, indices);
-        releaseClientArrays();
-    }
+    beginDraw();
+    ::glDrawElements(mode, count, type, indices);
+    releaseClientArrays();
 }
 
 void glEnable_2_0(GLenum capability) {

@@ -155,4 +155,42 @@ TEST_F(BackEndGLTest, TheNoiseTimeRunsATenthOfTheClockAndStartsAgainAfter120) {
     delete vertex;
 }
 
+// The table makes every draw, whatever program it saw made current last: one made current by
+// other means, as here by hand, is not seen by its bookkeeping.
+TEST_F(BackEndGLTest, EveryDrawReachesGLWhateverProgramTheTableSaw) {
+    setUpRenderer();
+    constexpr char kRed[] =
+        "precision mediump float;\nvoid main() { gl_FragColor = vec4(1, 0, 0, 1); }\n";
+    auto* vertex = new VyrnVertexShader(kNoiseVertex, nullptr, sizeof kNoiseVertex, 0);
+    auto* fragment = new VyrnFragmentShader(kRed, nullptr, sizeof kRed, 0);
+    auto* program = new VyrnShaderProgram(vertex, fragment);
+    const GLuint name = static_cast<GLuint>(program->getProgramID());
+    ASSERT_GT(name, 0u);
+    pGL_impl->setRenderingMode(kRenderingProgrammable);
+    pGL_impl->glUseProgram(name);
+    currentShaderProgram = 0;
+    const GLint position = pGL_impl->glGetAttribLocation(name, "a_position");
+    ASSERT_GE(position, 0);
+    static const float kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    static const uint16_t kIndices[] = {0, 1, 2, 3};
+    pGL_impl->glVertexAttribPointer(static_cast<GLuint>(position), 2, GL_FLOAT, GL_FALSE, 0, kQuad);
+    pGL_impl->glEnableVertexAttribArray(static_cast<GLuint>(position));
+    for (const bool indexed : {false, true}) {
+        pGL_impl->glClearColor(0, 0, 0, 1);
+        pGL_impl->glClear(GL_COLOR_BUFFER_BIT);
+        if (indexed) {
+            pGL_impl->glDrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, kIndices);
+        } else {
+            pGL_impl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        EXPECT_TRUE(isNear(pixelAt(kSide / 2, kSide / 2), {255, 0, 0, 255})) << indexed;
+    }
+    EXPECT_EQ(glError(), GL_NO_ERROR);
+
+    pGL_impl->glDisableVertexAttribArray(static_cast<GLuint>(position));
+    delete program;
+    delete fragment;
+    delete vertex;
+}
+
 } // namespace
