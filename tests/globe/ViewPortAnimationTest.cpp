@@ -79,6 +79,22 @@ TEST(ViewPortAnimation, AStartToTheSameRectangleFinishesAtTheFirstTick) {
     dorv_InterpolatorFactory::ReleaseInstance();
 }
 
+// Kept from before: an animation of no duration is over at its first tick, at its target.
+TEST(ViewPortAnimation, AnAnimationOfNoDurationFinishesAtTheFirstTick) {
+    SteppedClock::reset();
+    DorvAppViewPortAnimation animation;
+    animation.SetInitialViewport(0, 0, 100, 50);
+    animation.Start({10, 20, 300, 400}, 0, kAppAcceleration);
+    animation.Tick();
+    EXPECT_TRUE(animation.IsFinished());
+    const vexo_Rect current = animation.GetCurrentViewport();
+    EXPECT_EQ(current.x, 10);
+    EXPECT_EQ(current.y, 20);
+    EXPECT_EQ(current.width, 300);
+    EXPECT_EQ(current.height, 400);
+    dorv_InterpolatorFactory::ReleaseInstance();
+}
+
 TEST(ViewPortAnimation, MovesOnlyWhatChangesAndStopsWhenTheDisplayChanges) {
     SteppedClock::reset();
     DorvAppViewPortAnimation animation;

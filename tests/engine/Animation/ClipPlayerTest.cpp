@@ -253,6 +253,19 @@ TEST_F(ClipPlayerTest, PauseAndResume) {
     EXPECT_NEAR(poseAt(9300).x, 9, 1e-4);
 }
 
+// Kept from before: a second pause would store the paused speed of 0, and a resume without a
+// pause the empty pause, each of which would freeze the clip; both change nothing.
+TEST_F(ClipPlayerTest, ASecondPauseOrAResumeWithoutAPauseChangesNothing) {
+    ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
+    mPlayer.resumeCurrentAnimation(100);
+    EXPECT_NEAR(poseAt(300).x, 3, 1e-4);
+    mPlayer.pauseCurrentAnimation(400);
+    mPlayer.pauseCurrentAnimation(700);
+    EXPECT_NEAR(poseAt(900).x, 4, 1e-4);
+    mPlayer.resumeCurrentAnimation(2000);
+    EXPECT_NEAR(poseAt(2100).x, 5, 1e-4);
+}
+
 TEST_F(ClipPlayerTest, PlayClipRunsBackwards) {
     ASSERT_TRUE(mPlayer.playAnimation(0, "x.clp"));
     mPlayer.playClip(3000, 500, 100);
