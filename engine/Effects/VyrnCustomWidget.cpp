@@ -5,6 +5,7 @@
 
 #include "Core/VyrnBuffer.h"
 #include "Core/VyrnLog.h"
+#include "Core/VyrnNumeric.h"
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
 #include "Render/VyrnVisitor.h"
@@ -38,6 +39,7 @@ void VyrnCustomWidget::removeWidgets() {
         delete widget;
     }
     mWidgets.reset();
+    mPlaces.reset();
     mWidgetsInUse = 0;
     for (VyrnImage2D* tile : mTiles) {
         delete tile;
@@ -77,11 +79,11 @@ void VyrnCustomWidget::draw(VyrnVisitor* visitor, int32_t x, int32_t y) {
     if (!mLoaded || mDirty != 0) {
         load();
     }
-    for (VyrnWidget* widget : mWidgets) {
-        widget->translate(x - mRectangle.x, y - mRectangle.y);
-    }
     mRectangle.x = x;
     mRectangle.y = y;
+    for (uint32_t i = 0; i < mWidgets.size(); ++i) {
+        mWidgets[i]->setRectangle(placed(mPlaces[i]));
+    }
     for (VyrnWidget* widget : mWidgets) {
         if (visitor) {
             visitor->drawWidget(widget);
@@ -164,6 +166,9 @@ void VyrnCustomWidget::load() {
             widget->setTextureCoord(mCrop.x, mCrop.y, mCrop.width, mCrop.height);
         }
     }
+    if (mSingleWidget && (mDirty & kRectangleDirty) && !mPlaces.empty()) {
+        mPlaces[0] = {0, 0, mRectangle.z, mRectangle.width, mRectangle.height};
+    }
     mLoaded = true;
     mDirty = 0;
 }
@@ -184,6 +189,7 @@ void VyrnCustomWidget::rebuild() {
     while (mWidgets.size() > mWidgetsInUse) {
         delete mWidgets.back();
         mWidgets.pop_back();
+        mPlaces.pop_back();
     }
 }
 
@@ -197,7 +203,7 @@ void VyrnCustomWidget::loadFixSize() {
     if (!(mDirty & kRectangleDirty)) {
         mRectangle = {0, 0, 0, mImage->getWidth(), mImage->getHeight()};
     }
-    useNextWidget(mImage, mRectangle, mCrop);
+    useNextWidget(mImage, {0, 0, mRectangle.z, mRectangle.width, mRectangle.height}, mCrop);
     mDirty = 0;
     mSingleWidget = true;
 }
@@ -252,20 +258,33 @@ void VyrnCustomWidget::createWidget(int32_t x, int32_t y, int32_t tileWidth, int
         delete tile;
         return;
     }
-    useNextWidget(tile, {mRectangle.x + x, mRectangle.y + y, 0, copiedWidth, copiedHeight},
-                  {0, 0, copiedWidth, copiedHeight});
+    useNextWidget(tile, {x, y, 0, copiedWidth, copiedHeight}, {0, 0, copiedWidth, copiedHeight});
 }
 
 void VyrnCustomWidget::useNextWidget(VyrnImage2D* image, const VyrnWidget::Rectangle& rectangle,
                                      const VyrnCrop& crop) {
     if (mWidgetsInUse < mWidgets.size()) {
-        mWidgets[mWidgetsInUse]->init(image, rectangle, crop, mBlending, mColor);
+        mWidgets[mWidgetsInUse]->init(image, placed(rectangle), crop, mBlending, mColor);
+        mPlaces[mWidgetsInUse] = rectangle;
     } else {
-        VyrnWidget* widget = new VyrnWidget(image, rectangle, crop, mBlending, mColor);
-        if (!widget || !mWidgets.push_back(widget)) {
+        VyrnWidget* widget = new VyrnWidget(image, placed(rectangle), crop, mBlending, mColor);
+        if (!widget || !mPlaces.push_back(rectangle)) {
+            delete widget;
+            return;
+        }
+        if (!mWidgets.push_back(widget)) {
+            mPlaces.pop_back();
             delete widget;
             return;
         }
     }
     ++mWidgetsInUse;
+}
+
+VyrnWidget::Rectangle VyrnCustomWidget::placed(const VyrnWidget::Rectangle& fromOrigin) const {
+    // In 64 bits, since an origin near the end of the range and a tile's place need not fit 32.
+    VyrnWidget::Rectangle rectangle = fromOrigin;
+    rectangle.x = saturate(static_cast<double>(int64_t{mRectangle.x} + fromOrigin.x));
+    rectangle.y = saturate(static_cast<double>(int64_t{mRectangle.y} + fromOrigin.y));
+    return rectangle;
 }

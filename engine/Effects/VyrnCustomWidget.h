@@ -48,10 +48,15 @@ private:
     void loadFixSize();
     void loadMultiSize(int32_t x, int32_t y, int32_t width, int32_t height);
     void createWidget(int32_t x, int32_t y, int32_t tileWidth, int32_t tileHeight);
+    /// `rectangle` is placed from the origin; the widget's own lies there, as far as the integer
+    /// range reaches.
     void useNextWidget(VyrnImage2D* image, const VyrnWidget::Rectangle& rectangle,
                        const VyrnCrop& crop);
+    VyrnWidget::Rectangle placed(const VyrnWidget::Rectangle& fromOrigin) const;
 
     VyrnStl_Vector<VyrnWidget*> mWidgets;
+    /// The rectangle of each widget, placed from the origin, which a move of the origin keeps.
+    VyrnStl_Vector<VyrnWidget::Rectangle> mPlaces;
     uint32_t mWidgetsInUse = 0;
     VyrnStl_Vector<VyrnImage2D*> mTiles;
     VyrnImage2D* mImage = nullptr;

@@ -1,6 +1,7 @@
 #include "Effects/VyrnWidget.h"
 
 #include "Core/VyrnLog.h"
+#include "Core/VyrnNumeric.h"
 #include "Image/VyrnImage2D.h"
 #include "Image/VyrnTexture2D.h"
 #include "Render/VyrnVisitor.h"
@@ -49,8 +50,9 @@ void VyrnWidget::removeImage() {
 }
 
 void VyrnWidget::translate(int32_t dx, int32_t dy) {
-    mRectangle.x += dx;
-    mRectangle.y += dy;
+    // A place beyond the integer's range stops at its end.
+    mRectangle.x = saturate(static_cast<double>(mRectangle.x) + dx);
+    mRectangle.y = saturate(static_cast<double>(mRectangle.y) + dy);
 }
 
 void VyrnWidget::setTextureCoord(int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <vector>
 
 #include "Effects/VyrnCustomWidget.h"
@@ -51,6 +52,30 @@ TEST_F(WidgetTest, AnImageOfPowerOfTwoSidesIsOneWidget) {
     mWidget.init();
     EXPECT_THAT(tiles(), testing::ElementsAre(Tile{0, 0, 256, 128, 256, 128}));
     EXPECT_EQ(mWidget.getWidgets()[0]->getTexture()->getImage(), mImage);
+}
+
+TEST_F(WidgetTest, PlacesAtTheEndsOfTheIntegerRangeStopThere) {
+    makeImage(300, 100);
+    mWidget.init();
+    // The first tile lies 256 to the right of the origin.
+    const struct {
+        int32_t x, y;
+        int32_t tileX, tileY;
+    } moves[] = {
+        {INT32_MIN, INT32_MIN, INT32_MIN + 256, INT32_MIN},
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-10, 5, 246, 5},
+    };
+    for (const auto& move : moves) {
+        mWidget.draw(nullptr, move.x, move.y);
+        EXPECT_EQ(tiles()[0].x, move.tileX) << move.x;
+        EXPECT_EQ(tiles()[0].y, move.tileY) << move.x;
+    }
+    VyrnWidget* widget = mWidget.getWidgets()[1];
+    widget->translate(INT32_MIN, INT32_MIN);
+    widget->translate(INT32_MIN, INT32_MAX);
+    EXPECT_EQ(widget->getRectangle().x, INT32_MIN);
+    EXPECT_EQ(widget->getRectangle().y, 4);
 }
 
 TEST_F(WidgetTest, AnyOtherImageIsCutIntoTiles) {
