@@ -1,9 +1,13 @@
 #include "ObjectOpsGL.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,8 +21,16 @@
 #include "Appearance/VyrnAppearance.h"
 #include "Appearance/VyrnMaterial.h"
 #include "Core/VyrnError.h"
+#include "Effects/EmitterParams.h"
 #include "Effects/VyrnBillboard.h"
+#include "Effects/VyrnCustomWidget.h"
+#include "Effects/VyrnEffectManager.h"
+#include "Effects/VyrnParticleEmitter.h"
+#include "Effects/VyrnParticleServer.h"
 #include "Effects/VyrnSprite2D.h"
+#include "Effects/VyrnSprite3D.h"
+#include "Effects/VyrnWaterEffect.h"
+#include "Effects/VyrnWidget.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "Geometry/VyrnCluster.h"
 #include "Geometry/VyrnJointCluster.h"
@@ -81,7 +93,7 @@ const char* gOperation = "";
 }
 
 /// What the pool holds. Nodes and other engine objects are told apart by their class number.
-enum class Kind { kObject, kSprite, kModel, kClip, kPlayer };
+enum class Kind { kObject, kSprite, kModel, kClip, kPlayer, kEffect, kEmitter, kCustomWidget };
 
 struct Entry {
     uint32_t id;
@@ -91,6 +103,10 @@ struct Entry {
     VyrnModelInfo* model = nullptr;
     VyrnAnimInfo* clip = nullptr;
     VyrnAnimationPlayer* player = nullptr;
+    VyrnEffect* effect = nullptr;
+    VyrnCustomWidget* customWidget = nullptr;
+    /// An emitter is the particle server's, which deletes it when it is over: it is found by id.
+    int32_t emitterId = -1;
     /// An array that a vertex buffer adopted, and the role that owns it: 0 positions, 1 colours,
     /// 2 normals, 3 and 4 the texture units.
     VyrnVertexBuffer* owner = nullptr;
@@ -130,6 +146,11 @@ const char* const kFragmentSources[] = {
 
 const char* const kAttributeNames[] = {"a_position", "a_normal", "a_extra", "a_weights"};
 const char* const kClipFiles[] = {"x.clp", "turn.clp", "other.clp", "missing.clp"};
+
+/// Numbers at the ends of their ranges, for the effects' sizes, positions, crops and times.
+const int32_t kLimitIntegers[] = {
+    0, 1, -1, kSide, INT32_MAX, INT32_MIN, 0x40000000, -0x40000000, INT32_MAX / 2 + 1};
+const float kLimitFloats[] = {0, 1, -1, 1e-30f, 1e30f, FLT_MAX, -FLT_MAX, INFINITY, -INFINITY, NAN};
 
 std::string hex(const void* pointer) {
     char text[32];
@@ -368,6 +389,28 @@ private:
     bool fitJointNode();
     bool makeSkinnedRig();
     bool loadJoints();
+    // Effects, with numbers at their limits.
+    /// Mostly a small number, now and then one of kLimitIntegers.
+    int32_t limitInteger(int32_t low, int32_t high);
+    float limitFloat(float span);
+    VyrnCrop limitCrop();
+    /// The numbers, one space before each.
+    static std::string numbers(std::initializer_list<int64_t> values);
+    VyrnParticleEmitter* emitterOf(const Entry& entry) const;
+    /// Forgets the emitters that the server has deleted.
+    void dropFinishedEmitters();
+    bool makeWater();
+    bool makeEmitter();
+    bool makeSprite3D();
+    bool makeWidget();
+    bool makeCustomWidget();
+    bool useEffectManager();
+    bool useEmitters();
+    bool changeSprite3D();
+    bool changeWidget();
+    bool drawCustomWidget();
+    /// Transforms, cameras, rotations and viewports at the ends of their ranges.
+    bool setLimits();
 
     // Links that outlive what they name, and the objects that a mesh is handed.
     bool handAppearance();
@@ -384,6 +427,8 @@ private:
     std::set<std::pair<const VyrnVertexBuffer*, const VyrnVertexArray*>> mUnobserved;
     uint32_t mNextId = 1;
     int32_t mTime = 0;
+    /// The widgets among the objects.
+    std::set<const VyrnObject3D*> mWidgets;
 };
 
 const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
@@ -465,6 +510,18 @@ const ObjectOps::OperationEntry ObjectOps::kOperations[] = {
     // Links that outlive what they name, and the objects that a mesh is handed.
     {"handAppearance", 2, &ObjectOps::handAppearance, false},
     {"deleteLinked", 3, &ObjectOps::deleteLinked, false},
+    // Effects.
+    {"makeWater", 1, &ObjectOps::makeWater, true},
+    {"makeEmitter", 2, &ObjectOps::makeEmitter, true},
+    {"makeSprite3D", 2, &ObjectOps::makeSprite3D, true},
+    {"makeWidget", 2, &ObjectOps::makeWidget, true},
+    {"makeCustomWidget", 1, &ObjectOps::makeCustomWidget, true},
+    {"useEffectManager", 3, &ObjectOps::useEffectManager, false},
+    {"useEmitters", 3, &ObjectOps::useEmitters, false},
+    {"changeSprite3D", 2, &ObjectOps::changeSprite3D, false},
+    {"changeWidget", 2, &ObjectOps::changeWidget, false},
+    {"drawCustomWidget", 1, &ObjectOps::drawCustomWidget, false},
+    {"setLimits", 3, &ObjectOps::setLimits, false},
 };
 
 // Set-up and checks
@@ -750,6 +807,12 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
         visit(entry.sprite->getImage(), true);
         return;
     }
+    if (entry.kind == Kind::kCustomWidget) {
+        for (const void* borrowed : entry.borrowed) {
+            visit(borrowed, true);
+        }
+        return;
+    }
     if (entry.kind != Kind::kObject) {
         return;
     }
@@ -843,7 +906,18 @@ void ObjectOps::forEachReference(const Entry& entry, Visit visit) {
             visit(billboard->getCompareNode(), false);
             break;
         }
+        case Object3DType::kSprite3D: {
+            auto* sprite = static_cast<VyrnSprite3D*>(object);
+            visit(sprite->getImage(), true);
+            visit(sprite->getAppearance(), true);
+            break;
+        }
         default: break;
+    }
+    // A widget has no class number of its own.
+    if (mWidgets.count(object)) {
+        const VyrnTexture2D* texture = static_cast<VyrnWidget*>(object)->getTexture();
+        visit(texture ? texture->getImage() : nullptr, true);
     }
     VyrnMesh* mesh = node->getMeshObject();
     if (!mesh) {
@@ -896,11 +970,13 @@ bool ObjectOps::mayDelete(const Entry& entry, const std::map<const void*, int>& 
     if (entry.owner) {
         return false;
     }
-    const void* self = entry.object   ? static_cast<const void*>(entry.object)
-                       : entry.sprite ? static_cast<const void*>(entry.sprite)
-                       : entry.model  ? static_cast<const void*>(entry.model)
-                       : entry.clip   ? static_cast<const void*>(entry.clip)
-                                      : static_cast<const void*>(entry.player);
+    const void* self = entry.object         ? static_cast<const void*>(entry.object)
+                       : entry.sprite       ? static_cast<const void*>(entry.sprite)
+                       : entry.model        ? static_cast<const void*>(entry.model)
+                       : entry.clip         ? static_cast<const void*>(entry.clip)
+                       : entry.effect       ? static_cast<const void*>(entry.effect)
+                       : entry.customWidget ? static_cast<const void*>(entry.customWidget)
+                                            : static_cast<const void*>(entry.player);
     if (blocking.count(self)) {
         return false;
     }
@@ -949,8 +1025,12 @@ void ObjectOps::destroy(Entry& entry) {
             entry.player->freeAnimations();
             delete entry.player;
             break;
+        case Kind::kEffect: delete entry.effect; break;
+        case Kind::kEmitter: delete emitterOf(entry); break;
+        case Kind::kCustomWidget: delete entry.customWidget; break;
     }
     const void* gone = entry.object;
+    mWidgets.erase(entry.object);
     mEntries.erase(mEntries.begin() + (&entry - mEntries.data()));
     for (auto it = mUnobserved.begin(); it != mUnobserved.end();) {
         it = it->first == gone || it->second == gone ? mUnobserved.erase(it) : std::next(it);
@@ -2762,6 +2842,456 @@ bool ObjectOps::deleteLinked() {
     step("deleteLinked " + name(*entry));
     destroy(*entry);
     return true;
+}
+
+// Effects
+
+int32_t ObjectOps::limitInteger(int32_t low, int32_t high) {
+    if (mRandom.chance(25)) {
+        return kLimitIntegers[mRandom.below(std::size(kLimitIntegers))];
+    }
+    return mRandom.between(low, high);
+}
+
+float ObjectOps::limitFloat(float span) {
+    if (mRandom.chance(20)) {
+        return kLimitFloats[mRandom.below(std::size(kLimitFloats))];
+    }
+    return mRandom.around(span);
+}
+
+VyrnCrop ObjectOps::limitCrop() {
+    return {limitInteger(-4, 8), limitInteger(-4, 8), limitInteger(-4, 16), limitInteger(-4, 16)};
+}
+
+std::string ObjectOps::numbers(std::initializer_list<int64_t> values) {
+    std::string text;
+    for (const int64_t value : values) {
+        text += " " + std::to_string(value);
+    }
+    return text;
+}
+
+VyrnParticleEmitter* ObjectOps::emitterOf(const Entry& entry) const {
+    VyrnParticleServer* server = VyrnParticleServer::existing();
+    return server && entry.kind == Kind::kEmitter ? server->getParticleEmitter(entry.emitterId)
+                                                  : nullptr;
+}
+
+void ObjectOps::dropFinishedEmitters() {
+    for (size_t i = mEntries.size(); i-- > 0;) {
+        if (mEntries[i].kind == Kind::kEmitter && !emitterOf(mEntries[i])) {
+            step("the server deleted " + name(mEntries[i]));
+            mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+bool ObjectOps::makeWater() {
+    auto* water = new VyrnWaterEffect;
+    const int32_t width = limitInteger(-1, kSide * 2);
+    const int32_t height = limitInteger(-1, kSide * 2);
+    const bool ready = water->init(width, height);
+    Entry& entry = add(Kind::kEffect);
+    entry.effect = water;
+    step("makeWater #" + std::to_string(entry.id) + " init" + numbers({width, height}) +
+         (ready ? "" : " refused"));
+    checkGL("making the water's targets");
+    return true;
+}
+
+bool ObjectOps::makeEmitter() {
+    EmitterParams params = {};
+    params.duration = limitFloat(5);
+    params.loop = mRandom.chance(50) ? 1 : 0;
+    params.maxDistance = limitFloat(100);
+    params.spread = limitFloat(180);
+    for (EmitterParams::Curve& curve : params.curves) {
+        for (float& key : curve.keys) {
+            key = mRandom.chance(90) ? mRandom.unit() * 4 : limitFloat(4);
+        }
+        curve.breakpoints[0] = mRandom.unit();
+        curve.breakpoints[1] = mRandom.unit();
+        curve.frequency = limitFloat(2);
+        curve.amplitude = limitFloat(2);
+        curve.wobbleKind = static_cast<float>(mRandom.between(-1, 3));
+    }
+    params.delayRange = limitFloat(1);
+    params.rotationRange = limitFloat(180);
+    params.oldestFirst = mRandom.chance(50) ? 1 : 0;
+    params.scale = limitFloat(2);
+    params.localSpace = mRandom.chance(50) ? 1 : 0;
+    for (uint32_t& color : params.colors) {
+        color = static_cast<uint32_t>(mRandom.next());
+    }
+    params.colorKnots[0] = mRandom.unit();
+    params.colorKnots[1] = mRandom.unit();
+    for (int axis = 0; axis < 3; ++axis) {
+        params.windDirection[axis] = limitFloat(1);
+        params.rotation[axis] = limitFloat(180);
+        params.translation[axis] = limitFloat(2);
+    }
+    params.windStrength = limitFloat(1);
+    const bool stopOthers = mRandom.chance(20);
+    VyrnParticleEmitter* emitter =
+        VyrnParticleServer::Instance()->createEmitter(&params, true, stopOthers);
+    if (!emitter) {
+        step("createEmitter -> null");
+        return true;
+    }
+    Entry& entry = add(Kind::kEmitter);
+    entry.emitterId = emitter->getID();
+    step("makeEmitter #" + std::to_string(entry.id) + " duration " +
+         std::to_string(params.duration) + (stopOthers ? " stopping the others" : ""));
+    return true;
+}
+
+bool ObjectOps::makeSprite3D() {
+    auto* sprite = new VyrnSprite3D;
+    auto* image = mRandom.chance(85) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+    auto* appearance = pickAs<VyrnAppearance>(Object3DType::kAppearance);
+    sprite->init(mRandom.chance(50), image, appearance);
+    const VyrnCrop crop = limitCrop();
+    sprite->setCrop(crop.x, crop.y, crop.width, crop.height);
+    sprite->setTranslation(limitFloat(1), limitFloat(1), limitFloat(1));
+    const std::string text = " image " + name(image) + " appearance " + name(appearance) + " crop" +
+                             numbers({crop.x, crop.y, crop.width, crop.height});
+    step("makeSprite3D #" + std::to_string(addObject(sprite)) + text);
+    return true;
+}
+
+bool ObjectOps::makeWidget() {
+    auto* widget = new VyrnWidget;
+    auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+    std::string text = " image " + name(image);
+    if (image && mRandom.chance(90)) {
+        const VyrnWidget::Rectangle rectangle = {limitInteger(-4, kSide), limitInteger(-4, kSide),
+                                                 limitInteger(-2, 2), limitInteger(0, kSide),
+                                                 limitInteger(0, kSide)};
+        const VyrnCrop crop = limitCrop();
+        const auto blending = static_cast<VyrnWidget::Blending>(mRandom.between(
+            VyrnCompositingMode::kAlpha - 1, VyrnCompositingMode::kModulateInverse));
+        widget->init(image, rectangle, crop, blending, static_cast<uint32_t>(mRandom.next()));
+        text += " at" + numbers({rectangle.x, rectangle.y, rectangle.width, rectangle.height});
+    }
+    const uint32_t id = addObject(widget);
+    mWidgets.insert(widget);
+    step("makeWidget #" + std::to_string(id) + text);
+    return true;
+}
+
+bool ObjectOps::makeCustomWidget() {
+    auto* custom = new VyrnCustomWidget;
+    auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+    custom->setImage(image);
+    custom->setRectangle({limitInteger(-4, kSide), limitInteger(-4, kSide), 0,
+                          limitInteger(0, kSide), limitInteger(0, kSide)});
+    Entry& entry = add(Kind::kCustomWidget);
+    entry.customWidget = custom;
+    if (image) {
+        entry.borrowed.push_back(image);
+    }
+    step("makeCustomWidget #" + std::to_string(entry.id) + " image " + name(image));
+    return true;
+}
+
+bool ObjectOps::useEffectManager() {
+    VyrnEffectManager* manager = VyrnEffectManager::Instance();
+    Entry* entry = pick([](const Entry& candidate) { return candidate.kind == Kind::kEffect; });
+    const int32_t time = limitInteger(0, mTime);
+    switch (mRandom.below(6)) {
+        case 0:
+            if (!entry) {
+                return false;
+            }
+            manager->addEffect(entry->effect);
+            step("addEffect " + name(*entry));
+            return true;
+        case 1:
+            if (!entry) {
+                return false;
+            }
+            step(std::string("removeEffect ") + name(*entry) +
+                 (manager->removeEffect(entry->effect) ? "" : " -> not listed"));
+            return true;
+        case 2: {
+            const int32_t x = limitInteger(-4, kSide + 4);
+            const int32_t y = limitInteger(-4, kSide + 4);
+            const int32_t type = mRandom.between(VyrnEffect::kTouch, VyrnEffect::kDrag + 1);
+            manager->handleEvent(type, x, y);
+            manager->handleEvent(type);
+            step("handleEvent" + numbers({type, x, y}));
+            return true;
+        }
+        case 3: {
+            if (!entry) {
+                return false;
+            }
+            const int32_t width = limitInteger(-1, kSide * 2);
+            const int32_t height = limitInteger(-1, kSide * 2);
+            const bool ready = entry->effect->init(width, height);
+            step("init " + name(*entry) + numbers({width, height}) + (ready ? "" : " refused"));
+            return true;
+        }
+        case 4:
+            if (!entry) {
+                return false;
+            }
+            entry->effect->destroy();
+            step("destroy " + name(*entry));
+            return true;
+        default: {
+            // The passes around a frame, as a scene draws them.
+            manager->preRender(time);
+            auto* world = pickAs<VyrnWorld>(Object3DType::kWorld);
+            if (world) {
+                VyrnGraphics3D::Instance()->render(world);
+            }
+            manager->postRender(time);
+            step("preRender, render " + name(world) + ", postRender at " + std::to_string(time));
+            return true;
+        }
+    }
+}
+
+bool ObjectOps::useEmitters() {
+    VyrnParticleServer* server = VyrnParticleServer::Instance();
+    Entry* entry = pick([](const Entry& candidate) { return candidate.kind == Kind::kEmitter; });
+    VyrnParticleEmitter* emitter = entry ? emitterOf(*entry) : nullptr;
+    switch (mRandom.below(6)) {
+        case 0:
+            server->trigger();
+            step("trigger the particle server");
+            dropFinishedEmitters();
+            return true;
+        case 1:
+            server->setEnabled(!server->isEnabled());
+            step(std::string("the particle server ") + (server->isEnabled() ? "on" : "off"));
+            return true;
+        case 2: {
+            Entry* group = pickGroup();
+            if (!emitter || !group) {
+                return false;
+            }
+            group->object->getNodeObject()->getGroupObject()->addChild(emitter);
+            step("addChild " + name(*group) + " " + name(*entry));
+            return true;
+        }
+        case 3: {
+            if (!emitter) {
+                return false;
+            }
+            const float now = limitFloat(10);
+            emitter->trigger(now);
+            step("trigger " + name(*entry) + " at " + std::to_string(now));
+            return true;
+        }
+        case 4:
+            if (!emitter) {
+                return false;
+            }
+            if (mRandom.chance(50)) {
+                emitter->stop();
+                step("stop " + name(*entry));
+            } else {
+                emitter->resetEmitter();
+                step("resetEmitter " + name(*entry));
+            }
+            return true;
+        default:
+            if (!emitter) {
+                return false;
+            }
+            emitter->setTranslation(limitFloat(2), limitFloat(2), limitFloat(2));
+            emitter->setScale(limitFloat(2), limitFloat(2), limitFloat(2));
+            step("move " + name(*entry));
+            return true;
+    }
+}
+
+bool ObjectOps::changeSprite3D() {
+    Entry* entry = pickType(Object3DType::kSprite3D);
+    if (!entry) {
+        return false;
+    }
+    auto* sprite = static_cast<VyrnSprite3D*>(entry->object);
+    if (mRandom.chance(30)) {
+        auto* image = mRandom.chance(85) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+        sprite->setImage(image);
+        step("setImage " + name(*entry) + " " + name(image));
+        return true;
+    }
+    const VyrnCrop crop = limitCrop();
+    sprite->setCrop(crop.x, crop.y, crop.width, crop.height);
+    step("setCrop " + name(*entry) + numbers({crop.x, crop.y, crop.width, crop.height}));
+    return true;
+}
+
+bool ObjectOps::changeWidget() {
+    Entry* entry =
+        pick([this](const Entry& candidate) { return mWidgets.count(candidate.object); });
+    if (!entry) {
+        return false;
+    }
+    auto* widget = static_cast<VyrnWidget*>(entry->object);
+    switch (mRandom.below(4)) {
+        case 0: {
+            const int32_t dx = limitInteger(-8, 8);
+            const int32_t dy = limitInteger(-8, 8);
+            widget->translate(dx, dy);
+            step("translate " + name(*entry) + numbers({dx, dy}));
+            return true;
+        }
+        case 1: {
+            const VyrnCrop crop = limitCrop();
+            widget->setTextureCoord(crop.x, crop.y, crop.width, crop.height);
+            widget->setRectangle({limitInteger(-4, kSide), limitInteger(-4, kSide), 0,
+                                  limitInteger(0, kSide), limitInteger(0, kSide)});
+            step("setTextureCoord and setRectangle " + name(*entry));
+            return true;
+        }
+        case 2:
+            widget->removeImage();
+            step("removeImage " + name(*entry));
+            return true;
+        default: {
+            auto* image = pickAs<VyrnImage2D>(Object3DType::kImage2D);
+            if (!image) {
+                return false;
+            }
+            widget->init(image);
+            step("init " + name(*entry) + " " + name(image));
+            return true;
+        }
+    }
+}
+
+bool ObjectOps::drawCustomWidget() {
+    Entry* entry =
+        pick([](const Entry& candidate) { return candidate.kind == Kind::kCustomWidget; });
+    if (!entry) {
+        return false;
+    }
+    VyrnCustomWidget* custom = entry->customWidget;
+    switch (mRandom.below(4)) {
+        case 0: {
+            auto* image =
+                mRandom.chance(85) ? pickAs<VyrnImage2D>(Object3DType::kImage2D) : nullptr;
+            custom->setImage(image);
+            entry->borrowed.clear();
+            if (image) {
+                entry->borrowed.push_back(image);
+            }
+            step("setImage " + name(*entry) + " " + name(image));
+            return true;
+        }
+        case 1:
+            custom->setCrop(limitCrop());
+            custom->setVisible(mRandom.chance(80));
+            custom->setColor(static_cast<uint32_t>(mRandom.next()));
+            step("setCrop, setVisible and setColor " + name(*entry));
+            return true;
+        case 2:
+            custom->removeImages();
+            step("removeImages " + name(*entry));
+            return true;
+        default: {
+            VyrnVisitor* visitor = VyrnGraphics3D::Instance()->getVisitor();
+            if (!visitor) {
+                return false;
+            }
+            const int32_t x = limitInteger(-4, kSide);
+            const int32_t y = limitInteger(-4, kSide);
+            custom->draw(visitor, x, y);
+            step("draw " + name(*entry) + " at" + numbers({x, y}));
+            checkGL("drawing a custom widget");
+            return true;
+        }
+    }
+}
+
+bool ObjectOps::setLimits() {
+    switch (mRandom.below(5)) {
+        case 0: {
+            Entry* entry = pickNode();
+            if (!entry) {
+                return false;
+            }
+            VyrnNode* node = entry->object->getNodeObject();
+            const float scale = limitFloat(2);
+            node->setScale(scale, scale, mRandom.chance(50) ? scale : limitFloat(2));
+            step("setScale " + name(*entry) + " " + std::to_string(scale));
+            return true;
+        }
+        case 1: {
+            Entry* entry = pickNode();
+            if (!entry) {
+                return false;
+            }
+            // Quaternions of any length, zero and the negative of a turn included.
+            const float sign = mRandom.chance(50) ? 1.0f : -1.0f;
+            const float q[4] = {limitFloat(1), limitFloat(1), limitFloat(1), sign * limitFloat(1)};
+            VyrnNode* node = entry->object->getNodeObject();
+            node->setOrientationQuat(q[0], q[1], q[2], q[3]);
+            float angleAxis[4];
+            node->getOrientation(angleAxis);
+            float matrix[9];
+            node->getOrientationMatrix(matrix);
+            step("setOrientationQuat " + name(*entry));
+            return true;
+        }
+        case 2: {
+            auto* camera = pickAs<VyrnCamera>(Object3DType::kCamera);
+            if (!camera) {
+                return false;
+            }
+            const float values[4] = {limitFloat(180), limitFloat(2), limitFloat(10),
+                                     limitFloat(10)};
+            switch (mRandom.below(4)) {
+                case 0: camera->setPerspective(values[0], values[1], values[2], values[3]); break;
+                case 1: camera->setParallel(values[0], values[1], values[2], values[3]); break;
+                case 2: camera->setScreen(values[0], values[1], values[2], values[3]); break;
+                default:
+                    camera->applyDeviceAspectRatio(limitInteger(0, kSide), limitInteger(0, kSide));
+                    break;
+            }
+            const int32_t property =
+                mRandom.chance(50) ? kAnimFieldOfView
+                                   : (mRandom.chance(50) ? kAnimNearDistance : kAnimFarDistance);
+            const float animated = limitFloat(200);
+            camera->updateProperty(property, &animated, 1, false);
+            VyrnTransform projection;
+            camera->getProjection(&projection);
+            step("set the projection of " + name(camera) + " to " + std::to_string(values[0]) +
+                 " " + std::to_string(values[1]) + " " + std::to_string(values[2]) + " " +
+                 std::to_string(values[3]) + " and property " + std::to_string(property) + " to " +
+                 std::to_string(animated) + (camera->isProjectionValid() ? "" : ", invalid"));
+            return true;
+        }
+        case 3: {
+            VyrnGraphics3D* graphics = VyrnGraphics3D::Instance();
+            const int32_t x = limitInteger(-4, kSide);
+            const int32_t y = limitInteger(-4, kSide);
+            const auto width = static_cast<uint32_t>(limitInteger(0, kSide));
+            const auto height = static_cast<uint32_t>(limitInteger(0, kSide));
+            graphics->setViewport(x, y, width, height);
+            step("setViewport" + numbers({x, y, width, height}));
+            return true;
+        }
+        default: {
+            auto* background = pickAs<VyrnBackground>(Object3DType::kBackground);
+            if (!background) {
+                return false;
+            }
+            // Sizes are unsigned here: a negative one stands for one above 2^31.
+            const VyrnCrop crop = limitCrop();
+            const auto width = static_cast<uint32_t>(crop.width);
+            const auto height = static_cast<uint32_t>(crop.height);
+            background->setCrop(crop.x, crop.y, width, height);
+            step("setCrop " + name(background) + numbers({crop.x, crop.y, width, height}));
+            return true;
+        }
+    }
 }
 
 } // namespace
