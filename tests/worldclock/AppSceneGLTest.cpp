@@ -16,6 +16,7 @@
 
 #include "DorvApp.h"
 #include "DorvAppLogic.h"
+#include "DorvAppTransform.h"
 #include "GL/VYRN_gl_implementation.h"
 #include "GL/VyrnGLTypes.h"
 #include "OffscreenContext.h"
@@ -486,6 +487,65 @@ TEST_F(AppSceneGLTest, ATapFindsOnlyTheCitiesThatTheZoomLevelShows) {
         }
         for (const auto& [level, taps] : found) {
             EXPECT_LE(level, zoom) << taps << " taps at level " << zoom;
+        }
+    }
+    App_LogicRemoveProvider();
+}
+
+/// The zones of the generated list that lie more than `degrees` from the equator.
+std::vector<std::string> readZonesBeyond(const std::string& path, double degrees) {
+    std::vector<std::string> zones;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream row(line);
+        std::string field[4];
+        for (std::string& f : field) {
+            std::getline(row, f, '\t');
+        }
+        if (line[0] != '#' && std::abs(std::stod(field[3])) > degrees) {
+            zones.push_back(field[1]);
+        }
+    }
+    return zones;
+}
+
+// Brought to the front with its zoom, as the host shows a city it is asked for, a city shows its
+// dot and label at its own level, even near a pole, where the application's tilt limit keeps the
+// middle of the picture short of it. In a square, whose height has the narrowest field that a
+// picture of any shape has: what shows there shows in the host's taller picture too. Every city
+// beyond the limit is taken, and a few nearer the equator, which come to the middle.
+TEST_F(AppSceneGLTest, ShowsACityBroughtToTheFrontWithItsZoomInsideThePicture) {
+    EXPECT_EQ(kTiltLimit, DorvAppTransform::ANGLE_X_LIMIT);
+    std::map<std::string, int> indices = readCityIndices(mFolder.path("cities.txt"));
+    const std::map<int, int> levels = readCityLevels(mFolder.path("items.xml"), indices);
+    ASSERT_EQ(levels.size(), indices.size());
+    std::vector<std::string> zones = readZonesBeyond(mFolder.path("cities.txt"), kTiltLimit);
+    EXPECT_GT(zones.size(), 20u);
+    zones.insert(zones.end(), {"Europe/London", "Asia/Tokyo", "Australia/Sydney",
+                               "America/Sao_Paulo", "Europe/Andorra"});
+    // Level by level, so that each city's zoom goes deeper than the last one's, or stays.
+    std::stable_sort(zones.begin(), zones.end(), [&](const std::string& a, const std::string& b) {
+        return levels.at(indices.at(a)) < levels.at(indices.at(b));
+    });
+    CityProvider::indices = &indices;
+    dorv_DataProvider provider = CityProvider::record();
+    App_LogicAddProvider(&provider, CityProvider::image);
+    ASSERT_EQ(start(), 0x80001);
+    frames(60);
+    App_SetDesplaySize(kWidth, kWidth);
+    for (const std::string& zone : zones) {
+        const int city = indices.at(zone);
+        ASSERT_TRUE(App_BringCityToFront(city, true, true, true)) << zone;
+        ASSERT_TRUE(settle()) << zone;
+        EXPECT_EQ(gpAppLogic->GetCurrentZoomLevel(), levels.at(city)) << zone;
+        for (const int id : {kMarkerId + city, kLabelId + city}) {
+            vexo_Rect box{};
+            ASSERT_EQ(DORV_GetObjectBoundingBox2D(gpAppLogic->GetPlayer(), id, &box), dorv_OK);
+            EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= kWidth &&
+                        box.y + box.height <= kWidth)
+                << zone << (id < kLabelId ? "'s dot" : "'s label") << " at level "
+                << levels.at(city) << ": " << box.x << ", " << box.y << ", " << box.width << " x "
+                << box.height;
         }
     }
     App_LogicRemoveProvider();

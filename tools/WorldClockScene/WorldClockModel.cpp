@@ -954,6 +954,24 @@ std::string cityFieldName(const PlacedCity& city) {
     return name.str();
 }
 
+/// Are a city's dot and label whole inside a picture of any shape at `level`, once the
+/// application has brought the city to the front? Beyond the tilt limit the middle of the picture
+/// stops short of the city, towards the equator, and the nearer the camera the less room that
+/// leaves; the picture's shorter side has the narrowest field.
+bool showsAtFront(const ZoneCity& city, int level) {
+    const double dotScale =
+        (kCameraDistances[level] - kWireRadius) / (kCameraDistances[0] - kWireRadius);
+    // What lies farthest from the middle: in the north the label's top edge, above the dot; in
+    // the south the dot's lower edge.
+    const double beyond = city.latitude > 0
+                              ? (0.2 * dotScale + labelWidth(level) / 4) / kLabelRadius
+                              : 0.15 * dotScale / kMarkerRadius;
+    const double off = std::max(0.0, std::abs(city.latitude) - kTiltLimit) * kDegree + beyond;
+    const double across = kLabelRadius * std::sin(off);
+    const double ahead = kCameraDistances[level] - kLabelRadius * std::cos(off);
+    return std::atan2(across, ahead) < kShorterSideFieldOfView / 2 * kDegree;
+}
+
 std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities) {
     std::vector<PlacedCity> placed(cities.size());
     std::vector<size_t> order(cities.size());
@@ -961,6 +979,9 @@ std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities) {
         static_cast<ZoneCity&>(placed[i]) = cities[i];
         placed[i].index = static_cast<int>(i);
         placed[i].level = kZoomLevels - 1;
+        while (placed[i].level > 0 && !showsAtFront(cities[i], placed[i].level)) {
+            --placed[i].level;
+        }
         order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -971,13 +992,15 @@ std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities) {
         // The angle a label of this level spans, with a little room.
         const double clearance = labelWidth(level) / kLabelRadius / kDegree * 0.9;
         for (const size_t i : order) {
+            // Placed already: a city still to be placed holds the deepest level it may have.
             if (placed[i].level < level) {
                 continue;
             }
             const bool clear = std::none_of(shown.begin(), shown.end(), [&](size_t other) {
                 return separation(cities[i], cities[other]) < clearance;
             });
-            if (clear) {
+            // A city shown no deeper takes its level even where its label meets another's.
+            if (clear || placed[i].level == level) {
                 placed[i].level = level;
                 shown.push_back(i);
             }

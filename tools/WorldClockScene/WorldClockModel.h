@@ -45,6 +45,9 @@ constexpr float kCameraDistances[kZoomLevels] = {30, 20, 14, 11, 9};
 constexpr float kGlobeRadius = 6.75f;
 constexpr float kWireRadius = 6.785f;
 constexpr float kPrimeMeridianAzimuth = -72.5f;
+/// The application tilts the globe no further than this, in degrees, to bring a place to the
+/// front: a place nearer to a pole stays off the middle of the picture.
+constexpr double kTiltLimit = 60;
 /// Of a label's picture, in pixels.
 constexpr int kLabelWidth = 128;
 constexpr int kLabelHeight = 32;
@@ -66,7 +69,9 @@ struct PlacedCity : ZoneCity {
 };
 
 /// Gives each city the lowest zoom level at which its label keeps clear of the labels of that
-/// level and below; better known zones (shared by more countries) are placed first.
+/// level and below, or else the deepest level at which the city, brought to the front, shows its
+/// dot and label inside a picture of any shape; better known zones (shared by more countries) are
+/// placed first.
 std::vector<PlacedCity> spreadOverLevels(const std::vector<ZoneCity>& cities);
 
 /// A point on the globe in the rotation node's space.
