@@ -136,19 +136,19 @@ bool VyrnVertexArray::holds(uint32_t first, uint32_t count) const {
     return mData.data() && first <= mVertexCount && count <= mVertexCount - first;
 }
 
-bool VyrnVertexArray::get(uint32_t first, uint32_t count, void* destination) const {
+bool VyrnVertexArray::get(uint32_t first, uint32_t count, void* dst) const {
     if (!holds(first, count)) {
         return false;
     }
-    std::memcpy(destination, mData.data() + first * vertexSize(), count * vertexSize());
+    std::memcpy(dst, mData.data() + first * vertexSize(), count * vertexSize());
     return true;
 }
 
-bool VyrnVertexArray::set(uint32_t first, uint32_t count, const void* source, bool notify) {
+bool VyrnVertexArray::set(uint32_t first, uint32_t count, const void* src, bool notify) {
     if (!holds(first, count)) {
         return false;
     }
-    std::memcpy(mData.data() + first * vertexSize(), source, count * vertexSize());
+    std::memcpy(mData.data() + first * vertexSize(), src, count * vertexSize());
     updateObservers(first, first + count, notify);
     return true;
 }

@@ -57,8 +57,8 @@ public:
     }
 
     /// Copy whole vertices as they are stored. False for a range beyond the data.
-    bool get(uint32_t first, uint32_t count, void* destination) const;
-    bool set(uint32_t first, uint32_t count, const void* source, bool notify);
+    bool get(uint32_t first, uint32_t count, void* dst) const;
+    bool set(uint32_t first, uint32_t count, const void* src, bool notify);
     void setZero();
 
     /// Writes four unscaled floats; what the array lacks reads as (0, 0, 0, 1).

@@ -266,11 +266,11 @@ Point3D<float> VyrnTransform::transformPoint(const Point3D<float>& point) const 
     return {rowTimes(mElements, v), rowTimes(mElements + 4, v), rowTimes(mElements + 8, v)};
 }
 
-void VyrnTransform::multiplyVec(const float* source, float* destination) const {
+void VyrnTransform::multiplyVec(const float* src, float* dst) const {
     if (mIdentity) {
-        Point3D<float>::from(source).copyTo(destination);
+        Point3D<float>::from(src).copyTo(dst);
     } else {
-        writeProduct(mElements, {source[0], source[1], source[2], 1.0f}, destination);
+        writeProduct(mElements, {src[0], src[1], src[2], 1.0f}, dst);
     }
 }
 

@@ -86,7 +86,7 @@ public:
 
     /// Takes three floats as a point and writes four. The identity does not write the fourth.
     void multiplyVec(float* vector) const { multiplyVec(vector, vector); }
-    void multiplyVec(const float* source, float* destination) const;
+    void multiplyVec(const float* src, float* dst) const;
 
     void transform(VyrnVec4* vector) const;
     /// `count` is the number of floats; they are taken in whole groups of four.

@@ -235,11 +235,10 @@ bool VyrnNode::getTransformTo(VyrnNode* target, VyrnTransform* out) {
     return true;
 }
 
-void VyrnNode::setAlignment(VyrnNode* zReference, int32_t zTarget, VyrnNode* yReference,
-                            int32_t yTarget) {
-    mZAlignment.reference.set(zReference);
+void VyrnNode::setAlignment(VyrnNode* zRef, int32_t zTarget, VyrnNode* yRef, int32_t yTarget) {
+    mZAlignment.reference.set(zRef);
     mZAlignment.target = zTarget;
-    mYAlignment.reference.set(yReference);
+    mYAlignment.reference.set(yRef);
     mYAlignment.target = yTarget;
 }
 

@@ -71,7 +71,7 @@ public:
     bool getTransformTo(VyrnNode* target, VyrnTransform* out);
 
     /// A null reference stands for the node given to `align`. Nothing is checked until then.
-    void setAlignment(VyrnNode* zReference, int32_t zTarget, VyrnNode* yReference, int32_t yTarget);
+    void setAlignment(VyrnNode* zRef, int32_t zTarget, VyrnNode* yRef, int32_t yTarget);
     /// An axis other than kYAxis and kZAxis records kErrBadAlignmentTarget.
     int32_t getAlignmentTarget(int32_t axis) const;
     VyrnNode* getAlignmentReference(int32_t axis) const;
