@@ -357,12 +357,7 @@ TEST_F(CubeLossGLTest, ItIsDrawnTheSameInANewContext) {
         {}));
     VyrnWorld* world = load(writeModel(model, {addQuad(model, 1, 1, 1, 0, appearance)}));
     ASSERT_NE(world, nullptr);
-    VyrnShaderUniforms* uniforms = nullptr;
-    for (VyrnObject3D* object : mObjects) {
-        if (object->getType() == Object3DType::kShaderUniforms) {
-            uniforms = static_cast<VyrnShaderUniforms*>(object);
-        }
-    }
+    VyrnShaderUniforms* uniforms = loadedUniforms();
     ASSERT_NE(uniforms, nullptr);
     std::vector<VyrnImage2D*> faces;
     VyrnTextureCube::Faces cubeFaces;

@@ -9,6 +9,7 @@
 #include "Scene/VyrnBackground.h"
 #include "Scene/VyrnCamera.h"
 #include "Scene/VyrnWorld.h"
+#include "Shader/VyrnShaderUniforms.h"
 #include "support/ImageFiles.h"
 
 void RenderGLTest::SetUp() {
@@ -78,6 +79,16 @@ VyrnWorld* RenderGLTest::load(const std::string& path) {
         world->setBackground(background);
     }
     return world;
+}
+
+VyrnShaderUniforms* RenderGLTest::loadedUniforms() const {
+    VyrnShaderUniforms* uniforms = nullptr;
+    for (VyrnObject3D* object : mObjects) {
+        if (object && object->getType() == Object3DType::kShaderUniforms) {
+            uniforms = static_cast<VyrnShaderUniforms*>(object);
+        }
+    }
+    return uniforms;
 }
 
 Pixel RenderGLTest::pixelAt(int x, int y) {

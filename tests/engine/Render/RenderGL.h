@@ -10,6 +10,7 @@
 #include "Scene/VyrnObject3D.h"
 #include "support/EngineTest.h"
 
+class VyrnShaderUniforms;
 class VyrnWorld;
 
 /// Red, green, blue and alpha.
@@ -38,6 +39,8 @@ protected:
                            uint32_t background = 0xFF000040);
     /// Loads the file into mObjects and gives its world.
     VyrnWorld* load(const std::string& path);
+    /// The last set of shader uniforms that mObjects holds, or null.
+    VyrnShaderUniforms* loadedUniforms() const;
 
     /// From the bottom left corner, as GL counts.
     static Pixel pixelAt(int x, int y);

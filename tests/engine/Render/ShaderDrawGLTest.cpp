@@ -180,12 +180,7 @@ TEST_F(ShaderDrawGLTest, AMinifiedTextureIgnoresItsLevelFilter) {
         {}));
     VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
     ASSERT_NE(world, nullptr);
-    VyrnShaderUniforms* uniforms = nullptr;
-    for (VyrnObject3D* object : mObjects) {
-        if (object->getType() == Object3DType::kShaderUniforms) {
-            uniforms = static_cast<VyrnShaderUniforms*>(object);
-        }
-    }
+    VyrnShaderUniforms* uniforms = loadedUniforms();
     ASSERT_NE(uniforms, nullptr);
     // Of 256 texels across, on a square 32 pixels wide.
     const std::vector<uint8_t> white(256 * 256 * 3, 255);
@@ -292,12 +287,7 @@ TEST_F(ShaderDrawGLTest, ASamplerWithoutATextureLeavesTheOtherTypesUnitAlone) {
             deleteObjects(mObjects);
             VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
             ASSERT_NE(world, nullptr);
-            VyrnShaderUniforms* uniforms = nullptr;
-            for (VyrnObject3D* object : mObjects) {
-                if (object->getType() == Object3DType::kShaderUniforms) {
-                    uniforms = static_cast<VyrnShaderUniforms*>(object);
-                }
-            }
+            VyrnShaderUniforms* uniforms = loadedUniforms();
             ASSERT_NE(uniforms, nullptr);
             const auto addCube = [&] {
                 const int32_t index =
@@ -348,12 +338,7 @@ TEST_F(ShaderDrawGLTest, AUniformThatDiffersFromItsDeclarationIsLeftOut) {
         {}));
     VyrnWorld* world = load(writeModel(model, {addQuad(model, 2, 0, 0, 0, appearance)}));
     ASSERT_NE(world, nullptr);
-    VyrnShaderUniforms* uniforms = nullptr;
-    for (VyrnObject3D* object : mObjects) {
-        if (object->getType() == Object3DType::kShaderUniforms) {
-            uniforms = static_cast<VyrnShaderUniforms*>(object);
-        }
-    }
+    VyrnShaderUniforms* uniforms = loadedUniforms();
     ASSERT_NE(uniforms, nullptr);
     uniforms->setUniformValue(uniforms->addUniform("u_color", VyrnShaderVariable::kVec4, 0), 1.0f,
                               0.0f, 0.0f, 1.0f);
