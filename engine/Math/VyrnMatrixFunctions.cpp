@@ -8,6 +8,8 @@
 
 namespace {
 
+/// A 4x4 matrix, row by row.
+constexpr int kMatrixElements = 16;
 constexpr float kUnitWTolerance = 1e-5f;
 constexpr double kSmallestDeterminant = 1e-30;
 
@@ -59,9 +61,9 @@ void adjugate4x4(const double* m, double* out) {
 }
 
 bool writeScaledAdjugate(const double* m, double factor, int count, float* out) {
-    double adjugate[16];
+    double adjugate[kMatrixElements];
     adjugate4x4(m, adjugate);
-    float result[16];
+    float result[kMatrixElements];
     for (int i = 0; i < count; ++i) {
         const double value = factor * adjugate[i];
         // Also false for NaN; a float conversion out of range is undefined.
@@ -75,11 +77,11 @@ bool writeScaledAdjugate(const double* m, double factor, int count, float* out) 
 }
 
 bool invert4x4float(const float* m, float* out) {
-    double exact[16];
-    std::copy_n(m, 16, exact);
+    double exact[kMatrixElements];
+    std::copy_n(m, kMatrixElements, exact);
     const double determinant = det4x4(exact);
     if (!(std::fabs(determinant) >= kSmallestDeterminant) ||
-        !writeScaledAdjugate(exact, 1.0 / determinant, 16, out)) {
+        !writeScaledAdjugate(exact, 1.0 / determinant, kMatrixElements, out)) {
         return vyrnFail(kErrSingularMatrix);
     }
     return true;
